@@ -335,6 +335,7 @@ TEST_F(AudioGroupTest, AnUnloadWaitsUntilTheGroupIsSilentThenFreesItsData) {
   ASSERT_GT(voice, 400000.0);
   EXPECT_EQ(1.0, Call("audio_group_unload", {1}));
   EXPECT_EQ(kAudioGroupUnloading, AudioGroup_State(1));
+  EXPECT_EQ(0.0, Call("audio_group_load_progress", {1})) << "unloading, its loader kept";
   EXPECT_EQ(0.0, Call("audio_group_unload", {1}));
   EXPECT_EQ(0.0, Call("audio_group_load", {1}));
   // The voice was stopped silently: the frame that completes the stop still finds it playing.
@@ -343,6 +344,7 @@ TEST_F(AudioGroupTest, AnUnloadWaitsUntilTheGroupIsSilentThenFreesItsData) {
   Audio_Tick();
   EXPECT_EQ(kAudioGroupUnloaded, AudioGroup_State(1));
   EXPECT_TRUE(AudioTest_Logged("Audio group 1 -> Unloaded"));
+  EXPECT_EQ(0.0, Call("audio_group_load_progress", {1})) << "unloaded, its loader kept";
   EXPECT_EQ(-1, Audio_GetSound(kGroupTone)->alBuffer);
   EXPECT_EQ(nullptr, Audio_GetSound(kGroupTone)->embedded);
   EXPECT_EQ(-1.0, Call("audio_play_sound", {kGroupTone, 1, 0}));

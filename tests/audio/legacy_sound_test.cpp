@@ -115,6 +115,38 @@ TEST_F(LegacySoundTest, HandingTheWaveDataIsToldInTheLog) {
   AudioTest_StopCapturingLines();
 }
 
+// Wave data handed again without a sound's entry takes the sound's old data away: it makes no voice
+// when next needed, and the voices stay as they were.
+TEST_F(LegacySoundTest, WaveDataHandedAgainWithoutASoundsEntryLeavesItWithout) {
+  const size_t voices = LegacySound_Voices().size();
+  std::vector<AudioDataRecord> without = audio_;
+  without[0].present = false;
+  for (const auto& table : {without, std::vector<AudioDataRecord>{}}) {
+    Sound_Get(kLater)->Unload();
+    ASSERT_TRUE(Wave_Init(table));
+    EXPECT_EQ(-1, Sound_Get(kLater)->GetVoice()) << table.size();
+    EXPECT_EQ(voices, LegacySound_Voices().size()) << table.size();
+  }
+  ASSERT_TRUE(Wave_Init(audio_));
+  EXPECT_GE(Sound_Get(kLater)->GetVoice(), 0);
+}
+
+// A voice with no device sound of its own (the music's) plays, stops and answers nothing through the
+// sound path, and the sounds that have one go on as before.
+TEST_F(LegacySoundTest, AVoiceWithoutADeviceSoundPlaysAndStopsNothing) {
+  const int32_t song = Sound_Get(kSong)->voice;
+  ASSERT_GE(song, 0);
+  ASSERT_EQ(HardwareOf(song), nullptr);
+  LegacySound_PlayMusic(nullptr, song, false);
+  EXPECT_FALSE(LegacySound_IsPlaying(nullptr, song));
+  LegacySound_Stop(nullptr, song);
+  const int32_t beep = Sound_Get(kBeep)->voice;
+  LegacySound_PlayMusic(nullptr, beep, false);
+  EXPECT_TRUE(LegacySound_IsPlaying(nullptr, beep));
+  LegacySound_Stop(nullptr, beep);
+  EXPECT_FALSE(LegacySound_IsPlaying(nullptr, beep));
+}
+
 TEST_F(LegacySoundTest, PlayingASoundFiveTimesUsesItsFourSourcesInTurn) {
   const int32_t voice = Sound_Get(kBeep)->voice;
   HardwareSound* hw = HardwareOf(voice);

@@ -2,6 +2,7 @@
 // fake device that answers like a drive), the built-in device that plays WAVE and Ogg files on
 // the sound output, and the CD builtins on this machine, which has no drive.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,56 @@ TEST_F(MciFakeTest, SeekingWithinTheTrackDependsOnPlaying) {
   EXPECT_TRUE(CD_IsPaused());
 }
 
+// Every CD operation sends the drive its commands in order: it opens the drive, sets the time format
+// each reply or position is given in before asking, and puts the track format back after a figure in
+// milliseconds.
+TEST_F(MciFakeTest, EachCdOperationSendsItsCommandsInOrder) {
+  const std::string open = "open cdaudio", present = "status cdaudio media present", tmsf = "set cdaudio time format tmsf wait",
+                    ms = "set cdaudio time format milliseconds wait", mode = "status cdaudio mode",
+                    tracks = "status cdaudio number of tracks", position = "status cdaudio position";
+  using Commands = std::vector<std::string>;
+  const Commands isPresent = {open, present}, isPlaying = {open, open, present, mode},
+                 trackCount = {open, open, present, tracks}, currentTrack = {open, tmsf, open, present, position};
+  auto join = [](std::initializer_list<Commands> parts) {
+    Commands all;
+    for (const Commands& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  const struct {
+    const char* name;
+    std::function<void()> call;
+    Commands sent;
+  } cases[] = {
+      {"init", [] { CD_Init(); }, {"close cdaudio", open}},
+      {"present", [] { CD_IsPresent(); }, isPresent},
+      {"track count", [] { CD_TrackCount(); }, trackCount},
+      {"playing", [] { CD_IsPlaying(); }, isPlaying},
+      {"paused", [] { CD_IsPaused(); }, isPlaying},
+      {"current track", [] { CD_CurrentTrack(); }, currentTrack},
+      {"length", [] { CD_Length(); },
+       {open, "set cdaudio time format ms wait", open, present, "status cdaudio length wait", tmsf}},
+      {"track length", [] { CD_TrackLength(3); },
+       join({{open}, trackCount, {ms}, isPresent, {"status cdaudio length track 3", tmsf}})},
+      {"position", [] { CD_Position(); }, {open, ms, open, present, position, tmsf}},
+      {"track position", [] { CD_TrackPosition(); }, currentTrack},
+      {"play", [] { CD_Play(2, 5); }, join({isPresent, {tmsf}, trackCount, {"play cdaudio from 2 to 6"}})},
+      {"stop", [] { CD_Stop(); }, join({isPresent, {"stop cdaudio"}})},
+      {"pause", [] { CD_Pause(); }, join({isPresent, {"pause cdaudio"}})},
+      {"resume", [] { CD_Resume(); }, join({isPresent, {"play cdaudio"}})},
+      {"set position", [] { CD_SetPosition(4000); },
+       join({isPresent, {ms}, isPlaying, {"seek cdaudio to 4000", "set cdaudio time format tmsf"}})},
+      {"set track position", [] { CD_SetTrackPosition(125000); },
+       join({isPresent, currentTrack, {tmsf}, isPlaying, {"seek cdaudio to 1:2:5", "set cdaudio time format tmsf"}})},
+      {"open door", [] { CD_OpenDoor(); }, {open, "set cdaudio door open"}},
+      {"close door", [] { CD_CloseDoor(); }, {open, "set cdaudio door closed"}},
+  };
+  for (const auto& c : cases) {
+    device_.commands.clear();
+    c.call();
+    EXPECT_EQ(c.sent, device_.commands) << c.name;
+  }
+}
+
 // The CD builtins hand their arguments on: each reaches the drive as the command it makes.
 TEST_F(MciFakeTest, TheCdBuiltinsHandTheirArgumentsToTheDrive) {
   EnsureRegistered("cd_present", RegisterAudioBuiltins);
@@ -208,6 +259,29 @@ TEST_F(MciDeviceTest, AWaveFilePlaysThroughTheOutputAndStops) {
   EXPECT_EQ(MP3_Alias(), 0);
   EXPECT_LT(Rms(Render(4410), 0), 1e-3);
   EXPECT_FALSE(MP3_IsPlaying());
+}
+
+// The hooks the legacy layer plays its music through are the device's own: each reaches the file
+// the one before it opened.
+TEST_F(MciDeviceTest, TheInstalledMusicHooksPlayAskTurnDownAndStopTheDevicesFile) {
+  ASSERT_TRUE(g_LegacyMusic.play && g_LegacyMusic.stop && g_LegacyMusic.isPlaying && g_LegacyMusic.setVolume &&
+              g_LegacyMusic.shutdown);
+  g_LegacyMusic.play((folder_ / "tune.wav").c_str(), true);
+  EXPECT_EQ(MP3_Alias(), 1);
+  EXPECT_TRUE(g_LegacyMusic.isPlaying());
+  const auto loud = Render(4410);
+  EXPECT_NEAR(Frequency(loud, 0), 441, 10);
+  g_LegacyMusic.setVolume(0.5);
+  EXPECT_NEAR(Rms(Render(4410), 0) / Rms(loud, 0), 0.5, 0.05);
+  g_LegacyMusic.stop();
+  EXPECT_EQ(MP3_Alias(), 0);
+  EXPECT_FALSE(g_LegacyMusic.isPlaying());
+  EXPECT_LT(Rms(Render(4410), 0), 1e-3);
+  g_LegacyMusic.play((folder_ / "tune.wav").c_str(), true);
+  ASSERT_EQ(MP3_Alias(), 1);
+  g_LegacyMusic.shutdown();
+  EXPECT_EQ(MP3_Alias(), 0);
+  EXPECT_LT(Rms(Render(4410), 0), 1e-3);
 }
 
 TEST_F(MciDeviceTest, AFileItCannotDecodeIsReportedAndStaysSilent) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "font/glyph_cache.h"
@@ -74,6 +75,33 @@ TEST(GlyphCacheBlit, EveryPixelModeGivesItsAlpha) {
   }
 }
 
+// Past the first byte of a row each pixel is read from its own byte: the ninth mono pixel from the
+// second byte's high bit, the fifth 2-bit one from the second byte's top pair.
+TEST(GlyphCacheBlit, PixelsPastTheFirstByteOfARowComeFromTheirOwnByte) {
+  struct Case {
+    const char* what;
+    GlyphPixelMode mode;
+    std::vector<uint8_t> row;
+    std::vector<uint32_t> alphas;
+  } cases[] = {
+      {"mono", GLYPH_PIXELS_MONO, {0x01, 0x80}, {0, 0, 0, 0, 0, 0, 0, 255, 255, 0, 0, 0, 0, 0, 0, 0}},
+      {"2-bit grey", GLYPH_PIXELS_GRAY2, {0x00, 0xC4}, {0, 0, 0, 0, 189, 0, 63, 0}},
+      {"4-bit grey", GLYPH_PIXELS_GRAY4, {0x00, 0x00, 0x2F}, {0, 0, 0, 0, 14, 105}},
+  };
+  for (const Case& c : cases) {
+    const int w = static_cast<int>(c.alphas.size());
+    std::vector<uint32_t> pixels(size_t(w), kSentinel);
+    GlyphCoverage g;
+    g.buffer = c.row.data();
+    g.width = w;
+    g.rows = 1;
+    g.pitch = static_cast<int32_t>(c.row.size());
+    g.mode = c.mode;
+    GlyphCache_Blit(pixels.data(), w, 1, 0, 0, w, 1, 0, g);
+    for (int x = 0; x < w; ++x) EXPECT_EQ(c.alphas[size_t(x)] << 24 | kClear, pixels[size_t(x)]) << c.what << " " << x;
+  }
+}
+
 TEST(GlyphCacheBlit, ABottomUpBitmapLandsTheRightWayUp) {
   const uint8_t rows[2] = {10, 20};  // stored bottom row first
   GlyphCoverage g;
@@ -93,6 +121,11 @@ TEST(GlyphCacheSize, HoldsAtLeastTwentyCells) {
   EXPECT_EQ(512, GlyphCache_Side(110, 110));   // 262144 / 12996 = 20
   EXPECT_EQ(1024, GlyphCache_Side(120, 120));  // 17 cells would fit in 512
   EXPECT_EQ(2048, GlyphCache_Side(300, 300));
+  EXPECT_EQ(4096, GlyphCache_Side(600, 600));
+  EXPECT_EQ(4096, GlyphCache_Side(2000, 2000)) << "the largest side, though fewer than twenty cells fit";
+  // A font whose height or advance measures four below nothing gives no area: the smallest side.
+  for (const auto& [height, advance] : {std::pair{-4, 10}, std::pair{10, -4}, std::pair{-4, -4}, std::pair{-10, 10}})
+    EXPECT_EQ(512, GlyphCache_Side(height, advance)) << height << "," << advance;
 }
 
 class GlyphCacheCells : public TextTest {};

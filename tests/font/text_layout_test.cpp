@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "graphics/layout_record.h"
+#include "graphics/render_core.h"
+#include "graphics/texture_quads.h"
+#include "graphics/texture_slots.h"
 #include "text_fixture.h"
 
 namespace {
@@ -159,6 +163,25 @@ TEST_F(TextLayout, TransformedTextStepsLinesAlongTheRotation) {
   EXPECT_NEAR(90, quads[1].tl.y, 1e-3);   // the pen moved 10 up
   EXPECT_NEAR(112, quads[2].tl.x, 1e-3);  // one line height to the right
   EXPECT_NEAR(100, quads[2].tl.y, 1e-3);
+}
+
+// Turned text is aligned along its own line and its own line steps: at a quarter turn a centred line
+// starts half its width below the pen and runs up, a right-aligned one its whole width below, and
+// each vertical alignment moves the lines across by half or all of their height.
+TEST_F(TextLayout, TurnedTextIsAlignedAlongItsLineAndItsSteps) {
+  for (int h = 0; h < 3; ++h)
+    for (int v = 0; v < 3; ++v) {
+      CallBuiltin("draw_set_halign", {h});
+      CallBuiltin("draw_set_valign", {v});
+      CallBuiltin("draw_text_transformed", {100.0, 100.0, "ab", 1.0, 1.0, 90.0});
+      const std::vector<DrawnQuad> quads = Quads();
+      ASSERT_EQ(2u, quads.size()) << h << "," << v;
+      EXPECT_NEAR(100 - 6 * v, quads[0].tl.x, 1e-3) << "halign " << h << ", valign " << v;
+      EXPECT_NEAR(100 + 10 * h, quads[0].tl.y, 1e-3) << "halign " << h << ", valign " << v;
+      EXPECT_NEAR(90 + 10 * h, quads[1].tl.y, 1e-3) << "halign " << h << ", valign " << v;
+    }
+  CallBuiltin("draw_set_halign", {0});
+  CallBuiltin("draw_set_valign", {0});
 }
 
 // A line drawn upright at one texel a pixel starts on a whole pixel of the target, wherever the view
@@ -352,6 +375,20 @@ TEST_F(TextLayoutRecord, TurnedAndScaledLinesKeepTheBoxAroundThem) {
   EXPECT_NEAR(136, got[0].box.right, 0.01);
   EXPECT_NEAR(160, got[0].box.top, 0.01);
   EXPECT_NEAR(200, got[0].box.bottom, 0.01);
+  // The glyphs are kept as the line, not as pictures; a picture drawn after a line drawn plainly,
+  // transformed upright or turned, is kept as one.
+  const int page = GR_Texture_CreateTarget(8, 8, false, false, 0);
+  for (const double angle : {-1.0, 0.0, 90.0}) {
+    LayoutRecord_BeginFrame();
+    if (angle < 0) CallBuiltin("draw_text", {100.0, 200.0, "ab"});
+    else CallBuiltin("draw_text_transformed", {100.0, 200.0, "ab", 2.0, 3.0, angle});
+    ASSERT_TRUE(GR_Texture_DrawSimple(page, 10, 10));
+    GraphicsFlush();
+    int pictures = 0;
+    for (const LayoutEntry& e : LayoutRecord_Entries()) pictures += e.kind == LayoutKind::kPicture;
+    EXPECT_EQ(1, pictures) << angle;
+  }
+  GR_Texture_Free(page);
 }
 
 // A line is kept as UTF-8 at each length of its encoding and at both ends of each. Characters are read

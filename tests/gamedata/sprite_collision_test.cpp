@@ -151,6 +151,24 @@ TEST(SpriteCollision, RectangleEllipseAndLineOnARing) {
 // A line is the same drawn from either end, steep or shallow: on a frame with one solid pixel at
 // (1, 1), a line that passes by the pixel and the same line mirrored across its own middle, which
 // meets it, each from both ends.
+// A rectangle on a frame drawn twice its size or turned meets the ring and not the hole it holds.
+TEST(SpriteCollision, ARectangleOnAScaledOrTurnedRingMeetsOnlyItsSolidPixels) {
+  CSprite ring = AsciiSprite({".....", ".XXX.", ".X.X.", ".XXX.", "....."});
+  const struct {
+    const char* what;
+    SpritePlacement p;
+    SpriteRect box, r;
+    bool hit;
+  } cases[] = {
+      {"the hole, twice the size", {0, 0, 0, 2, 2, 0}, {0, 0, 9, 9}, {4, 4, 5, 5}, false},
+      {"the hole and the ring below it, twice the size", {0, 0, 0, 2, 2, 0}, {0, 0, 9, 9}, {4, 4, 5, 6}, true},
+      {"the clear border, twice the size", {0, 0, 0, 2, 2, 0}, {0, 0, 9, 9}, {0, 0, 1, 9}, false},
+      {"the hole, turned half a circle", {0, 4, 4, 1, 1, 180}, {0, 0, 4, 4}, {2, 2, 2, 2}, false},
+      {"the ring, turned half a circle", {0, 4, 4, 1, 1, 180}, {0, 0, 4, 4}, {1, 1, 1, 1}, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.hit, Sprite_CollisionRectangle(&ring, c.p, c.box, c.r)) << c.what;
+}
+
 TEST(SpriteCollision, ALineMeetsTheSamePixelsDrawnFromEitherEnd) {
   CSprite dot = AsciiSprite({".....", ".X...", ".....", ".....", "....."});
   const SpritePlacement p{0, 0, 0, 1, 1, 0};
@@ -165,6 +183,9 @@ TEST(SpriteCollision, ALineMeetsTheSamePixelsDrawnFromEitherEnd) {
       {"steep, down and left, through the pixel", 2, 0, 0, 4, true},
       {"shallow, right and down, passing above the pixel", 0, 0, 4, 2, false},
       {"shallow, right and up, through the pixel", 0, 2, 4, 0, true},
+      // Neither end on an edge of the frame: steep or shallow is told by the ends' differences.
+      {"shallow, from (0, 1) to (3, 3), through the pixel", 0, 1, 3, 3, true},
+      {"steep, from (1, 0) to (2, 2), through the pixel", 1, 0, 2, 2, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.hit, Sprite_CollisionLine(&dot, p, box, c.x1, c.y1, c.x2, c.y2)) << c.what;

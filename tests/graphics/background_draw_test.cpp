@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "draw_fixture.h"
@@ -14,6 +15,8 @@
 #include "graphics/background_image.h"
 #include "graphics/builtins_background.h"
 #include "graphics/builtins_graphics.h"
+#include "graphics/builtins_support.h"
+#include "graphics/draw_assets.h"
 #include "graphics/texture_slots.h"
 #include "support/builtin_harness.h"
 
@@ -90,6 +93,77 @@ TEST_F(BackgroundDraw, EveryFormCoversTheRectangleItNames) {
       EXPECT_FLOAT_EQ(got.bottom, c.want.bottom) << c.name << " " << background;
     }
   EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
+std::vector<double>* g_handed = nullptr;
+
+// Each form hands each of its arguments to its own place of the background layer's drawing, and the
+// forms without a colour give white at the drawing alpha; the tiled ones tile the room both ways.
+TEST_F(BackgroundDraw, EachFormHandsEachArgumentToItsPlace) {
+  const DrawAssetHooks saved = g_DrawAssets;
+  std::vector<double> handed;
+  g_handed = &handed;
+  g_DrawAssets.backgroundExists = [](int b) { return b == 7; };
+  g_DrawAssets.backgroundDraw = [](int b, float x, float y) { *g_handed = {double(b), x, y}; };
+  g_DrawAssets.backgroundDrawExt = [](int b, float x, float y, float xs, float ys, float a, uint32_t c, float al) {
+    *g_handed = {double(b), x, y, xs, ys, a, double(c), al};
+  };
+  g_DrawAssets.backgroundDrawStretched = [](int b, float x, float y, float w, float h, uint32_t c, float al) {
+    *g_handed = {double(b), x, y, w, h, double(c), al};
+  };
+  g_DrawAssets.backgroundDrawPart = [](int b, float l, float t, float w, float h, float x, float y, float xs, float ys,
+                                       uint32_t c, float al) { *g_handed = {double(b), l, t, w, h, x, y, xs, ys, double(c), al}; };
+  g_DrawAssets.backgroundDrawGeneral = [](int b, float l, float t, float w, float h, float x, float y, float xs,
+                                          float ys, float a, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                                          float al) {
+    *g_handed = {double(b), l, t, w, h, x, y, xs, ys, a, double(c1), double(c2), double(c3), double(c4), al};
+  };
+  g_DrawAssets.backgroundDrawTiled = [](int b, float x, float y, float xs, float ys, bool across, bool down, float al,
+                                        float at, float aw, float ah, uint32_t c, float alpha) {
+    *g_handed = {double(b), x, y, xs, ys, double(across), double(down), al, at, aw, ah, double(c), alpha};
+  };
+  CallBuiltin("draw_set_alpha", {0.5});
+  const double alpha = Graphics_DrawAlpha();
+  float roomW = 0, roomH = 0;
+  Graphics_RoomArea(&roomW, &roomH);
+  const struct {
+    const char* name;
+    std::vector<TestValue> rest;
+    std::vector<double> want;
+  } cases[] = {
+      {"draw_background", {11, 12}, {7, 11, 12}},
+      {"draw_background_ext", {11, 12, 2, 3, 45, 0x123456, 0.25}, {7, 11, 12, 2, 3, 45, 0x123456, 0.25}},
+      {"draw_background_stretched", {11, 12, 13, 14}, {7, 11, 12, 13, 14, 0xFFFFFF, alpha}},
+      {"draw_background_stretched_ext", {11, 12, 13, 14, 0x123456, 0.25}, {7, 11, 12, 13, 14, 0x123456, 0.25}},
+      {"draw_background_part", {1, 2, 3, 4, 11, 12}, {7, 1, 2, 3, 4, 11, 12, 1, 1, 0xFFFFFF, alpha}},
+      {"draw_background_part_ext",
+       {1, 2, 3, 4, 11, 12, 2, 3, 0x123456, 0.25},
+       {7, 1, 2, 3, 4, 11, 12, 2, 3, 0x123456, 0.25}},
+      {"draw_background_general",
+       {1, 2, 3, 4, 11, 12, 2, 3, 45, 0x111111, 0x222222, 0x333333, 0x444444, 0.25},
+       {7, 1, 2, 3, 4, 11, 12, 2, 3, 45, 0x111111, 0x222222, 0x333333, 0x444444, 0.25}},
+      {"draw_background_tiled", {11, 12}, {7, 11, 12, 1, 1, 1, 1, 0, 0, roomW, roomH, 0xFFFFFF, alpha}},
+      {"draw_background_tiled_ext",
+       {11, 12, 2, 3, 0x123456, 0.25},
+       {7, 11, 12, 2, 3, 1, 1, 0, 0, roomW, roomH, 0x123456, 0.25}},
+  };
+  for (const auto& c : cases) {
+    handed.clear();
+    std::vector<TestValue> args = {7};
+    args.insert(args.end(), c.rest.begin(), c.rest.end());
+    CallBuiltin(c.name, args);
+    EXPECT_EQ(c.want, handed) << c.name;
+    handed.clear();
+    args[0] = 6;
+    errors.Clear();
+    CallBuiltin(c.name, args);
+    EXPECT_TRUE(handed.empty()) << c.name << " of a background that does not exist";
+    EXPECT_EQ("Trying to draw non-existing background.", errors.Last()) << c.name;
+  }
+  errors.Clear();
+  CallBuiltin("draw_set_alpha", {1});
+  g_DrawAssets = saved;
+  g_handed = nullptr;
 }
 
 TEST_F(BackgroundDraw, ThePagedOneHandsItsEntryAndUVs) {

@@ -164,6 +164,23 @@ TEST_F(CameraBuiltins, ACameraMadeFromAViewLooksAtItsCentre) {
   ExpectLooksAtTheViewsCentre(*c);
 }
 
+// A camera applied gives the drawing the place and size of the view it shows, turned or not.
+TEST_F(CameraBuiltins, AnAppliedCameraGivesThePlaceAndSizeOfTheViewItShows) {
+  const struct {
+    double x, y, w, h, angle;
+  } views[] = {{100, 50, 400, 200, 0}, {100, 50, 400, 200, 30}, {-20, 10, 320, 240, 270}};
+  for (const auto& v : views) {
+    const int camera = static_cast<int>(CallBuiltin("camera_create_view", {v.x, v.y, v.w, v.h, v.angle}).Real());
+    made.push_back(camera);
+    CallBuiltin("camera_apply", {camera});
+    const float* last = g_Transform.lastView;
+    EXPECT_NEAR(v.x, last[0], 1e-2) << v.angle;
+    EXPECT_NEAR(v.y, last[1], 1e-2) << v.angle;
+    EXPECT_NEAR(v.w, last[2], 1e-2) << v.angle;
+    EXPECT_NEAR(v.h, last[3], 1e-2) << v.angle;
+  }
+}
+
 // A camera made from a room's view takes every figure of the view, and looks at its centre.
 TEST_F(CameraBuiltins, ACameraMadeFromARoomViewTakesItsFiguresAndLooksAtItsCentre) {
   const CameraViewSource view{100, 50, 400, 200, 3, 4, 32, 48, 100009};

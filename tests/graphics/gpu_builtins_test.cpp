@@ -276,6 +276,31 @@ TEST_F(GpuBuiltins, TheTextureSwitchesSetTheStagesTheGpuGettersRead) {
   }
 }
 
+// The getters without a stage read the first stage: set apart from the second, each way.
+TEST_F(GpuBuiltins, TheStagelessTextureGettersReadTheFirstStage) {
+  const struct {
+    const char* one;
+    const char* getter;
+  } kinds[] = {{"texture_set_interpolation_ext", "gpu_get_texfilter"}, {"texture_set_repeat_ext", "gpu_get_texrepeat"}};
+  for (const auto& kind : kinds)
+    for (const bool on : {true, false}) {
+      CallBuiltin(kind.one, {0, TestValue::Bool(on)});
+      CallBuiltin(kind.one, {1, TestValue::Bool(!on)});
+      EXPECT_EQ(on ? 1 : 0, CallBuiltin(kind.getter, {}).Real()) << kind.getter << " " << on;
+    }
+}
+
+// Texture blending is handed to the device as the stage's modulation, each way the script asks.
+TEST_F(GpuBuiltins, TextureBlendingReachesTheDeviceAsTheStagesModulation) {
+  for (const bool on : {false, true, false}) {
+    device.ClearCalls();
+    CallBuiltin("texture_set_blending", {TestValue::Bool(on)});
+    const auto calls = device.Find("SetStageModulate");
+    ASSERT_EQ(1u, calls.size()) << on;
+    EXPECT_EQ((std::vector<int64_t>{on}), calls[0]->args) << on;
+  }
+}
+
 // Each getter that takes no arguments, given one, says so in its own name and answers its fallback
 // (-1 for the blend modes, 0 for the rest) without reading the state; gpu_set_texrepeat given two
 // says it takes one and changes nothing.

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "recording_fixture.h"
 
 #include "graphics/draw_state.h"
 #include "graphics/state_apply.h"
+#include "graphics/transform.h"
 
 namespace {
 using GpuStateTest = RecordingTest;
@@ -73,6 +75,47 @@ TEST_F(GpuStateTest, BlendModesGiveTheirFactorPairs) {
     GR_SetBlendMode(mode);
     EXPECT_EQ(g_GPUState.GetRenderState(GS_SRCBLEND), static_cast<uint32_t>(expected[mode][0])) << mode;
     EXPECT_EQ(g_GPUState.GetRenderState(GS_DESTBLEND), static_cast<uint32_t>(expected[mode][1])) << mode;
+    EXPECT_EQ(g_GPUState.GetRenderState(GS_SRCBLENDALPHA), static_cast<uint32_t>(expected[mode][0])) << mode;
+    EXPECT_EQ(g_GPUState.GetRenderState(GS_DESTBLENDALPHA), static_cast<uint32_t>(expected[mode][1])) << mode;
+  }
+}
+
+uint32_t Bits(float f) {
+  uint32_t b;
+  std::memcpy(&b, &f, 4);
+  return b;
+}
+
+// Fog turned on takes the device's own kind (the table kind first, else the vertex kind with its range
+// switch), its colour as the device reads colours, and its range in depth for a projection in
+// perspective or as a fraction from the near plane to the far for an orthographic one, made again at
+// each change of projection.
+TEST_F(GpuStateTest, FogTakesTheDevicesKindItsColourAndARangeForEachProjection) {
+  for (const bool table : {true, false}) {
+    SCOPED_TRACE(table ? "table fog" : "vertex fog");
+    device.caps.tableFog = table;
+    device.caps.vertexFog = !table;
+    for (int s : {GS_FOGENABLE, GS_FOGTABLEMODE, GS_FOGVERTEXMODE, GS_RANGEFOGENABLE, GS_FOGCOLOR})
+      g_GPUState.SetRenderState(s, 0);
+    GR_SetProjectionPerspective(0, 0, 640, 480, 0);
+    GR_SetFog(true, 0x123456, 10, 110);
+    EXPECT_TRUE(g_DrawState.fogEnabled);
+    EXPECT_EQ(1u, g_GPUState.GetRenderState(GS_FOGENABLE));
+    EXPECT_EQ(table ? 3u : 0u, g_GPUState.GetRenderState(GS_FOGTABLEMODE));
+    EXPECT_EQ(table ? 0u : 3u, g_GPUState.GetRenderState(GS_FOGVERTEXMODE));
+    EXPECT_EQ(table ? 0u : 1u, g_GPUState.GetRenderState(GS_RANGEFOGENABLE));
+    EXPECT_EQ(0xFF563412u, g_GPUState.GetRenderState(GS_FOGCOLOR));
+    EXPECT_EQ(Bits(10), g_GPUState.GetRenderState(GS_FOGSTART));
+    EXPECT_EQ(Bits(110), g_GPUState.GetRenderState(GS_FOGEND));
+    GR_SetProjectionOrtho(0, 0, 640, 480, 0);  // near 1, far 32000
+    EXPECT_EQ(Bits((10.0f - 1) / 31999), g_GPUState.GetRenderState(GS_FOGSTART));
+    EXPECT_EQ(Bits((110.0f - 1) / 31999), g_GPUState.GetRenderState(GS_FOGEND));
+    GR_SetProjectionPerspective(0, 0, 640, 480, 0);
+    EXPECT_EQ(Bits(10), g_GPUState.GetRenderState(GS_FOGSTART));
+    GR_SetFog(false, 0xFFFFFF, 0, 1);
+    EXPECT_FALSE(g_DrawState.fogEnabled);
+    EXPECT_EQ(0u, g_GPUState.GetRenderState(GS_FOGENABLE));
+    EXPECT_EQ(0xFF563412u, g_GPUState.GetRenderState(GS_FOGCOLOR)) << "fog off sends no colour";
   }
 }
 

@@ -114,7 +114,7 @@ TEST_F(GraphicsBuiltins, EachClampedSettingIsHeldAtItsEnds) {
   const struct {
     double given, alphaByte;
   } alphas[] = {{-0.5, 0}, {0, 0}, {0.5, 127}, {1, 255}, {1.5, 255}, {std::nan(""), 0}, {0.999, 254}, {0.002, 0},
-                {0.004, 1}};
+                {0.004, 1}, {1.1, 255}, {1.0000001, 255}};
   for (const auto& a : alphas) {
     CallBuiltin("draw_set_alpha", {a.given});
     EXPECT_FLOAT_EQ(static_cast<float>(a.alphaByte / 255), static_cast<float>(CallBuiltin("draw_get_alpha", {}).Real()))

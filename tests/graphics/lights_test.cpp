@@ -96,6 +96,42 @@ TEST_F(LightsTest, APointLightAttenuatesByItsRange) {
   EXPECT_EQ(FirstRowReals(CallBuiltin("draw_light_get", {3})), (std::vector<double>{1, 1, 10, 20, 30, 50, 4278190335.0}));
 }
 
+// The last light of the eight, each channel and coordinate a figure of its own: a direction of length
+// seven made a unit, each colour byte in its own place, a point light's place and range read back, and
+// the device given each in the order it reads them.
+TEST_F(LightsTest, EachChannelAndCoordinateOfTheLastLightKeepsItsPlace) {
+  CallBuiltin("draw_light_define_direction", {7, 2, -3, 6, 0x336699});
+  const std::vector<double> got = FirstRowReals(CallBuiltin("draw_light_get", {7}));
+  ASSERT_EQ(got.size(), 7u);
+  EXPECT_EQ(0, got[0]);
+  EXPECT_EQ(0, got[1]) << "a direction";
+  EXPECT_FLOAT_EQ(-2.0f / 7, static_cast<float>(got[2]));
+  EXPECT_FLOAT_EQ(3.0f / 7, static_cast<float>(got[3]));
+  EXPECT_FLOAT_EQ(-6.0f / 7, static_cast<float>(got[4]));
+  EXPECT_EQ(1, got[5]);
+  EXPECT_EQ(device.Find("SetLight").back()->args[0], 7);
+  std::vector<float> d = DeviceLight(7);
+  ASSERT_EQ(d.size(), 14u);
+  EXPECT_EQ((std::vector<float>{0x99 / 255.0f, 0x66 / 255.0f, 0x33 / 255.0f, 0}), std::vector<float>(d.begin(), d.begin() + 4));
+  EXPECT_FLOAT_EQ(2.0f / 7, d[7]);
+  EXPECT_FLOAT_EQ(-3.0f / 7, d[8]);
+  EXPECT_FLOAT_EQ(6.0f / 7, d[9]);
+
+  CallBuiltin("draw_light_define_point", {7, -5, 6, 7.5, 40, 0x102030});
+  CallBuiltin("draw_light_enable", {7, TestValue::Bool(true)});
+  const std::vector<double> point = FirstRowReals(CallBuiltin("draw_light_get", {7}));
+  EXPECT_EQ((std::vector<double>{1, 1, -5, 6, 7.5, 40}), std::vector<double>(point.begin(), point.begin() + 6));
+  d = DeviceLight(7);
+  ASSERT_EQ(d.size(), 14u);
+  EXPECT_EQ((std::vector<float>{0x30 / 255.0f, 0x20 / 255.0f, 0x10 / 255.0f, 0}), std::vector<float>(d.begin(), d.begin() + 4));
+  EXPECT_EQ((std::vector<float>{-5, 6, 7.5f}), std::vector<float>(d.begin() + 4, d.begin() + 7));
+  EXPECT_EQ((std::vector<float>{40, 1, 1.0f / 40}), std::vector<float>(d.begin() + 10, d.begin() + 13));
+  EXPECT_EQ(device.Find("EnableLight").back()->args, (std::vector<int64_t>{7, 1}));
+  CallBuiltin("draw_light_enable", {7, TestValue::Bool(false)});
+  EXPECT_EQ(device.Find("EnableLight").back()->args, (std::vector<int64_t>{7, 0}));
+  EXPECT_EQ(0, FirstRowReals(CallBuiltin("draw_light_get", {7}))[0]);
+}
+
 TEST_F(LightsTest, LightNumbersOutsideZeroToSevenAreRefused) {
   CallBuiltin("draw_light_define_direction", {8, 1, 0, 0, 0xFFFFFF});
   CallBuiltin("draw_light_define_point", {-1, 1, 0, 0, 5, 0xFFFFFF});

@@ -112,7 +112,12 @@ TEST_F(MatrixBuiltins, FrustumKeepsWhatIsInFrontOfTheCamera) {
   const struct {
     double x, y, z, r, in;
   } cases[] = {{0, 0, 10, 1, 1}, {0, 0, -10, 1, 0}, {0, 0, 200, 1, 0}, {0, 0, 200, 150, 1},
-               {30, 0, 10, 1, 0}, {11, 0, 10, 2, 1}, {0, 0, 0.5, 0.1, 0}};
+               {30, 0, 10, 1, 0}, {11, 0, 10, 2, 1}, {0, 0, 0.5, 0.1, 0},
+               // Past each side plane, and just over each, a quarter turn either way of the centre.
+               {-30, 0, 10, 1, 0}, {-11, 0, 10, 2, 1}, {0, 30, 10, 1, 0}, {0, 11, 10, 2, 1},
+               {0, -30, 10, 1, 0}, {0, -11, 10, 2, 1}, {12, 0, 10, 1, 0}, {0, -12, 10, 1, 0},
+               // Off both axes at once, inside every plane.
+               {6, 6, 10, 1, 1}, {-6, -6, 10, 1, 1}, {6, -6, 10, 1, 1}};
   for (const auto& c : cases)
     EXPECT_EQ(CallBuiltin("frustum_test_sphere", {c.x, c.y, c.z, c.r}).Real(), c.in) << c.x << "," << c.z;
 }

@@ -164,6 +164,19 @@ TEST_F(ModelTest, AFanOfFiveIsThreeTrianglesSharingTheFirstVertex) {
   EXPECT_EQ(draws[0]->args[4], 36);
 }
 
+// A primitive the script never ended is drawn with the model all the same: the replay ends it.
+TEST_F(ModelTest, APrimitiveLeftOpenIsEndedWithTheModel) {
+  const double m = NewModel();
+  CallBuiltin("d3d_model_primitive_begin", {m, 4});
+  for (int i = 0; i < 3; ++i) CallBuiltin("d3d_model_vertex", {m, 30 + i, 0, 0});
+  CallBuiltin("d3d_model_draw", {m, 0, 0, 0, -1});
+  ASSERT_EQ(Get(m)->recordings.size(), 1u);
+  const GraphicsRecorder& r = *Get(m)->recordings[0];
+  std::vector<float> xs;
+  for (const Vertex36& v : r.lists[0]) xs.push_back(v.x);
+  EXPECT_EQ((std::vector<float>{30, 31, 32}), xs);
+}
+
 TEST_F(ModelTest, RecordingsAreKeptPerTextureAndRecolouredInPlace) {
   const int page = GR_Texture_CreateTarget(32, 32, false, false, 4);
   static TexturePageEntry entry;

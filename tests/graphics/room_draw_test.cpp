@@ -13,6 +13,7 @@
 #include "graphics/frame.h"
 #include "graphics/gui_space.h"
 #include "graphics/layout_record.h"
+#include "graphics/render_core.h"
 #include "graphics/room_draw.h"
 #include "graphics/room_draw_source.h"
 #include "graphics/shapes.h"
@@ -438,6 +439,53 @@ TEST_F(RoomDrawTest, TheGUISpaceScalesToTheGUISize) {
   EXPECT_FLOAT_EQ(sy, 2);
   EXPECT_FLOAT_EQ(ox, -320);
   g_GUI = GUISettings{};
+}
+
+// The GUI transform for each way a script sizes the GUI: its scales and offsets, the view matrix that
+// takes GUI units to the centred back buffer, the inverse that takes window pixels back, and the view
+// rectangle the culling uses, read back from what the device was given.
+TEST_F(RoomDrawTest, TheGUITransformItsInverseAndItsViewRectangleForEachSizing) {
+  ASSERT_EQ(640, g_Display.backBufferWidth);
+  ASSERT_EQ(480, g_Display.backBufferHeight);
+  const double unset = 2147483648.0;
+  const struct {
+    const char* name;
+    GUISettings gui;
+    float sx, sy, ox, oy, inverseX, inverseY;
+    int rect[4];
+  } cases[] = {
+      {"the back buffer's own size", {}, 1, 1, -320, -240, 0, 0, {0, 0, 640, 480}},
+      {"a GUI size", {320, 120, false, 1, 1, unset, unset}, 2, 4, -320, -240, 0, 0, {0, 0, 320, 120}},
+      {"a width of nothing", {0, 960, false, 1, 1, unset, unset}, 1, 0.5f, -320, -240, 0, 0, {0, 0, 640, 960}},
+      {"maximised", {-1, -1, true, 2, 3, unset, unset}, 2, 3, -320, -240, 0, 0, {0, 0, 320, 160}},
+      {"maximised with offsets", {-1, -1, true, 2, 3, 10, -20}, 2, 3, -310, -260, -5, 20.0f / 3, {-5, 6, 315, 167}},
+      {"maximised at a scale of nothing", {-1, -1, true, 0, 0, 4, unset}, 1, 1, -316, -240, -4, 0, {-4, 0, 636, 480}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_GUI = c.gui;
+    float view[16], inverse[16], sx, sy, ox, oy;
+    GUI_ComputeTransform(view, inverse, &sx, &sy, &ox, &oy);
+    EXPECT_FLOAT_EQ(c.sx, sx);
+    EXPECT_FLOAT_EQ(c.sy, sy);
+    EXPECT_FLOAT_EQ(c.ox, ox);
+    EXPECT_FLOAT_EQ(c.oy, oy);
+    const float wantView[16] = {c.sx, 0, 0, 0, 0, c.sy, 0, 0, 0, 0, 1, 0, c.ox, c.oy, 1, 1};
+    const float wantInverse[16] = {1 / c.sx, 0, 0, 0, 0, 1 / c.sy, 0, 0, 0, 0, 1, 0, c.inverseX, c.inverseY, -1, 1};
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_FLOAT_EQ(wantView[i], view[i]) << "view " << i;
+      EXPECT_FLOAT_EQ(wantInverse[i], inverse[i]) << "inverse " << i;
+    }
+    GUI_UpdateTransform();
+    float given[16];
+    GR_D3D_GetMatrix(MATRIX_VIEW, given);
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(wantView[i], given[i]) << "the device's view " << i;
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(wantInverse[i], g_GUIInverse[i]) << "the kept inverse " << i;
+    const int* r = g_Transform.viewRect;
+    EXPECT_EQ((std::vector<int>{c.rect[0], c.rect[1], c.rect[2], c.rect[3]}), (std::vector<int>{r[0], r[1], r[2], r[3]}));
+  }
+  g_GUI = GUISettings{};
+  GUI_UpdateTransform();
 }
 
 TEST(ViewFollow, StopsAtTheRoomEdgesAndHonoursTheSpeed) {

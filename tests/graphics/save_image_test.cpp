@@ -17,6 +17,7 @@
 #include "graphics/shapes.h"
 #include "graphics/png_pixels.h"
 #include "graphics/surfaces.h"
+#include "graphics/transform.h"
 #include "io/buffer.h"
 #include "io/buffer_table.h"
 #include "io/builtins_buffer.h"
@@ -170,6 +171,97 @@ TEST_F(SaveImageTest, ASavedSurfaceKeepsEachChannelInItsPlace) {
   }
 }
 
+
+// Puts pixels (each the device's word: alpha, red, green, blue from the top byte) on the back buffer
+// with its top left corner at (x, y).
+void PutOnScreen(RecordingDevice& device, int x, int y, int w, int h, const std::vector<uint32_t>& pixels) {
+  VideoTexture* t = device.CreateTexture(w, h, VFMT_A8R8G8B8, false);
+  ASSERT_NE(nullptr, t);
+  ASSERT_TRUE(device.UpdateTexture(t, 0, 0, 0, w, h, pixels.data(), w * 4));
+  const int from[4] = {0, 0, w, h}, to[4] = {x, y, x + w, y + h};
+  device.StretchRect(t, from, nullptr, to, false);
+  device.DestroyTexture(t);
+}
+
+// The pixel readers take a room position through the view onto its port, whole pixels by flooring,
+// and give the colour in script order (red in the low byte), the extended one with its alpha.
+TEST_F(SaveImageTest, ThePixelReadersTakeARoomPositionThroughTheViewToItsPortsPixel) {
+  const std::vector<uint32_t> block = {0x10112233, 0x20445566, 0x30778899, 0x40AABBCC,
+                                       0x50DDEEF0, 0x60012345, 0x70678901, 0x80234567};
+  PutOnScreen(device, 100, 50, 4, 2, block);
+  auto script = [](uint32_t word) { return (word & 0xFF00FF00u) | (word & 0xFF) << 16 | (word >> 16 & 0xFF); };
+  const struct {
+    int port[4];
+    float view[4];
+    double x, y;
+    int pixel;
+  } cases[] = {
+      {{0, 0, 640, 480}, {0, 0, 640, 480}, 100, 50, 0},
+      {{0, 0, 640, 480}, {0, 0, 640, 480}, 103.99, 51.5, 7},
+      {{0, 0, 640, 480}, {0, 0, 320, 240}, 50, 25, 0},
+      {{0, 0, 640, 480}, {0, 0, 320, 240}, 51.9, 25.6, 7},
+      {{100, 50, 320, 240}, {10, 20, 320, 240}, 10, 20, 0},
+      {{100, 50, 320, 240}, {10, 20, 320, 240}, 12.5, 21, 6},
+      {{100, 50, 160, 480}, {10, 20, 320, 240}, 13, 20.5, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "port at " << c.port[0] << "," << c.port[1] << " " << c.port[2] << "x"
+                                      << c.port[3] << ", view " << c.view[2] << "x" << c.view[3] << ", at " << c.x
+                                      << "," << c.y);
+    GR_SetViewportRect(c.port[0], c.port[1], c.port[2], c.port[3]);
+    GR_SetView(c.view[0], c.view[1], c.view[2], c.view[3], 0);
+    const uint32_t want = script(block[c.pixel]);
+    EXPECT_EQ(want & 0xFFFFFFu, CallBuiltin("draw_getpixel", {c.x, c.y}).Real());
+    EXPECT_EQ(want, CallBuiltin("draw_getpixel_ext", {c.x, c.y}).Real());
+  }
+  GR_SetViewportRect(0, 0, 640, 480);
+  GR_SetView(0, 0, 640, 480, 0);
+}
+
+// A part of the screen reaching past an edge is cut to the screen; one left with nothing writes no
+// file. What is written is the screen's own pixels, opaque.
+TEST_F(SaveImageTest, AScreenPartIsCutToTheScreenAndHoldsItsPixels) {
+  const std::vector<uint32_t> block = {0x10112233, 0x20445566, 0x30778899, 0x40AABBCC};
+  PutOnScreen(device, 0, 0, 2, 2, block);
+  PutOnScreen(device, 638, 478, 2, 2, block);
+  auto read = [&](const std::string& name, int* w, int* h, std::vector<uint32_t>* pixels) {
+    std::vector<unsigned char> bytes;
+    return Fs_ReadWhole((save_ + "/" + name).c_str(), &bytes) &&
+           Png_DecodeBGRA(bytes.data(), static_cast<uint32_t>(bytes.size()), pixels, w, h);
+  };
+  const struct {
+    const char* name;
+    int x, y, w, h;
+    int wantW, wantH;
+    int blockAt[2];  // where the block's first pixel lands in the image
+  } cases[] = {
+      {"left.png", -3, -1, 5, 4, 2, 3, {0, 0}},
+      {"inside.png", 1, 1, 1, 1, 1, 1, {-1, -1}},
+      {"right.png", 637, 477, 10, 10, 3, 3, {1, 1}},
+      {"whole.png", -1, -1, 642, 482, 640, 480, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CallBuiltin("screen_save_part", {c.name, c.x, c.y, c.w, c.h});
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(read(c.name, &w, &h, &pixels));
+    EXPECT_EQ(c.wantW, w);
+    EXPECT_EQ(c.wantH, h);
+    if (c.blockAt[0] < 0) {
+      EXPECT_EQ(block[3] | 0xFF000000u, pixels.at(0));
+      continue;
+    }
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(block[i] | 0xFF000000u, pixels.at(static_cast<size_t>((c.blockAt[1] + i / 2) * w + c.blockAt[0] + i % 2)))
+          << i;
+  }
+  for (const auto& none : {std::vector<int>{640, 0, 5, 5}, std::vector<int>{0, 480, 5, 5}, std::vector<int>{-5, 0, 5, 5},
+                           std::vector<int>{0, -5, 5, 5}, std::vector<int>{0, 0, 0, 5}}) {
+    CallBuiltin("screen_save_part", {"none.png", none[0], none[1], none[2], none[3]});
+    EXPECT_FALSE(Fs_Exists((save_ + "/none.png").c_str())) << none[0] << "," << none[1] << " " << none[2] << "x" << none[3];
+  }
+}
 
 }  // namespace
 

@@ -68,6 +68,75 @@ TEST_F(ShapesTest, ARectangleOutlineIsAStripThenItsCornerPoints) {
   EXPECT_EQ(Vertices(draws[1]).size(), 4u);
 }
 
+// A triangle's outline is a strip that comes back to its first corner, in the first corner's colour.
+TEST_F(ShapesTest, ATriangleOutlineClosesOnItsFirstCorner) {
+  GR_Draw_TriangleColour(10, 20, 150, 40, 60, 110, 0x0000FF, 0x00FF00, 0xFF0000, true);
+  GR_Draw_Triangle(1, 2, 30, 4, 5, 60, true);
+  const auto draws = Draws();
+  ASSERT_EQ(draws.size(), 2u);
+  for (const RecordedCall* d : draws) {
+    EXPECT_EQ(Type(d), PR_LINESTRIP);
+    const auto v = Vertices(d);
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(v[0].x, v[3].x);
+    EXPECT_EQ(v[0].y, v[3].y);
+    EXPECT_EQ(v[0].colour, v[3].colour);
+    EXPECT_NE(v[0].x, v[1].x);
+  }
+  EXPECT_EQ(Vertices(draws[0])[3].colour, 0xFFFF0000u) << "the first corner's red";
+}
+
+// An arrow is its shaft as a line and its head as one triangle: the tip at the end, the two barbs
+// the head's length back along the shaft and a third of it out to each side.
+TEST_F(ShapesTest, AnArrowIsItsShaftAndOneTriangleForItsHead) {
+  GR_Draw_Arrow(0, 0, 30, 0, 9);
+  const auto draws = Draws();
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(Type(draws[0]), PR_LINELIST);
+  EXPECT_EQ(Vertices(draws[0]).size(), 2u);
+  EXPECT_EQ(Type(draws[1]), PR_TRIANGLELIST);
+  const auto head = Vertices(draws[1]);
+  ASSERT_EQ(head.size(), 3u);
+  const float want[3][2] = {{21, 3}, {30, 0}, {21, -3}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(want[i][0], head[i].x) << i;
+    EXPECT_FLOAT_EQ(want[i][1], head[i].y) << i;
+  }
+  // Triangles drawn next follow the head in its batch, three corners apart.
+  device.ClearCalls();
+  GR_Draw_Arrow(0, 0, 30, 0, 9);
+  GR_Draw_Rectangle(40, 50, 60, 70, false);
+  const auto both = Draws();
+  ASSERT_EQ(both.size(), 2u);
+  const auto v = Vertices(both[1]);
+  ASSERT_EQ(v.size(), 9u);
+  for (size_t i = 3; i < 9; ++i) {
+    EXPECT_GE(v[i].x, 40) << i;
+    EXPECT_GE(v[i].y, 50) << i;
+  }
+}
+
+// A button raised is lit on its upper left half and shaded on its lower right, pressed the other
+// way round, both halves filled, with its face inside them two pixels in.
+TEST_F(ShapesTest, AButtonIsTwoFilledHalvesAndItsFace) {
+  for (const bool up : {true, false}) {
+    GR_Draw_Button(0, 0, 20, 10, up);
+    const auto draws = Draws();
+    ASSERT_EQ(draws.size(), 1u) << up;
+    EXPECT_EQ(Type(draws[0]), PR_TRIANGLELIST) << up;
+    const auto v = Vertices(draws[0]);
+    ASSERT_EQ(v.size(), 12u) << up;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(up ? 0xFFFFFFFFu : 0xFF808080u, v[size_t(i)].colour) << up << " " << i;
+      EXPECT_EQ(up ? 0xFF808080u : 0xFFFFFFFFu, v[size_t(i + 3)].colour) << up << " " << i;
+    }
+    float minX = 1e9f;
+    for (size_t i = 6; i < 12; ++i) minX = std::min(minX, v[i].x);
+    EXPECT_EQ(2, minX) << up;
+    device.ClearCalls();
+  }
+}
+
 TEST_F(ShapesTest, AColouredRectangleMovesAWholeFarEdgeByAHundredth) {
   F_DrawSetAlpha(0.5);
   GR_Draw_RectangleColour(0, 0, 9, 9, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, false);

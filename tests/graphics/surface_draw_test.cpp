@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "draw_fixture.h"
+#include "graphics/texture_slots.h"
+#include "graphics/window_screen.h"
 #include "graphics/builtins_graphics.h"
 #include "graphics/surfaces.h"
 #include "support/builtin_harness.h"
@@ -139,6 +141,13 @@ TEST_F(SurfaceDraws, ACopyTakesItsRectangleToTheGivenPlace) {
   const Row rows[] = {
       {"surface_copy", {dest, 5, 7, source}, {0, 0, 20, 10}, {5, 7, 25, 17}},
       {"surface_copy_part", {dest, 5, 7, source, 2, 3, 9, 4}, {2, 3, 11, 7}, {5, 7, 14, 11}},
+      // Cut at each edge: a part starting before the source's left and top, a place before the
+      // destination's, a copy reaching past the destination's right and bottom, a part past the
+      // source's.
+      {"surface_copy_part", {dest, 5, 7, source, -2, -3, 9, 8}, {0, 0, 7, 5}, {7, 10, 14, 15}},
+      {"surface_copy_part", {dest, -4, -1, source, 2, 3, 9, 4}, {6, 4, 11, 7}, {0, 0, 5, 3}},
+      {"surface_copy", {dest, 60, 61, source}, {0, 0, 4, 3}, {60, 61, 64, 64}},
+      {"surface_copy_part", {dest, 0, 0, source, 15, 8, 10, 10}, {15, 8, 20, 10}, {0, 0, 5, 2}},
   };
   for (const Row& row : rows) {
     device.ClearCalls();
@@ -151,6 +160,35 @@ TEST_F(SurfaceDraws, ACopyTakesItsRectangleToTheGivenPlace) {
     EXPECT_EQ(row.to, (std::vector<double>{double(a[6]), double(a[7]), double(a[8]), double(a[9])})) << row.name;
     EXPECT_NE(a[0], a[5]) << row.name;
   }
+  // Nothing left once cut: no copy at all.
+  const std::vector<TestValue> none[] = {{dest, 64, 0, source}, {dest, 0, 64, source}, {dest, -20, 0, source},
+                                         {dest, 0, -10, source}};
+  for (const auto& args : none) {
+    device.ClearCalls();
+    Call("surface_copy", args);
+    EXPECT_TRUE(device.Find("StretchRect").empty());
+  }
+}
+
+// New pixels written into a surface come after every draw made from it so far: a draw still waiting
+// in the batch goes to the device first, so it shows the surface as it was.
+TEST_F(SurfaceDraws, WritingASurfacesPixelsSendsTheDrawsMadeFromItFirst) {
+  const int32_t s = GR_Surface_Create(4, 4, -1);
+  CTexture* texture = GR_Texture_Get(GR_Surface_GetTextureSlot(s));
+  ASSERT_NE(nullptr, texture);
+  device.ClearCalls();
+  Call("draw_surface", {s, 10, 10});
+  ASSERT_TRUE(device.Find("DrawUser").empty()) << "the draw waits in the batch";
+  const std::vector<uint32_t> pixels(16, 0xFF00FF00u);
+  GR_Surface_WritePixels(pixels.data(), texture, 0, 0, 4, 4);
+  int drawAt = -1, writeAt = -1;
+  for (size_t i = 0; i < device.calls.size(); ++i) {
+    if (device.calls[i].op == "DrawUser" && drawAt < 0) drawAt = int(i);
+    if (device.calls[i].op == "UpdateTexture" && writeAt < 0) writeAt = int(i);
+  }
+  ASSERT_GE(drawAt, 0);
+  ASSERT_GE(writeAt, 0);
+  EXPECT_LT(drawAt, writeAt);
 }
 
 TEST_F(SurfaceDraws, ASurfaceThatDoesNotExistIsRefusedByEveryDrawAndCopy) {

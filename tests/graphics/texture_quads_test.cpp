@@ -70,6 +70,43 @@ TEST_F(QuadTest, ARotatedQuadTurnsAboutItsPivot) {
   // TR of the unrotated quad is 64 to the right; a quarter turn puts it 64 above.
   EXPECT_NEAR(v[1].x, 100, 1e-3);
   EXPECT_NEAR(v[1].y, 36, 1e-3);
+  // Every corner, in the list's order: top left, top right, bottom right twice, bottom left, top left.
+  ASSERT_EQ(v.size(), 6u);
+  const float want[6][2] = {{100, 100}, {100, 36}, {164, 36}, {164, 36}, {164, 100}, {100, 100}};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_NEAR(want[i][0], v[size_t(i)].x, 1e-3) << i;
+    EXPECT_NEAR(want[i][1], v[size_t(i)].y, 1e-3) << i;
+  }
+}
+
+// Every way of drawing a whole entry samples exactly the entry's rectangle of its page: from (8, 16) to
+// (16, 24) of the 64 by 64 page.
+TEST_F(QuadTest, EachWholeEntryFormSamplesTheEntrysRectangleOfItsPage) {
+  const struct {
+    const char* name;
+    std::function<bool(TexturePageEntry*)> draw;
+  } forms[] = {
+      {"simple", [](TexturePageEntry* e) { return GR_TexPage_DrawSimple(e, 10, 20); }},
+      {"by corners", [](TexturePageEntry* e) { return GR_TexPage_DrawPos(e, 0, 0, 30, 0, 30, 30, 0, 30, 0xFFFFFF, 1); }},
+      {"scaled and turned", [](TexturePageEntry* e) { return GR_TexPage_DrawExt(e, 0, 0, 10, 20, 2, 3, 30, 0xFFFFFF, 1); }},
+      {"tiled", [](TexturePageEntry* e) { return GR_TexPage_DrawTiled(e, 0, 0, 0, 0, 1, 1, false, false, 0, 0, 0, 0, 0xFFFFFF, 1); }},
+  };
+  for (const auto& f : forms) {
+    TexturePageEntry e = Cropped();
+    ASSERT_TRUE(f.draw(&e)) << f.name;
+    const auto draws = Draws();
+    ASSERT_EQ(1u, draws.size()) << f.name;
+    float u0 = 9, u1 = -9, v0 = 9, v1 = -9;
+    for (const Vertex24& v : Vertices(draws[0])) {
+      u0 = std::min(u0, v.u), u1 = std::max(u1, v.u);
+      v0 = std::min(v0, v.v), v1 = std::max(v1, v.v);
+    }
+    EXPECT_FLOAT_EQ(0.125f, u0) << f.name;
+    EXPECT_FLOAT_EQ(0.25f, u1) << f.name;
+    EXPECT_FLOAT_EQ(0.25f, v0) << f.name;
+    EXPECT_FLOAT_EQ(0.375f, v1) << f.name;
+    device.ClearCalls();
+  }
 }
 
 TEST_F(QuadTest, AnEntryWithZeroTargetWidthDrawsOneWide) {

@@ -281,6 +281,55 @@ TEST(Colour, ConversionsAndMerging) {
   EXPECT_EQ(Colour_FromHSV(0, 0, 128), 0x808080u);
 }
 
+// One colour in each sixth of the hue circle, each part a figure other than 0 or 255 somewhere, both ways;
+// the figures are a standard HSV conversion's rounded to bytes.
+TEST(Colour, HueSaturationAndValueInEverySixthOfTheCircle) {
+  auto word = [](uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16; };
+  const struct {
+    uint32_t r, g, b;
+    int hue, saturation, value;
+  } toHsv[] = {
+      {255, 128, 0, 21, 255, 255},  {128, 255, 0, 64, 255, 255}, {0, 255, 128, 106, 255, 255},
+      {0, 128, 255, 149, 255, 255}, {128, 0, 255, 191, 255, 255}, {255, 0, 128, 234, 255, 255},
+      {200, 100, 50, 14, 191, 200}, {10, 20, 30, 149, 170, 30},   {255, 255, 254, 43, 1, 255},
+      {1, 0, 0, 0, 255, 1},         {0, 0, 0, 0, 0, 0},
+  };
+  for (const auto& c : toHsv) {
+    const ColourHSV hsv = Colour_GetHSV(word(c.r, c.g, c.b));
+    EXPECT_EQ(c.hue, hsv.hue) << c.r << "," << c.g << "," << c.b;
+    EXPECT_EQ(c.saturation, hsv.saturation) << c.r << "," << c.g << "," << c.b;
+    EXPECT_EQ(c.value, hsv.value) << c.r << "," << c.g << "," << c.b;
+  }
+  const struct {
+    int hue, saturation, value;
+    uint32_t r, g, b;
+  } fromHsv[] = {
+      {21, 255, 255, 255, 126, 0},  {64, 255, 255, 126, 255, 0}, {106, 255, 255, 0, 255, 126},
+      {149, 255, 255, 0, 126, 255}, {191, 255, 255, 126, 0, 255}, {234, 255, 255, 255, 0, 126},
+      {255, 255, 255, 255, 0, 0},   {14, 191, 200, 200, 100, 50}, {42, 128, 100, 100, 99, 50},
+      {0, 0, 77, 77, 77, 77},
+  };
+  for (const auto& c : fromHsv)
+    EXPECT_EQ(word(c.r, c.g, c.b), Colour_FromHSV(c.hue, c.saturation, c.value))
+        << c.hue << "," << c.saturation << "," << c.value;
+}
+
+// Each channel is mixed on its own, weighted toward the second colour by the amount, and a half rounds
+// to the even byte.
+TEST(Colour, MixingWeighsEachChannelAndRoundsHalvesToEven) {
+  for (auto mix : {Colour_Lerp, Colour_Merge}) {
+    EXPECT_EQ(0x020200u, mix(0x000000, 0x050301, 0.5));
+    EXPECT_EQ(0x020200u, mix(0x050301, 0x000000, 0.5));
+    EXPECT_EQ(0xBF6030u, mix(0x000000, 0xFF8040, 0.75)) << "weighted toward the second";
+    EXPECT_EQ(0x402010u, mix(0xFF7F3F, 0x000000, 0.75));
+    EXPECT_EQ(0x123456u, mix(0x123456, 0xABCDEF, 0));
+    EXPECT_EQ(0xABCDEFu, mix(0x123456, 0xABCDEF, 1));
+  }
+  EXPECT_EQ(0x12345678u, Colour_SetAlphaByte(0xFF345678, 0x112));
+  EXPECT_EQ(0x80563412u, GR_ColourToVertexColour(0x123456, 128.0 / 255 + 1e-9));
+  EXPECT_EQ(0x00563412u, GR_ColourToDeviceColour(0xFF123456, 0x100));
+}
+
 TEST(Png, WrittenFilesDecodeToTheSamePixels) {
   const uint8_t rgba[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40};
   const std::string path = ::testing::TempDir() + "png_roundtrip.png";

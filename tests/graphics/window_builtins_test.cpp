@@ -177,6 +177,8 @@ TEST_F(WindowBuiltins, TheMouseInAViewIsTakenThroughItsPort) {
   const WindowMouseState savedMouse = g_WindowMouse;
   RoomDraw_SetSource(&room);
   g_WindowMouse.x = 60, g_WindowMouse.y = 45;
+  EXPECT_EQ(CallBuiltin("window_mouse_get_x", {}).Real(), 60);
+  EXPECT_EQ(CallBuiltin("window_mouse_get_y", {}).Real(), 45);
   // View 0: (60 - 10) × 400 / 200 + 100 across, (45 - 20) × 300 / 100 + 200 down.
   EXPECT_EQ(CallBuiltin("window_view_mouse_get_x", {0}).Real(), 200);
   EXPECT_EQ(CallBuiltin("window_view_mouse_get_y", {0}).Real(), 275);

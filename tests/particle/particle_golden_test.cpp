@@ -172,6 +172,34 @@ TEST_F(ParticleGolden, FireworkSmokeAndEllipse) {
   Check("firework_smoke_ellipse", 10);
 }
 
+// Each drawn shape's coverage (0 to 255) at texels on and beside its edges, the texel centres lying
+// half a texel off the image's middle: the pixel's dot 2.5 across, the disk and square 31 out, the
+// line 3 thick, the circle's outline at 28, the ring's band at 24, the sphere's fall to its edge, the
+// flare's core and glow, the spark's rays and core, and the snow's six arms over its core of 5.
+TEST(ParticleShapes, EachShapesCoverageOnAndBesideItsEdges) {
+  const struct {
+    int32_t shape;
+    std::vector<std::array<int, 3>> texels;  // x, y, coverage
+  } cases[] = {
+      {0, {{31, 31, 255}, {33, 31, 234}, {34, 31, 0}, {31, 33, 234}}},
+      {1, {{31, 31, 255}, {31, 0, 0}, {31, 1, 126}, {31, 2, 255}, {0, 31, 0}, {1, 31, 126}}},
+      {2, {{0, 31, 0}, {1, 31, 128}, {2, 31, 255}, {1, 1, 128}, {0, 0, 0}}},
+      {3, {{31, 28, 0}, {31, 29, 128}, {31, 30, 255}, {1, 31, 128}, {0, 31, 0}, {31, 34, 128}}},
+      {5, {{31, 3, 255}, {31, 1, 0}, {31, 2, 126}, {31, 31, 0}, {31, 6, 0}}},
+      {6, {{31, 31, 0}, {31, 7, 237}, {31, 0, 0}}},
+      {7, {{31, 31, 249}, {31, 0, 0}, {31, 16, 127}}},
+      {8, {{31, 31, 255}, {31, 28, 237}, {31, 16, 32}}},
+      {9, {{31, 1, 4}, {1, 31, 4}, {31, 27, 255}, {20, 20, 0}}},
+      {13, {{51, 31, 255}, {31, 11, 0}, {41, 48, 255}, {21, 48, 255}, {31, 26, 0}, {31, 27, 167}}},
+  };
+  uint8_t coverage[64 * 64];
+  for (const auto& c : cases) {
+    ParticleShapes_Render(c.shape, coverage);
+    for (const auto& [x, y, want] : c.texels)
+      EXPECT_EQ(want, coverage[y * 64 + x]) << "shape " << c.shape << " at " << x << "," << y;
+  }
+}
+
 // A new type holds the defaults its table gives, whatever the slot held before.
 TEST_F(ParticleGolden, ANewTypeHoldsTheStatedDefaults) {
   const int32_t before = ParticleType_Create();

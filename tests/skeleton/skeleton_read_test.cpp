@@ -59,6 +59,18 @@ TEST(SkeletonRead, AtlasPagesAndRegions) {
   EXPECT_EQ(atlas.regions[0].original_width, 4);
   EXPECT_FLOAT_EQ(atlas.regions[0].u, 0.5f);
   EXPECT_FLOAT_EQ(atlas.regions[0].u2, 1);
+  // A blank or a tab after a name or a figure, and blanks before a line's words, belong to neither.
+  const std::string blanks = "\ta.png \nsize: 8,8\t\n r\t\n  xy: 4, 4 \n  size: 4,2 \n";
+  ASSERT_TRUE(Atlas_Read(blanks.data(), blanks.size(), &atlas, &error)) << error;
+  ASSERT_EQ(atlas.pages.size(), 1u);
+  EXPECT_EQ(atlas.pages[0].name, "a.png");
+  EXPECT_EQ(atlas.pages[0].width, 8);
+  EXPECT_EQ(atlas.pages[0].height, 8);
+  ASSERT_EQ(atlas.regions.size(), 1u);
+  EXPECT_EQ(atlas.regions[0].name, "r");
+  EXPECT_EQ(atlas.regions[0].width, 4);
+  EXPECT_EQ(atlas.regions[0].height, 2);
+  EXPECT_FLOAT_EQ(atlas.regions[0].u, 0.5f);
 }
 
 struct BadCase {
@@ -106,6 +118,10 @@ TEST(SkeletonRead, DamagedSkeletonRefused) {
       {R"({"bones": [{"name": "a", "x": 1e30}]})", "out of range"},
       {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "b"}]})", "unknown bone"},
       {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a", "color": "fff"}]})", "bad colour"},
+      {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}, {"name": "s", "bone": "a"}]})", "two slots"},
+      {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}, {"name": "t", "bone": "a"},
+          {"name": "t", "bone": "a"}]})", "two slots"},
+      {R"({"bones": [{"name": "a"}, {"name": "b", "parent": "a"}, {"name": "b", "parent": "a"}]})", "two bones"},
       {R"({"bones": [{"name": "a"}], "skins": {"default": {"t": {}}}})", "missing slot"},
       {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
           "skins": {"default": {"s": {"m": {"type": "mesh", "uvs": [0, 0, 1], "triangles": []}}}}})",

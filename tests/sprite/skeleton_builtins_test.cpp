@@ -13,6 +13,7 @@
 #include "code/builtin_call.h"
 #include "core/console.h"
 #include "ds/builtins_ds_group.h"
+#include "ds/ds_access.h"
 #include "ds/ds_calls.h"
 #include "ds/ds_list.h"
 #include "ds/ds_map.h"
@@ -350,7 +351,23 @@ TEST_F(SkeletonBuiltins, BoneDataAndStateThroughMaps) {
   EXPECT_EQ(Call(person, "skeleton_bone_state_set", {"arm", move}).Real(), 1);
   EXPECT_FLOAT_EQ(person->skeleton->skeleton.bones[1].y, 7);
   EXPECT_FLOAT_EQ(person->skeleton->skeleton.bones[1].x, 20);
-  for (int32_t m : {root, arm, change, state, move}) DS_Map_Destroy(m);
+  // The first bone is set and read like any other; a bone the skeleton lacks, or a map that does not
+  // exist, is refused by each of the four and leaves the map as it was.
+  const int32_t rootChange = NewMap(), rootState = NewMap(), untouched = NewMap();
+  DS_Map_AddReal(rootChange, "y", 3);
+  EXPECT_EQ(Call(person, "skeleton_bone_data_set", {"root", rootChange}).Real(), 1);
+  EXPECT_FLOAT_EQ(person->skeleton->data->bones[0].y, 3);
+  EXPECT_EQ(Call(person, "skeleton_bone_state_set", {"root", rootChange}).Real(), 1);
+  EXPECT_FLOAT_EQ(person->skeleton->skeleton.bones[0].y, 3);
+  EXPECT_EQ(Call(person, "skeleton_bone_state_get", {"root", rootState}).Real(), 1);
+  EXPECT_NEAR(MapReal(rootState, "y"), 3, 1e-3);
+  for (const char* name : {"skeleton_bone_data_get", "skeleton_bone_data_set", "skeleton_bone_state_get",
+                           "skeleton_bone_state_set"}) {
+    EXPECT_EQ(Call(person, name, {"leg", untouched}).Real(), 0) << name;
+    EXPECT_EQ(Call(person, name, {"arm", 9999}).Real(), 0) << name;
+    EXPECT_EQ(DS_Map_Get(untouched)->GetSize(), 0) << name;
+  }
+  for (int32_t m : {root, arm, change, state, move, rootChange, rootState, untouched}) DS_Map_Destroy(m);
 }
 
 TEST_F(SkeletonBuiltins, ListBuiltinsAndTheirErrors) {
@@ -468,6 +485,13 @@ TEST_F(SkeletonBuiltins, InstancesCollideByTheBoundingPolygons) {
   other->x = 300;
   other->bbox_dirty = 1;
   EXPECT_FALSE(Collision_Instance(person, other, true));
+  // The turned arm over this one's lower end, then over its upper end: each time only one of the
+  // arm's long edges crosses this polygon, so every edge of the other polygon is looked at.
+  for (const float y : {110.0f, 100.0f}) {
+    other->x = 115, other->y = y;
+    other->bbox_dirty = 1;
+    EXPECT_TRUE(Collision_Instance(person, other, true)) << y;
+  }
 
   // A plain sprite's solid frame over the polygon.
   CInstance* block = Make(AddBitmap(), 109, 94);

@@ -120,6 +120,28 @@ TEST_F(SpriteBuiltins, AddAndReplaceOfMissingFilesOrSpritesLoadNothing) {
   EXPECT_EQ(CallBuiltin("sprite_get_preload", {s}).Real(), 1.0);
 }
 
+// The older games' replacing form takes each switch from its own place: precise, transparent,
+// smooth and preload, then the origin; whatever preload asks, a sprite loaded from an image is
+// preloaded.
+TEST_F(SpriteBuiltins, TheOlderReplacingFormTakesEachSwitchFromItsOwnPlace) {
+  const int s = AddBlocks();
+  const int savedGeneration = g_GameData.formatGeneration;
+  g_GameData.formatGeneration = 700;
+  const char* getters[4] = {"sprite_get_precise", "sprite_get_transparent", "sprite_get_smooth", "sprite_get_preload"};
+  for (int on = -1; on < 4; ++on) {
+    std::vector<TestValue> args = {s, "blocks.png", 1};
+    for (int i = 0; i < 4; ++i) args.push_back(i == on ? 1 : 0);
+    args.push_back(3);
+    args.push_back(4);
+    ASSERT_EQ(CallBuiltin("sprite_replace", args).Real(), 1.0) << on;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(i == on ? 1.0 : 0.0, CallBuiltin(getters[i], {s}).Real()) << getters[i] << " " << on;
+    EXPECT_EQ(1.0, CallBuiltin(getters[3], {s}).Real()) << "a loaded image is always preloaded, " << on;
+    EXPECT_EQ(3.0, CallBuiltin("sprite_get_xoffset", {s}).Real()) << on;
+    EXPECT_EQ(4.0, CallBuiltin("sprite_get_yoffset", {s}).Real()) << on;
+  }
+  g_GameData.formatGeneration = savedGeneration;
+}
+
 TEST_F(SpriteBuiltins, AddOfAJsonFileLoadsASkeletonWithItsAtlas) {
   ASSERT_TRUE(WriteTestFile(Save("people.atlas"), skeleton_fixtures::kAtlas));
   ASSERT_TRUE(WriteTestFile(Save("people.json"), skeleton_fixtures::kTwoBones));
@@ -127,6 +149,8 @@ TEST_F(SpriteBuiltins, AddOfAJsonFileLoadsASkeletonWithItsAtlas) {
   ASSERT_GE(man, 0);
   EXPECT_EQ(SpriteTable_Get(man)->kind, SPRITE_KIND_SKELETON);
   EXPECT_EQ(SpriteTable_Get(man)->frameCount, SPRITE_SKELETON_FRAMES);
+  EXPECT_EQ(CallBuiltin("sprite_get_xoffset", {man}).Real(), 0.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_yoffset", {man}).Real(), 0.0);
   EXPECT_NE(Log().find("First region name: box, x: 0, y: 0"), std::string::npos) << Log();
   EXPECT_NE(Log().find("First page name: people.png, size: 64, 32"), std::string::npos);
   EXPECT_NE(Log().find("Default skin name: default"), std::string::npos);
