@@ -428,6 +428,71 @@ TEST(MotionPlanning, StepsAndSettings) {
   EXPECT_EQ(130.0f, Motion_AngleDifference(-3610.0f, 3.0e9f)) << "huge values reduce at once: 350 and 120";
 }
 
+// The difference of two directions is the smaller way round: at most 180, a difference just past
+// 180 (and up to a full turn) read from the other side; directions from a point to each of the
+// eight neighbours, y growing downwards, and to the point itself.
+TEST(MotionPlanning, AngleDifferencesAndPointDirectionsAllTheWayRound) {
+  const struct {
+    float a, b, difference;
+  } differences[] = {
+      {0, 179, 179},   {0, 180, 180},   {0, 181, 179},   {0, 200, 160},   {30, 255, 135}, {10, 235.5f, 134.5f},
+      {300, 90, 150},  {90, 300, 150},  {0, 359, 1},     {45, 45, 0},     {-90, 90, 180}, {720, 190, 170},
+  };
+  for (const auto& d : differences)
+    EXPECT_NEAR(d.difference, Motion_AngleDifference(d.a, d.b), 1e-4) << d.a << " and " << d.b;
+  const struct {
+    float x, y, direction;
+  } directions[] = {
+      {10, 0, 0}, {10, -10, 45}, {0, -10, 90}, {-10, -10, 135}, {-10, 0, 180},
+      {-10, 10, 225}, {0, 10, 270}, {10, 10, 315}, {0, 0, 0},
+  };
+  for (const auto& d : directions)
+    EXPECT_NEAR(d.direction, Motion_PointDirection(5, 5, 5 + d.x, 5 + d.y), 1e-4) << d.x << ", " << d.y;
+}
+
+// A potential step looks ahead along the way it would go, in each of the four directions: a wall
+// three steps ahead but clear of the step itself keeps the mover where it stands, turning on the
+// spot, when every way within the maximum rotation runs into the wall that far ahead.
+TEST(MotionPlanning, APotentialStepLooksAheadAlongItsOwnWayInEachDirection) {
+  const struct {
+    float direction, dx, dy;
+  } ways[] = {{0, 1, 0}, {90, 0, -1}, {180, -1, 0}, {270, 0, 1}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.direction);
+    MotionWorld w;
+    w.game.Place(0, 0, 100, 100);  // 100001 the mover
+    // Three walls across the way, eight pixels ahead: the step (2) is clear, the look-ahead (6) not.
+    for (float across : {-4.0f, 0.0f, 4.0f})
+      w.game.Place(0, 1, 100 + way.dx * 8 + (way.dx == 0 ? across : 0), 100 + way.dy * 8 + (way.dy == 0 ? across : 0));
+    TestHost host;
+    ASSERT_TRUE(host.Start(w.game));
+    CInstance* mover = At(100001);
+    mover->SetDirection(way.direction);
+    EXPECT_EQ(0.0, CallBuiltin(mover, nullptr, "mp_potential_step", {100 + way.dx * 100, 100 + way.dy * 100, 2, 0}).Real());
+    EXPECT_EQ(100.0f, mover->x);
+    EXPECT_EQ(100.0f, mover->y);
+    EXPECT_NEAR(std::fmod(way.direction + 30, 360.0f), mover->direction, 1e-4);
+  }
+}
+
+// A goal within one step is reached in that step by either planner, from a mover away from the
+// room's origin, the goal to either side on each axis.
+TEST(MotionPlanning, AGoalWithinOneStepIsReachedFromAnywhere) {
+  for (const char* step : {"mp_linear_step", "mp_potential_step"}) {
+    for (const auto& [gx, gy] : {std::pair{101.5f, 99.0f}, std::pair{98.5f, 101.0f}}) {
+      SCOPED_TRACE(std::string(step) + " to " + std::to_string(gx) + ", " + std::to_string(gy));
+      MotionWorld w;
+      w.game.Place(0, 0, 100, 100);
+      TestHost host;
+      ASSERT_TRUE(host.Start(w.game));
+      CInstance* mover = At(100001);
+      EXPECT_EQ(1.0, CallBuiltin(mover, nullptr, step, {gx, gy, 2, 0}).Real());
+      EXPECT_EQ(gx, mover->x);
+      EXPECT_EQ(gy, mover->y);
+    }
+  }
+}
+
 // The settings start at a maximum rotation of 30 degrees, a rotation step of 10, a look-ahead of
 // 3 and turning on the spot; each of the three numbers is raised to 1 when below 1 and kept as
 // given from 1 up.
