@@ -321,6 +321,38 @@ TEST(MotionBuiltins, Bounce) {
   EXPECT_EQ(180.0f, beside->direction) << "no free probe on either side: turned right round";
 }
 
+// A plain bounce turns back each speed whose own axis runs into a wall: the horizontal alone, the
+// vertical alone, both, both for a wall met only on the diagonal, and neither in open space.
+TEST(MotionBuiltins, APlainBounceTurnsBackTheSpeedOfEachBlockedAxis) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<float, float>> walls;
+    float hspeed, vspeed;
+  } rows[] = {
+      {"a wall to the right", {{104, 100}}, -2, 3},
+      {"a wall below", {{100, 105}}, 2, -3},
+      {"walls to the right and below", {{104, 100}, {100, 105}}, -2, -3},
+      {"a wall on the diagonal only", {{104, 105}}, -2, -3},
+      {"no wall", {}, 2, 3},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    MotionWorld w;
+    w.game.Place(0, 0, 100, 100);  // 100001 the mover
+    for (const auto& [x, y] : row.walls) w.game.Place(0, 1, x, y);
+    TestHost host;
+    ASSERT_TRUE(host.Start(w.game));
+    CInstance* mover = At(100001);
+    mover->SetHSpeed(2);
+    mover->SetVSpeed(3);
+    CallBuiltin(mover, nullptr, "move_bounce_solid", {0});
+    EXPECT_EQ(row.hspeed, mover->hspeed);
+    EXPECT_EQ(row.vspeed, mover->vspeed);
+    EXPECT_EQ(100.0f, mover->x);
+    EXPECT_EQ(100.0f, mover->y);
+  }
+}
+
 // An advanced bounce off a wall ahead and a little to the left: the first free probe clockwise and
 // the first counter-clockwise (each found by place_free at the probe) give the new direction.
 TEST(MotionBuiltins, AnAdvancedBounceTakesTheFirstFreeAngleOnEachSide) {
