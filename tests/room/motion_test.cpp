@@ -213,6 +213,13 @@ TEST(MotionBuiltins, ContactOutsideWrapSnapAndSet) {
       {"wrap at x -1, margin 0", -1, 10, "move_wrap", {1, 1, 0}, 639, 10},
       {"wrap past the bottom with a margin", 10, 495, "move_wrap", {0, 1, 10}, 10, -5},
       {"wrap only the asked axis", -50, -50, "move_wrap", {0, 1, 0}, -50, 430},
+      {"wrap past the right with a margin", 655, 10, "move_wrap", {1, 0, 10}, -5, 10},
+      {"wrap past the top with a margin", 10, -15, "move_wrap", {0, 1, 10}, 10, 485},
+      {"no wrap at exactly the left margin", -10, 10, "move_wrap", {1, 1, 10}, -10, 10},
+      {"no wrap at exactly the right margin", 650, 10, "move_wrap", {1, 1, 10}, 650, 10},
+      {"no wrap at exactly the top margin", 10, -10, "move_wrap", {1, 1, 10}, 10, -10},
+      {"no wrap at exactly the bottom margin", 10, 490, "move_wrap", {1, 1, 10}, 10, 490},
+      {"the horizontal axis alone", 700, 700, "move_wrap", {1, 0, 0}, 60, 700},
       {"snap to the nearest grid point", 13, 27, "move_snap", {10, 10}, 10, 30},
       {"snap 0 leaves an axis alone", 13, 27, "move_snap", {0, 4}, 13, 28},
   };
