@@ -407,4 +407,92 @@ TEST(PhysicsJoints, EveryCreatorPutsEachFigureWhereItsArgumentSays) {
   }
 }
 
+
+// Every code read from every kind of joint, after a step that sets the bodies moving against it:
+// what the library holds for that kind (in pixels and degrees where scripts use them), and 0 for
+// a code of another kind.
+TEST(PhysicsJoints, EveryCodeOfEveryKindReadsWhatTheLibraryHolds) {
+  const struct {
+    const char* creator;
+    std::vector<TestValue> args;
+    PhysicsJointKind kind;
+  } rows[] = {
+      {"physics_joint_distance_create", {110, 95, 190, 105, 0}, JOINT_DISTANCE},
+      {"physics_joint_rope_create", {112, 93, 188, 107, 60, 0}, JOINT_ROPE},
+      {"physics_joint_revolute_create", {151, 97, -30, 60, 1, 10, 2, 1, 0}, JOINT_REVOLUTE},
+      {"physics_joint_prismatic_create", {149, 103, 0.6, 0.8, -20, 30, 1, 7, 1.5, 1, 0}, JOINT_PRISMATIC},
+      {"physics_joint_pulley_create", {95, 10, 205, 12, 3, -4, -5, 6, 1.5, 0}, JOINT_PULLEY},
+      {"physics_joint_wheel_create", {152, 98, 0.8, 0.6, 1, 12, 2.5, 3, 0.7, 0}, JOINT_WHEEL},
+      {"physics_joint_weld_create", {147, 102, 30, 2, 0.25, 0}, JOINT_WELD},
+      {"physics_joint_friction_create", {148, 94, 4, 6, 0}, JOINT_FRICTION},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.creator);
+    JointScene s;
+    const TestValue id = s.Create(row.creator, row.args);
+    CPhysicsJoint* entry = PhysicsJoint_Find(static_cast<int32_t>(id.Real()));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->kind, row.kind);
+    s.b->physics_body->body->SetLinearVelocity(b2Vec2(3, 8));
+    s.b->physics_body->body->SetAngularVelocity(2);
+    s.host.Step(2);
+    b2Joint* joint = entry->joint;
+    const float scale = World()->scale;
+    const float invDt = static_cast<float>(World()->updateSpeed);
+    const PhysicsJointKind k = row.kind;
+    auto* rev = k == JOINT_REVOLUTE ? static_cast<b2RevoluteJoint*>(joint) : nullptr;
+    auto* pri = k == JOINT_PRISMATIC ? static_cast<b2PrismaticJoint*>(joint) : nullptr;
+    auto* whe = k == JOINT_WHEEL ? static_cast<b2WheelJoint*>(joint) : nullptr;
+    auto* pul = k == JOINT_PULLEY ? static_cast<b2PulleyJoint*>(joint) : nullptr;
+    auto* fri = k == JOINT_FRICTION ? static_cast<b2FrictionJoint*>(joint) : nullptr;
+    auto* dis = k == JOINT_DISTANCE || k == JOINT_ROPE ? static_cast<b2DistanceJoint*>(joint) : nullptr;
+    const bool spring = k == JOINT_DISTANCE || k == JOINT_WHEEL || k == JOINT_WELD;
+    const double want[25] = {
+        joint->GetAnchorA().x / scale,
+        joint->GetAnchorA().y / scale,
+        joint->GetAnchorB().x / scale,
+        joint->GetAnchorB().y / scale,
+        joint->GetReactionForce(invDt).x,
+        joint->GetReactionForce(invDt).y,
+        joint->GetReactionTorque(invDt),
+        rev ? rev->GetMotorSpeed() : pri ? pri->GetMotorSpeed() : whe ? whe->GetMotorSpeed() : 0,
+        rev ? rev->GetJointAngle() : k == JOINT_WELD ? static_cast<b2WeldJoint*>(joint)->GetReferenceAngle() : 0,
+        rev ? rev->GetMotorTorque(invDt) : whe ? whe->GetMotorTorque(invDt) : 0,
+        rev ? rev->GetMaxMotorTorque() : whe ? whe->GetMaxMotorTorque() : 0,
+        pri ? pri->GetJointTranslation() / scale : whe ? whe->GetJointTranslation() / scale : 0,
+        pri ? pri->GetJointSpeed() : whe ? whe->GetJointLinearSpeed() : 0,
+        pri ? pri->GetMotorForce(invDt) : 0,
+        pri ? pri->GetMaxMotorForce() : 0,
+        k == JOINT_DISTANCE ? dis->GetLength() / scale : pul ? pul->GetLengthA() / scale : 0,
+        pul ? pul->GetLengthB() / scale : 0,
+        spring ? entry->dampingRatio : 0,
+        spring ? entry->frequency : 0,
+        rev ? rev->GetLowerLimit() * 180 / kPi : 0,
+        rev ? rev->GetUpperLimit() * 180 / kPi : 0,
+        rev ? (rev->IsLimitEnabled() ? 1.0 : 0.0) : 0,
+        k == JOINT_ROPE ? dis->GetMaxLength() / scale : 0,
+        fri ? fri->GetMaxTorque() : 0,
+        fri ? fri->GetMaxForce() : 0,
+    };
+    int moving = 0;
+    for (int code = 0; code < 25; ++code) {
+      EXPECT_NEAR(want[code], s.Get(id, code), 1e-4 + std::fabs(want[code]) * 1e-5) << "code " << code;
+      moving += want[code] != 0;
+    }
+    // Every figure the kind has is there to be read: none of them happens to be 0.
+    std::vector<int> nonZero = {0, 1, 2, 3, 4, 5};
+    const auto also = [&](std::initializer_list<int> codes) { nonZero.insert(nonZero.end(), codes); };
+    if (rev) also({7, 8, 9, 10, 19, 20, 21});
+    if (pri) also({7, 11, 12, 13, 14});
+    if (whe) also({7, 9, 10, 11, 12, 17, 18});
+    if (pul) also({15, 16});
+    if (fri) also({23, 24});
+    if (k == JOINT_ROPE) also({22});
+    if (k == JOINT_DISTANCE) also({15});
+    if (k == JOINT_WELD) also({8, 17, 18});
+    for (int code : nonZero) EXPECT_NE(0, want[code]) << "code " << code;
+    EXPECT_GT(moving, 6);
+  }
+}
+
 }  // namespace
