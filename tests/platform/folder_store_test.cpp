@@ -252,4 +252,50 @@ TEST_F(FolderStore, QueryAndUpdateHandlesCountFromOneInOneSequence) {
   EXPECT_EQ(4u, s->CreateQueryAll(0, 0, 0, 42, 1));
 }
 
+
+// A shared file downloads into the place asked with its name told; a handle nobody shared, a share
+// whose data is gone, and a place that cannot be written each answer with their failure and
+// leave nothing where the file would go.
+TEST_F(FolderStore, ADownloadOfAShareFailsForAnUnknownHandleMissingDataOrAnUnwritablePlace) {
+  auto s = Open();
+  ASSERT_TRUE(s->FileWrite("notes.txt", "hello", 5));
+  s->FileShare("notes.txt");
+  std::vector<store::Event> shared = Pump(s.get());
+  ASSERT_EQ(1u, shared.size());
+  ASSERT_EQ(store::RESULT_OK, shared[0].result);
+  const uint64_t handle = shared[0].id;
+  ASSERT_NE(0u, handle);
+
+  const std::string into = root_.Path() + "/downloaded.txt";
+  s->DownloadShared(handle + 1000, into);
+  std::vector<store::Event> unknown = Pump(s.get());
+  ASSERT_EQ(1u, unknown.size());
+  EXPECT_EQ(store::RESULT_FILE_NOT_FOUND, unknown[0].result);
+  EXPECT_FALSE(Fs_Exists(into.c_str()));
+
+  s->DownloadShared(handle, root_.Path() + "/no/such/folder/file.txt");
+  std::vector<store::Event> unwritable = Pump(s.get());
+  ASSERT_EQ(1u, unwritable.size());
+  EXPECT_EQ(store::RESULT_FAIL, unwritable[0].result);
+  EXPECT_FALSE(Fs_Exists((root_.Path() + "/no").c_str()));
+
+  s->DownloadShared(handle, into);
+  std::vector<store::Event> done = Pump(s.get());
+  ASSERT_EQ(1u, done.size());
+  EXPECT_EQ(store::RESULT_OK, done[0].result);
+  EXPECT_EQ("notes.txt", done[0].text);
+  EXPECT_EQ(handle, done[0].id);
+  EXPECT_EQ("hello", ReadTestFile(into));
+
+  // The share's data gone: nothing is downloaded, the earlier download stays as it was.
+  ASSERT_TRUE(Fs_DeleteFile((root_.Path() + "/shared/" + std::to_string(handle) + "/data").c_str()));
+  const std::string again = root_.Path() + "/again.txt";
+  s->DownloadShared(handle, again);
+  std::vector<store::Event> gone = Pump(s.get());
+  ASSERT_EQ(1u, gone.size());
+  EXPECT_EQ(store::RESULT_FILE_NOT_FOUND, gone[0].result);
+  EXPECT_FALSE(Fs_Exists(again.c_str()));
+  EXPECT_EQ("hello", ReadTestFile(into));
+}
+
 }  // namespace
