@@ -298,4 +298,46 @@ TEST_F(FolderStore, ADownloadOfAShareFailsForAnUnknownHandleMissingDataOrAnUnwri
   EXPECT_EQ("hello", ReadTestFile(into));
 }
 
+
+// A board's file lies in the shared folder, so its entries are untrusted: an entry whose key is no
+// user id, whose score is no number or whose detail is no hex is skipped with a line naming it,
+// and the entries the store itself wrote and the sound ones beside them are ranked as before.
+TEST_F(FolderStore, ABoardsBrokenEntriesAreSkippedWithALineAndTheRestRanked) {
+  auto s = Open();
+  s->FindOrCreateLeaderboard("Best", 2, 1);
+  std::vector<store::Event> found = Pump(s.get());
+  ASSERT_EQ(1u, found.size());
+  ASSERT_TRUE(found[0].flag);
+  const uint64_t board = found[0].id;
+  const int32_t details[] = {7, 8};
+  s->UploadScore(board, 2, 50, details, 2);
+  ASSERT_EQ(1u, Pump(s.get()).size());
+  std::vector<FsEntry> files;
+  ASSERT_TRUE(Fs_List((root_.Path() + "/boards").c_str(), &files));
+  ASSERT_EQ(1u, files.size());
+  const std::string path = root_.Path() + "/boards/" + files[0].name;
+  const std::string written = ReadTestFile(path);
+  ASSERT_NE(std::string::npos, written.find(std::string("entry.") + kUser + " = 50 "));
+  ASSERT_TRUE(WriteTestFile(path, written +
+                                      "entry.123 = 40\n"
+                                      "entry.76561198000000002 = many\n"
+                                      "entry.76561198000000003 = 60 zz\n"
+                                      "entry.76561198000000004 = 70\n"));
+  s->DownloadEntries(board, 0, 1, 10);
+  std::vector<store::Event> got = Pump(s.get());
+  ASSERT_EQ(1u, got.size());
+  EXPECT_EQ(store::RESULT_OK, got[0].result);
+  ASSERT_EQ(2u, got[0].entries.size());
+  EXPECT_EQ(76561198000000004u, got[0].entries[0].user);
+  EXPECT_EQ(70, got[0].entries[0].score);
+  EXPECT_EQ(1, got[0].entries[0].rank);
+  EXPECT_EQ(std::stoull(kUser), got[0].entries[1].user);
+  EXPECT_EQ(50, got[0].entries[1].score);
+  EXPECT_EQ(2, got[0].entries[1].rank);
+  EXPECT_EQ((std::vector<int32_t>{7, 8}), got[0].entries[1].details);
+  for (const char* key : {"entry.123 skipped", "entry.76561198000000002 skipped", "entry.76561198000000003 skipped"})
+    EXPECT_TRUE(Logged(std::string("store: board Best: ") + key)) << key;
+  EXPECT_FALSE(Logged("entry.76561198000000004 skipped"));
+}
+
 }  // namespace
