@@ -340,4 +340,29 @@ TEST_F(FolderStore, ABoardsBrokenEntriesAreSkippedWithALineAndTheRestRanked) {
   EXPECT_FALSE(Logged("entry.76561198000000004 skipped"));
 }
 
+
+// The user's lists are files of the shared folder too: a subscription that is no item id (a word,
+// 0, a number past 64 bits) and a friend that is no user id are skipped, each with a line, and
+// the sound ones beside them still count.
+TEST_F(FolderStore, BrokenSubscriptionsAndFriendsAreSkippedWithALineAndTheRestKept) {
+  const std::string mate = "76561198000000002", stranger = "76561198000000003";
+  ASSERT_TRUE(WriteTestFile(root_.Path() + "/users/" + kUser + "/user.txt",
+                            "name = Ada\nfriends = 12345, " + mate + ", nobody\n"));
+  ASSERT_TRUE(Fs_CreateDirectories((root_.Path() + "/users/" + mate).c_str()));
+  ASSERT_TRUE(WriteTestFile(root_.Path() + "/users/" + mate + "/user.txt", "name = Bo\n"));
+  ASSERT_TRUE(Fs_CreateDirectories((root_.Path() + "/users/" + stranger).c_str()));
+  ASSERT_TRUE(WriteTestFile(root_.Path() + "/users/" + stranger + "/user.txt", "name = Cy\n"));
+  ASSERT_TRUE(WriteTestFile(root_.Path() + "/users/" + kUser + "/subscribed.txt",
+                            "items = 17 seven 0 99999999999999999999999 42\n"));
+  auto s = Open();
+  EXPECT_EQ((std::vector<uint64_t>{17, 42}), s->SubscribedItems());
+  for (const char* part : {"seven", "0", "99999999999999999999999"})
+    EXPECT_TRUE(Logged(std::string("store: subscribed.txt: ") + part + " is not an item id; skipped")) << part;
+  EXPECT_FALSE(Logged("subscribed.txt: 17 "));
+  EXPECT_EQ("Bo", s->FriendPersonaName(std::stoull(mate)));
+  EXPECT_EQ("[unknown]", s->FriendPersonaName(std::stoull(stranger)));
+  for (const char* part : {"12345", "nobody"})
+    EXPECT_TRUE(Logged(std::string("store: friends of ") + kUser + ": " + part + " is not a user id; skipped")) << part;
+}
+
 }  // namespace
