@@ -365,4 +365,53 @@ TEST_F(FolderStore, BrokenSubscriptionsAndFriendsAreSkippedWithALineAndTheRestKe
     EXPECT_TRUE(Logged(std::string("store: friends of ") + kUser + ": " + part + " is not a user id; skipped")) << part;
 }
 
+
+// A board's name runs from one character to 128: an empty one or one of 129 finds and makes
+// nothing, every length between is made and keeps its scores (a file name cannot hold the hex of
+// a long name with the temporary file's marks, so the longest are kept one folder deeper); a
+// board nobody made takes no upload and gives no entries.
+TEST_F(FolderStore, BoardNamesAtTheirBoundsAndABoardNeverMade) {
+  auto s = Open();
+  const struct {
+    std::string name;
+    bool made;
+  } rows[] = {{"", false},  {std::string(118, 'a'), true}, {std::string(119, 'b'), true},
+               {std::string(128, 'c'), true}, {std::string(129, 'd'), false}, {"x", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name.size());
+    s->FindOrCreateLeaderboard(row.name, 1, 1);
+    std::vector<store::Event> got = Pump(s.get());
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(row.made, got[0].flag);
+    EXPECT_EQ(row.made, got[0].id != 0);
+    if (!row.made) continue;
+    const uint64_t board = got[0].id;
+    EXPECT_EQ(row.name, s->LeaderboardName(board));
+    // Made, it is found again and keeps a score.
+    const int32_t detail[1] = {3};
+    s->UploadScore(board, 2, 77, detail, 1);
+    ASSERT_EQ(1u, Pump(s.get()).size());
+    s->DownloadEntries(board, 0, 1, 10);
+    std::vector<store::Event> entries = Pump(s.get());
+    ASSERT_EQ(1u, entries.size());
+    ASSERT_EQ(1u, entries[0].entries.size());
+    EXPECT_EQ(77, entries[0].entries[0].score);
+  }
+  // A name whose hex fits a folder entry keeps its file directly in the boards folder.
+  std::string hex;
+  for (int i = 0; i < 118; ++i) hex += "61";
+  EXPECT_TRUE(Fs_IsFile((root_.Path() + "/boards/" + hex + ".txt").c_str()));
+  const int32_t none[1] = {0};
+  s->UploadScore(987654321, 2, 5, none, 0);
+  std::vector<store::Event> upload = Pump(s.get());
+  ASSERT_EQ(1u, upload.size());
+  EXPECT_EQ(store::RESULT_FILE_NOT_FOUND, upload[0].result);
+  EXPECT_FALSE(upload[0].flag);
+  s->DownloadEntries(987654321, 0, 1, 10);
+  std::vector<store::Event> download = Pump(s.get());
+  ASSERT_EQ(1u, download.size());
+  EXPECT_EQ(store::RESULT_FILE_NOT_FOUND, download[0].result);
+  EXPECT_TRUE(download[0].entries.empty());
+}
+
 }  // namespace
