@@ -414,4 +414,26 @@ TEST_F(FolderStore, BoardNamesAtTheirBoundsAndABoardNeverMade) {
   EXPECT_TRUE(download[0].entries.empty());
 }
 
+
+// Sharing a file never written is "file not found"; sharing one whose share cannot be kept (a
+// plain file stands where the shares' folder goes) is a failure, and the file stays as it was.
+TEST_F(FolderStore, AShareOfAFileNeverWrittenOrThatCannotBeKeptFails) {
+  auto s = Open();
+  s->FileShare("never.txt");
+  std::vector<store::Event> missing = Pump(s.get());
+  ASSERT_EQ(1u, missing.size());
+  EXPECT_EQ(store::RESULT_FILE_NOT_FOUND, missing[0].result);
+  EXPECT_EQ(0u, missing[0].id);
+  ASSERT_TRUE(s->FileWrite("kept.txt", "abc", 3));
+  ASSERT_TRUE(WriteTestFile(root_.Path() + "/shared", "in the way"));
+  s->FileShare("kept.txt");
+  std::vector<store::Event> refused = Pump(s.get());
+  ASSERT_EQ(1u, refused.size());
+  EXPECT_EQ(store::RESULT_FAIL, refused[0].result);
+  EXPECT_EQ("in the way", ReadTestFile(root_.Path() + "/shared"));
+  char back[8] = {};
+  EXPECT_EQ(3, s->FileRead("kept.txt", back, sizeof back));
+  EXPECT_EQ("abc", std::string(back, 3));
+}
+
 }  // namespace
