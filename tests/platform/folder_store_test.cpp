@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -434,6 +435,42 @@ TEST_F(FolderStore, AShareOfAFileNeverWrittenOrThatCannotBeKeptFails) {
   char back[8] = {};
   EXPECT_EQ(3, s->FileRead("kept.txt", back, sizeof back));
   EXPECT_EQ("abc", std::string(back, 3));
+}
+
+
+// A query's search text is found in an item's title or in its description, and its cloud file
+// name filter takes only the item of that file.
+TEST_F(FolderStore, ASearchFindsTheTitleOrTheDescriptionAndAFileFilterItsOneFile) {
+  const std::string owned = std::string("owner = ") + kUser + "\nvisibility = 0\n";
+  WriteItem("11", owned + "title = The pilot\ndescription = flies\nfile_name = a.txt\n");
+  WriteItem("12", owned + "title = A crate\ndescription = for a pilot\nfile_name = b.txt\n");
+  WriteItem("13", owned + "title = A ship\ndescription = sails\nfile_name = c.txt\n");
+  auto s = Open();
+  const auto listed = [&](const std::string& search, const std::string& file) {
+    const uint64_t q = s->CreateQueryAll(0, 0, 0, 42, 1);
+    if (!search.empty()) {
+      EXPECT_TRUE(s->SetSearchText(q, search));
+    }
+    if (!file.empty()) {
+      EXPECT_TRUE(s->SetCloudFileNameFilter(q, file));
+    }
+    s->SendQuery(q);
+    std::vector<uint64_t> ids;
+    for (const store::Event& e : Pump(s.get())) {
+      for (uint32_t i = 0; i < e.count; ++i) {
+        store::ItemDetails d;
+        if (s->QueryResult(q, i, &d)) ids.push_back(d.publishedId);
+      }
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  EXPECT_EQ((std::vector<uint64_t>{11, 12, 13}), listed("", ""));
+  EXPECT_EQ((std::vector<uint64_t>{11, 12}), listed("pilot", ""));
+  EXPECT_EQ((std::vector<uint64_t>{13}), listed("sails", ""));
+  EXPECT_EQ((std::vector<uint64_t>{}), listed("nothing like it", ""));
+  EXPECT_EQ((std::vector<uint64_t>{12}), listed("", "b.txt"));
+  EXPECT_EQ((std::vector<uint64_t>{12}), listed("pilot", "b.txt"));
 }
 
 }  // namespace
