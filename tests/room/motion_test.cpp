@@ -386,6 +386,48 @@ TEST(MotionBuiltins, AnAdvancedBounceTakesTheFirstFreeAngleOnEachSide) {
   EXPECT_EQ(4.0f, mover->speed);
 }
 
+// An advanced bounce from a heading that is not a whole ten (taken to the nearest ten), and one
+// whose first probe clockwise is blocked while the first counter-clockwise is free: the new
+// direction comes from the first free probe on each side, as place_free finds them.
+TEST(MotionBuiltins, AnAdvancedBounceRoundsItsHeadingAndTurnsWhenOnlyOneSideIsBlockedFirst) {
+  const struct {
+    const char* what;
+    float heading, wallX, wallY;
+    double rounded;
+    bool counterFirstFree;
+  } rows[] = {
+      {"heading 43, a wall ahead", 43, 104, 95, 40, false},
+      {"heading 0, a wall below the way ahead", 0, 104, 103, 0, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    MotionWorld w;
+    w.game.Place(0, 0, 100, 100);                // 100001 mover
+    w.game.Place(0, 1, row.wallX, row.wallY);  // 100002 wall
+    TestHost host;
+    ASSERT_TRUE(host.Start(w.game));
+    CInstance* mover = At(100001);
+    CallBuiltin(mover, nullptr, "motion_set", {row.heading, 4});
+    auto firstFree = [&](int side) {
+      for (int k = 1; k <= 35; ++k) {
+        const double a = (row.rounded + side * 10.0 * k) * M_PI / 180;
+        if (CallBuiltin(mover, nullptr, "place_free", {100 + std::cos(a) * 4, 100 - std::sin(a) * 4}).Real() != 0)
+          return row.rounded + side * 10.0 * k;
+      }
+      return row.rounded + side * 350.0;
+    };
+    const double clockwise = firstFree(-1), counter = firstFree(1);
+    ASSERT_LT(clockwise, row.rounded - 10.0) << "the first probe clockwise must be blocked";
+    if (row.counterFirstFree) {
+      ASSERT_EQ(row.rounded + 10.0, counter);
+    } else {
+      ASSERT_GT(counter, row.rounded + 10.0);
+    }
+    CallBuiltin(mover, nullptr, "move_bounce", {1});
+    EXPECT_FLOAT_EQ(float(std::fmod(clockwise + counter + 180.0 - row.rounded + 720.0, 360.0)), mover->direction);
+  }
+}
+
 TEST(MotionBuiltins, RandomPlacesStayInsideTheRoomOrStayPut) {
   MotionWorld w;
   w.game.desc.rooms[0]->width = 4;
