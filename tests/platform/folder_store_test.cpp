@@ -109,6 +109,57 @@ TEST(FolderFiles, LinesWithoutAKeyRepeatedKeysAndOverlongValuesAreSkippedWithALi
   EXPECT_EQ(4u, log.size());
 }
 
+// A value's line ends become spaces, so a written file reads back as the fields written; a file
+// past the size cap is read up to the cap with a line saying so; hex of either case reads back,
+// and odd or non-hex text does not.
+TEST(FolderFiles, WrittenFieldsReadBackAndTheSizeCapAndHexHold) {
+  TempFolder folder("folder_files");
+  std::vector<std::string> log;
+  const store::LogSink sink = [&](const std::string& l) { log.push_back(l); };
+  const std::string path = folder.Path() + "/fields.txt";
+  ASSERT_TRUE(store::WriteFields(path, {{"a", "one\ntwo\rthree"}, {"b", "2"}}));
+  store::Fields read;
+  ASSERT_TRUE(store::ReadFields(path, &read, sink));
+  EXPECT_EQ((store::Fields{{"a", "one two three"}, {"b", "2"}}), read);
+  EXPECT_TRUE(log.empty());
+
+  const std::string big = folder.Path() + "/big.txt";
+  std::string text = "first = 1\n";
+  while (text.size() + 63 + 70 <= store::kMaxFieldFile) text += "# " + std::string(60, 'x') + "\n";
+  text += "#" + std::string(store::kMaxFieldFile - 5 - text.size() - 2, 'y') + "\n";
+  const std::size_t at = text.size();
+  text += "cut = yes\n";  // runs past the cap
+  text += "after = 2\n";
+  ASSERT_LT(at, store::kMaxFieldFile);
+  ASSERT_GT(at + 10, store::kMaxFieldFile);
+  ASSERT_TRUE(WriteTestFile(big, text));
+  ASSERT_TRUE(store::ReadFields(big, &read, sink));
+  EXPECT_EQ("1", read["first"]);
+  EXPECT_EQ(0u, read.count("after"));
+  EXPECT_NE("yes", read.count("cut") ? read["cut"] : "");
+  const std::string capped =
+      "store: " + big + " is larger than " + std::to_string(store::kMaxFieldFile) + " bytes; the rest is ignored\n";
+  EXPECT_EQ(1, std::count(log.begin(), log.end(), capped));
+  EXPECT_FALSE(store::ReadFields(folder.Path() + "/absent.txt", &read, sink));
+  // Exactly at the cap, the whole file is read and nothing is said.
+  const std::string exact = folder.Path() + "/exact.txt";
+  std::string whole = text.substr(0, at);
+  whole.resize(store::kMaxFieldFile - std::string("last = 3\n").size(), '#');
+  whole.back() = '\n';
+  whole += "last = 3\n";
+  ASSERT_EQ(store::kMaxFieldFile, whole.size());
+  ASSERT_TRUE(WriteTestFile(exact, whole));
+  log.clear();
+  ASSERT_TRUE(store::ReadFields(exact, &read, sink));
+  EXPECT_EQ("3", read["last"]);
+  EXPECT_EQ(0, std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("is larger than") != std::string::npos; }));
+
+  std::string bytes;
+  ASSERT_TRUE(store::FromHex("0aFf9B", &bytes));
+  EXPECT_EQ(std::string("\x0a\xff\x9b", 3), bytes);
+  for (const char* bad : {"0", "0g", "zz", "abc"}) EXPECT_FALSE(store::FromHex(bad, &bytes)) << bad;
+}
+
 TEST(FolderFiles, PlainNamesStayOneComponent) {
   for (const char* bad : {"", ".", "..", "a/b", "a\\b", "line\nbreak"}) EXPECT_FALSE(store::IsPlainName(bad)) << bad;
   for (const char* good : {"a", "save.txt", "..hidden", "a..b"}) EXPECT_TRUE(store::IsPlainName(good)) << good;
