@@ -524,4 +524,34 @@ TEST_F(FolderStore, ASearchFindsTheTitleOrTheDescriptionAndAFileFilterItsOneFile
   EXPECT_EQ((std::vector<uint64_t>{12}), listed("pilot", "b.txt"));
 }
 
+
+// Every call's answer names the call it answers, its own kind and call id, whether it succeeded
+// or not.
+TEST_F(FolderStore, EveryAnswerCarriesItsCallsKindAndId) {
+  auto s = Open();
+  using Call = std::function<store::CallId(store::Service*)>;
+  const std::pair<store::EventKind, Call> calls[] = {
+      {store::EventKind::CreateItem, [](store::Service* x) { return x->CreateItem(42, 0); }},
+      {store::EventKind::Query, [](store::Service* x) { return x->SendQuery(x->CreateQueryAll(0, 0, 0, 42, 1)); }},
+      {store::EventKind::ItemDetails, [](store::Service* x) { return x->RequestItemDetails(5, 0); }},
+      {store::EventKind::Subscribe, [](store::Service* x) { return x->SubscribeItem(5); }},
+      {store::EventKind::Unsubscribe, [](store::Service* x) { return x->UnsubscribeItem(5); }},
+      {store::EventKind::Download, [](store::Service* x) { return x->DownloadShared(5, "/nowhere/at/all"); }},
+      {store::EventKind::FileShare, [](store::Service* x) { return x->FileShare("never.txt"); }},
+      {store::EventKind::PublishFile, [](store::Service* x) { return x->PublishWorkshopFile("never.txt", "", 42, "t", "d"); }},
+      {store::EventKind::LeaderboardFind, [](store::Service* x) { return x->FindLeaderboard("Nobody"); }},
+      {store::EventKind::LeaderboardUpload, [](store::Service* x) { return x->UploadScore(5, 2, 1, nullptr, 0); }},
+      {store::EventKind::LeaderboardDownload, [](store::Service* x) { return x->DownloadEntries(5, 0, 1, 2); }},
+  };
+  for (const auto& [kind, call] : calls) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const store::CallId id = call(s.get());
+    ASSERT_NE(0u, id);
+    std::vector<store::Event> answers = Pump(s.get());
+    ASSERT_EQ(1u, answers.size());
+    EXPECT_EQ(kind, answers[0].kind);
+    EXPECT_EQ(id, answers[0].call);
+  }
+}
+
 }  // namespace
