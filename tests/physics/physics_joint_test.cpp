@@ -495,4 +495,36 @@ TEST(PhysicsJoints, EveryCodeOfEveryKindReadsWhatTheLibraryHolds) {
   }
 }
 
+
+// Making a joint wakes both its bodies, whatever its kind: two sleeping bodies joined start to
+// move under the joint at the next step.
+TEST(PhysicsJoints, EveryCreatorWakesBothBodies) {
+  const struct {
+    const char* creator;
+    std::vector<TestValue> args;
+  } rows[] = {
+      {"physics_joint_distance_create", {110, 95, 190, 105, 0}},
+      {"physics_joint_rope_create", {112, 93, 188, 107, 60, 0}},
+      {"physics_joint_revolute_create", {151, 97, -30, 60, 0, 10, 2, 0, 0}},
+      {"physics_joint_prismatic_create", {149, 103, 0.6, 0.8, -20, 30, 0, 7, 1.5, 0, 0}},
+      {"physics_joint_pulley_create", {95, 10, 205, 12, 3, -4, -5, 6, 1.5, 0}},
+      {"physics_joint_wheel_create", {152, 98, 0.8, 0.6, 0, 12, 2.5, 3, 0.7, 0}},
+      {"physics_joint_weld_create", {147, 102, 30, 0, 0, 0}},
+      {"physics_joint_friction_create", {148, 94, 4, 6, 0}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.creator);
+    JointScene s;
+    b2Body* a = s.a->physics_body->body;
+    b2Body* b = s.b->physics_body->body;
+    a->SetAwake(false);
+    b->SetAwake(false);
+    ASSERT_FALSE(a->IsAwake());
+    ASSERT_FALSE(b->IsAwake());
+    ASSERT_GE(s.Create(row.creator, row.args).Real(), 0);
+    EXPECT_TRUE(a->IsAwake());
+    EXPECT_TRUE(b->IsAwake());
+  }
+}
+
 }  // namespace
