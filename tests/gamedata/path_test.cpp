@@ -303,4 +303,78 @@ TEST(GamePath, EveryEditLeavesTheComputedPathOfItsNewPoints) {
   }
 }
 
+
+// Every builtin that edits a path, on a path of distinct figures: what it leaves is what the same
+// edit made directly on a copy leaves, every point, the kind, closedness and precision; the
+// getters read each point's own figure and a sampled position on each axis.
+TEST_F(PathBuiltins, EveryEditingBuiltinMakesItsEditWithItsOwnArguments) {
+  using Edit = std::function<void(CGamePath&)>;
+  struct Row {
+    const char* name;
+    std::vector<TestValue> rest;
+    Edit direct;
+  };
+  const Row rows[] = {
+      {"path_add_point", {11, 12, 13}, [](CGamePath& q) { q.AddPoint(11, 12, 13); }},
+      {"path_insert_point", {1, 5, 60, 80}, [](CGamePath& q) { q.InsertPoint(1, 5, 60, 80); }},
+      {"path_change_point", {2, 90, 91, 20}, [](CGamePath& q) { q.ChangePoint(2, 90, 91, 20); }},
+      {"path_delete_point", {1}, [](CGamePath& q) { q.DeletePoint(1); }},
+      {"path_clear_points", {}, [](CGamePath& q) { q.Clear(); }},
+      {"path_reverse", {}, [](CGamePath& q) { q.Reverse(); }},
+      {"path_mirror", {}, [](CGamePath& q) { q.Mirror(); }},
+      {"path_flip", {}, [](CGamePath& q) { q.Flip(); }},
+      {"path_rotate", {30}, [](CGamePath& q) { q.Rotate(30); }},
+      {"path_rescale", {2, 3}, [](CGamePath& q) { q.Rescale(2, 3); }},
+      {"path_shift", {7, -4}, [](CGamePath& q) { q.Shift(7, -4); }},
+      {"path_set_kind", {1}, [](CGamePath& q) { q.SetKind(1); }},
+      {"path_set_closed", {1}, [](CGamePath& q) { q.SetClosed(true); }},
+      {"path_set_precision", {5}, [](CGamePath& q) { q.SetPrecision(5); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const double p = CallBuiltin("path_add", {}).Real();
+    CGamePath* path = PathTable_Get(static_cast<int>(p));
+    ASSERT_NE(nullptr, path);
+    path->SetClosed(false);
+    path->SetPrecision(2);
+    path->AddPoint(0, 10, 100);
+    path->AddPoint(40, 0, 50);
+    path->AddPoint(30, 70, 25);
+    CGamePath expected;
+    expected.Assign(*path);
+    row.direct(expected);
+    std::vector<TestValue> args = {p};
+    args.insert(args.end(), row.rest.begin(), row.rest.end());
+    CallBuiltin(row.name, args);
+    ASSERT_EQ(expected.GetPointCount(), path->GetPointCount());
+    EXPECT_EQ(expected.GetKind(), path->GetKind());
+    EXPECT_EQ(expected.GetClosed(), path->GetClosed());
+    EXPECT_EQ(expected.GetPrecision(), path->GetPrecision());
+    for (int i = 0; i < expected.GetPointCount(); ++i) {
+      EXPECT_FLOAT_EQ(expected.GetPoint(i).x, path->GetPoint(i).x) << i;
+      EXPECT_FLOAT_EQ(expected.GetPoint(i).y, path->GetPoint(i).y) << i;
+      EXPECT_FLOAT_EQ(expected.GetPoint(i).speed, path->GetPoint(i).speed) << i;
+    }
+    CallBuiltin("path_delete", {p});
+  }
+  // The getters, each point's own figure and a position along the way on each axis.
+  const double p = CallBuiltin("path_add", {}).Real();
+  CallBuiltin("path_set_closed", {p, 0});
+  CallBuiltin("path_add_point", {p, 0, 10, 100});
+  CallBuiltin("path_add_point", {p, 40, 50, 60});
+  EXPECT_EQ(40, CallBuiltin("path_get_point_x", {p, 1}).Real());
+  EXPECT_EQ(50, CallBuiltin("path_get_point_y", {p, 1}).Real());
+  EXPECT_EQ(60, CallBuiltin("path_get_point_speed", {p, 1}).Real());
+  EXPECT_EQ(10, CallBuiltin("path_get_point_y", {p, 0}).Real());
+  EXPECT_FLOAT_EQ(10, CallBuiltin("path_get_x", {p, 0.25}).Real());
+  EXPECT_FLOAT_EQ(20, CallBuiltin("path_get_y", {p, 0.25}).Real());
+  EXPECT_FLOAT_EQ(90, CallBuiltin("path_get_speed", {p, 0.25}).Real());
+  CallBuiltin("path_set_kind", {p, 1});
+  EXPECT_EQ(1, CallBuiltin("path_get_kind", {p}).Real());
+  EXPECT_EQ(0, CallBuiltin("path_get_closed", {p}).Real());
+  CallBuiltin("path_set_closed", {p, 1});
+  EXPECT_EQ(1, CallBuiltin("path_get_closed", {p}).Real());
+  EXPECT_TRUE(errors.Empty());
+}
+
 }  // namespace

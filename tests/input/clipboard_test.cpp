@@ -2,7 +2,14 @@
 // the process, so what is copied can still be pasted.
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
+#include <thread>
 
 #include "object/instance_id_map.h"
 #include "platform/dialog/clipboard.h"
@@ -55,6 +62,57 @@ TEST(ProgramPriority, LevelsMapToNicenessAndNeverToRealTime) {
   }
   EXPECT_EQ(0, Sys_NicenessForLevel(0));
   for (int other : {7, -4, 4, 100}) EXPECT_EQ(Sys_NicenessForLevel(0), Sys_NicenessForLevel(other)) << other;
+}
+
+
+// Linux keeps a niceness for each thread, so each call runs in a thread of its own and the test's
+// own priority stays. Without the privilege to ask for more (the capability given up for that
+// thread, the process's allowance lowered to none), a lower niceness is refused.
+struct PriorityCall {
+  int niceness = 999;
+  bool refusedBefore = false;
+};
+
+void GiveUpNicePrivilege() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2] = {};
+  if (syscall(SYS_capget, &header, data) != 0) return;
+  data[0].effective &= ~(1u << CAP_SYS_NICE);
+  syscall(SYS_capset, &header, data);
+}
+
+PriorityCall CallInThread(CInstance* self, int first, int level, bool unprivileged) {
+  PriorityCall call;
+  std::thread worker([&] {
+    if (unprivileged) GiveUpNicePrivilege();
+    if (first != 0) CallBuiltin(self, self, "set_program_priority", {first});
+    CallBuiltin(self, self, "set_program_priority", {level});
+    errno = 0;
+    call.niceness = getpriority(PRIO_PROCESS, 0);
+  });
+  worker.join();
+  return call;
+}
+
+TEST_F(ClipboardBuiltins, TheProgramPriorityTakesItsLevelAndARefusalIsLogged) {
+  errno = 0;
+  const int own = getpriority(PRIO_PROCESS, 0);
+  // Yielding is always allowed: each lower level gives its niceness.
+  for (const auto& [level, niceness] : {std::pair{-3, 19}, std::pair{-2, 10}, std::pair{-1, 5}}) {
+    if (niceness < own) continue;
+    EXPECT_EQ(niceness, CallInThread(self, 0, level, false).niceness) << level;
+  }
+  EXPECT_FALSE(host.MainLogHas("the system refused the priority"));
+  rlimit allowance{};
+  ASSERT_EQ(0, getrlimit(RLIMIT_NICE, &allowance));
+  rlimit none = allowance;
+  none.rlim_cur = 0;
+  ASSERT_EQ(0, setrlimit(RLIMIT_NICE, &none));
+  const PriorityCall refused = CallInThread(self, -3, 2, true);
+  setrlimit(RLIMIT_NICE, &allowance);
+  EXPECT_EQ(19, refused.niceness);
+  EXPECT_TRUE(host.MainLogHas("set_program_priority(2): the system refused the priority"));
+  EXPECT_EQ(own, (errno = 0, getpriority(PRIO_PROCESS, 0)));
 }
 
 }  // namespace

@@ -331,4 +331,88 @@ TEST_F(Gamepads, WithoutDirectInputOnlyTheFourStandardSlotsExist) {
   EXPECT_TRUE(TakeEvents().empty());
 }
 
+
+// Each of the sixteen button constants on a standard pad, from the pad's side: each control of
+// the controller pressed alone (a trigger pulled all the way) is seen by its constant and by no
+// other.
+TEST_F(Gamepads, EachControlOfAStandardPadIsSeenByItsOwnConstantAlone) {
+  const SDL_JoystickID index = AttachPad();
+  Step();
+  SDL_Joystick* j = Open(index);
+  ASSERT_NE(nullptr, j);
+  const struct {
+    const char* what;
+    int sdlButton, sdlTrigger;
+    int constant;
+  } rows[] = {
+      {"A", SDL_CONTROLLER_BUTTON_A, -1, 32769},
+      {"B", SDL_CONTROLLER_BUTTON_B, -1, 32770},
+      {"X", SDL_CONTROLLER_BUTTON_X, -1, 32771},
+      {"Y", SDL_CONTROLLER_BUTTON_Y, -1, 32772},
+      {"left shoulder", SDL_CONTROLLER_BUTTON_LEFTSHOULDER, -1, 32773},
+      {"right shoulder", SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, -1, 32774},
+      {"left trigger", -1, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32775},
+      {"right trigger", -1, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32776},
+      {"back", SDL_CONTROLLER_BUTTON_BACK, -1, 32777},
+      {"start", SDL_CONTROLLER_BUTTON_START, -1, 32778},
+      {"left stick", SDL_CONTROLLER_BUTTON_LEFTSTICK, -1, 32779},
+      {"right stick", SDL_CONTROLLER_BUTTON_RIGHTSTICK, -1, 32780},
+      {"pad up", SDL_CONTROLLER_BUTTON_DPAD_UP, -1, 32781},
+      {"pad down", SDL_CONTROLLER_BUTTON_DPAD_DOWN, -1, 32782},
+      {"pad left", SDL_CONTROLLER_BUTTON_DPAD_LEFT, -1, 32783},
+      {"pad right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT, -1, 32784},
+  };
+  const auto release = [&] {
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) SDL_JoystickSetVirtualButton(j, b, 0);
+    SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
+    SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    release();
+    if (row.sdlButton >= 0) SDL_JoystickSetVirtualButton(j, row.sdlButton, 1);
+    if (row.sdlTrigger >= 0) SDL_JoystickSetVirtualAxis(j, row.sdlTrigger, 32767);
+    Step();
+    for (int constant = 32769; constant <= 32784; ++constant)
+      EXPECT_EQ(constant == row.constant ? 1 : 0, Call("gamepad_button_check", {0, constant})) << constant;
+  }
+  release();
+  Step();
+}
+
+// The same on a pad of the other kind: its first twelve buttons in the constants' order, and the
+// four pad constants following the hat's four directions.
+TEST_F(Gamepads, EachButtonAndHatDirectionOfAnotherPadIsSeenByItsOwnConstantAlone) {
+  const SDL_JoystickID index = AttachStick(2, 12, 1);
+  Step();
+  SDL_Joystick* j = Open(index);
+  ASSERT_NE(nullptr, j);
+  const auto release = [&] {
+    for (int b = 0; b < 12; ++b) SDL_JoystickSetVirtualButton(j, b, 0);
+    SDL_JoystickSetVirtualHat(j, 0, SDL_HAT_CENTERED);
+  };
+  const auto expectOnly = [&](int pressed) {
+    for (int constant = 32769; constant <= 32784; ++constant)
+      EXPECT_EQ(constant == pressed ? 1 : 0, Call("gamepad_button_check", {4, constant})) << constant;
+  };
+  for (int button = 0; button < 12; ++button) {
+    SCOPED_TRACE(button);
+    release();
+    SDL_JoystickSetVirtualButton(j, button, 1);
+    Step();
+    expectOnly(32769 + button);
+  }
+  const std::pair<uint8_t, int> hats[] = {
+      {SDL_HAT_UP, 32781}, {SDL_HAT_DOWN, 32782}, {SDL_HAT_LEFT, 32783}, {SDL_HAT_RIGHT, 32784}};
+  for (const auto& [hat, constant] : hats) {
+    SCOPED_TRACE(static_cast<int>(hat));
+    release();
+    SDL_JoystickSetVirtualHat(j, 0, hat);
+    Step();
+    expectOnly(constant);
+  }
+  release();
+  Step();
+}
+
 }  // namespace

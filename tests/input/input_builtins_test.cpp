@@ -222,4 +222,49 @@ TEST_F(InputBuiltins, IoClearEmptiesEveryPartAndTheSingleClearsOnlyTheirOwn) {
   EXPECT_EQ(1, CallBuiltin("mouse_check_button", {2}).Real());
 }
 
+
+// What the window has waiting when a script clears the input is taken in first and cleared with
+// the rest: a press still queued at mouse_clear, keyboard_clear or io_clear does not reach the
+// next step when the frame takes in the window's messages.
+void (*g_QueuedPress)() = nullptr;
+void DeliverQueuedPress() {
+  if (auto press = g_QueuedPress) {
+    g_QueuedPress = nullptr;
+    press();
+  }
+}
+
+TEST_F(InputBuiltins, AClearTakesInWhatTheWindowHasWaitingAndClearsItToo) {
+  const struct {
+    const char* name;
+    std::vector<TestValue> args;
+    void (*press)();
+    const char* check;
+    int what;
+  } rows[] = {
+      {"mouse_clear", {1}, [] { Input_OnMouseDown(1, 5, 5); }, "mouse_check_button", 1},
+      {"mouse_clear", {-1}, [] { Input_OnMouseDown(3, 5, 5); }, "mouse_check_button", 3},
+      {"keyboard_clear", {'K'}, [] { Input_OnKeyDown('K', false); }, "keyboard_check", 'K'},
+      {"io_clear", {}, [] { Input_OnKeyDown('J', false); }, "keyboard_check", 'J'},
+      {"io_clear", {}, [] { Input_OnMouseDown(2, 5, 5); }, "mouse_check_button", 2},
+  };
+  Input_SetMessagePump(DeliverQueuedPress);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    g_QueuedPress = row.press;
+    Call(row.name, row.args);
+    Input_PumpMessages();  // the frame's own look at the window
+    Input_StartStep();
+    EXPECT_EQ(0, Call(row.check, {row.what}));
+    EXPECT_EQ(nullptr, g_QueuedPress);
+  }
+  // io_handle takes them in and keeps them.
+  g_QueuedPress = [] { Input_OnKeyDown('H', false); };
+  Call("io_handle", {});
+  EXPECT_EQ(nullptr, g_QueuedPress);
+  Input_StartStep();
+  EXPECT_EQ(1, Call("keyboard_check", {'H'}));
+  Input_SetMessagePump(nullptr);
+}
+
 }  // namespace

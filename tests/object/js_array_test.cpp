@@ -131,6 +131,32 @@ TEST_F(JsArray, NamedMethodRows) {
       {{TestValue(1), TestValue(2)}, "unshift", {TestValue(0)}, "3", "0,1,2"},
       {{TestValue(1), TestValue(2), TestValue(1)}, "indexOf", {TestValue(1), TestValue(1)}, "2", "1,2,1"},
       {{TestValue(1), TestValue(2)}, "concat", {TestValue(3)}, "[1,2,3]", "1,2"},
+      // Searches from each end, from a start at, before and past each end, and a negative start,
+      // which finds nothing.
+      {{TestValue(1), TestValue(2), TestValue(1)}, "indexOf", {TestValue(2)}, "1", "1,2,1"},
+      {{TestValue(1), TestValue(2), TestValue(1)}, "indexOf", {TestValue(1), TestValue(2)}, "2", "1,2,1"},
+      {{TestValue(1), TestValue(2), TestValue(1)}, "indexOf", {TestValue(1), TestValue(3)}, "-1", "1,2,1"},
+      {{TestValue(1), TestValue(2), TestValue(1)}, "indexOf", {TestValue(1), TestValue(-1)}, "-1", "1,2,1"},
+      {{TestValue(1), TestValue(2), TestValue(1)}, "indexOf", {TestValue(3)}, "-1", "1,2,1"},
+      {{}, "indexOf", {TestValue(1)}, "-1", ""},
+      {{TestValue(1), TestValue(2), TestValue(1)}, "lastIndexOf", {TestValue(1)}, "2", "1,2,1"},
+      {{TestValue(1), TestValue(2), TestValue(1)}, "lastIndexOf", {TestValue(1), TestValue(1)}, "0", "1,2,1"},
+      {{TestValue(1), TestValue(2), TestValue(1)}, "lastIndexOf", {TestValue(1), TestValue(2)}, "2", "1,2,1"},
+      {{TestValue(1), TestValue(2), TestValue(1)}, "lastIndexOf", {TestValue(1), TestValue(9)}, "2", "1,2,1"},
+      {{TestValue(1), TestValue(2), TestValue(1)}, "lastIndexOf", {TestValue(2), TestValue(0)}, "-1", "1,2,1"},
+      {{TestValue(1), TestValue(2), TestValue(1)}, "lastIndexOf", {TestValue(1), TestValue(-1)}, "-1", "1,2,1"},
+      {{TestValue(1), TestValue(2), TestValue(1)}, "lastIndexOf", {TestValue(3)}, "-1", "1,2,1"},
+      // Splices replacing as many as they take, from a start past the end or before the start,
+      // and a negative count.
+      {{TestValue(1), TestValue(2), TestValue(3)}, "splice", {TestValue(1), TestValue(1), TestValue("x")}, "[2]", "1,x,3"},
+      {{TestValue(1), TestValue(2)}, "splice", {TestValue(5), TestValue(1), TestValue("q")}, "[]", "1,2,q"},
+      {{TestValue(1), TestValue(2), TestValue(3)}, "splice", {TestValue(-5), TestValue(1)}, "[1]", "2,3"},
+      {{TestValue(1), TestValue(2), TestValue(3)}, "splice", {TestValue(0), TestValue(-2), TestValue("n")}, "[]", "n,1,2,3"},
+      {{TestValue(1), TestValue(2), TestValue(3), TestValue(4)}, "splice", {TestValue(0), TestValue(3), TestValue("m")}, "[1,2,3]", "m,4"},
+      {{TestValue(1), TestValue(2), TestValue(3)}, "slice", {TestValue(1), TestValue(10)}, "[2,3]", "1,2,3"},
+      {{TestValue(1), TestValue(2), TestValue(3)}, "slice", {TestValue(-10)}, "[1,2,3]", "1,2,3"},
+      {{TestValue(1), TestValue(2), TestValue(3)}, "slice", {TestValue(-1)}, "[3]", "1,2,3"},
+      {{TestValue(1)}, "unshift", {TestValue(8), TestValue(9)}, "3", "8,9,1"},
   };
   for (const Row& r : rows) {
     LMObjectBase* a = NewArray(r.elements);

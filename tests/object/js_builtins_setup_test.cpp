@@ -774,4 +774,60 @@ TEST_F(JsBuiltins, APutThatCannotBeMadeThrowsOnlyWhenAsked) {
   EXPECT_EQ(7, Get(open, "x").Real());
 }
 
+
+// The runtime's own functions are called, never constructed: `new` of each, from every holder
+// the scripts reach (the globals, Math, JSON, Object's and the other constructors' own functions,
+// each prototype's methods, a builtin of the `qf` holder made on first read), is the TypeError
+// a plain object gives, where a constructor makes an object.
+TEST_F(JsBuiltins, NoNativeFunctionButAConstructorCanBeConstructed) {
+  const auto object = [&](LMObjectBase* on, const char* name) {
+    const TestValue v = Get(on, name);
+    return v.Kind() == KIND_OBJECT ? v.v.obj : nullptr;
+  };
+  struct Holder {
+    LMObjectBase* on;
+    std::vector<const char*> names;
+  };
+  LMObjectBase* math = object(g_pGlobal, "Math");
+  LMObjectBase* json = object(g_pGlobal, "JSON");
+  LMObjectBase* objectCtor = object(g_pGlobal, "Object");
+  LMObjectBase* date = object(g_pGlobal, "Date");
+  LMObjectBase* array = object(g_pGlobal, "Array");
+  LMObjectBase* string = object(g_pGlobal, "String");
+  LMObjectBase* qf = object(g_pGlobal, "qf");
+  for (LMObjectBase* o : {math, json, objectCtor, date, array, string, qf}) ASSERT_NE(nullptr, o);
+  const Holder holders[] = {
+      {math, {"abs", "acos", "asin", "atan", "atan2", "ceil", "cos", "exp", "floor", "log", "max", "min", "pow",
+              "random", "round", "sin", "sqrt", "tan"}},
+      {g_pGlobal, {"isNaN", "isFinite", "parseInt", "parseFloat", "decodeURI", "encodeURIComponent"}},
+      {json, {"parse", "stringify"}},
+      {objectCtor, {"getPrototypeOf", "create", "keys", "freeze"}},
+      {date, {"now", "UTC", "parse"}},
+      {array, {"isArray"}},
+      {string, {"fromCharCode"}},
+      {g_JSCells.objectPrototype, {"toString", "hasOwnProperty", "valueOf"}},
+      {g_JSCells.arrayPrototype, {"push", "join", "reduceRight"}},
+      {g_JSCells.booleanPrototype, {"toString", "valueOf"}},
+      {g_JSCells.errorPrototype, {"toString"}},
+      {g_JSCells.typeErrorPrototype, {"toString"}},
+      {g_JSCells.datePrototype, {"getTime", "toISOString"}},
+      {qf, {"draw_sprite"}},
+  };
+  for (const Holder& h : holders) {
+    ASSERT_NE(nullptr, h.on);
+    for (const char* name : h.names) {
+      LMObjectBase* f = object(h.on, name);
+      ASSERT_NE(nullptr, f) << name;
+      ASSERT_NE(nullptr, JS_GetInternalPointer(f, "[[Call_Cpp]]")) << name;
+      TakeException();
+      const TestValue made = Builtin("@@new@@", {Obj(f)});
+      EXPECT_EQ("TypeError: Trying to construct something that isn't a function", TakeException()) << name;
+      EXPECT_NE(KIND_OBJECT, made.Kind()) << name;
+    }
+  }
+  // A constructor beside them still makes its object.
+  EXPECT_EQ(KIND_OBJECT, Builtin("@@new@@", {Obj(objectCtor)}).Kind());
+  EXPECT_EQ("", TakeException());
+}
+
 }  // namespace

@@ -159,4 +159,20 @@ TEST(ScriptConvert, PrimitivesPassThroughToPrimitive) {
   EXPECT_EQ(s.v.str->refCount, 2);
 }
 
+
+// Whatever the comparison gives (a string order, a number order, undefined for NaN), the string
+// the result held before is let go of once.
+TEST(ScriptConvert, RelationalComparisonLetsGoOfWhatTheResultHeld) {
+  Value a("a"), b("b"), one(1.0), two(2.0), nan(NAN);
+  const std::pair<ScriptValue*, ScriptValue*> pairs[] = {{&a, &b}, {&one, &two}, {&one, &nan}, {&nan, &one}};
+  for (const auto& [x, y] : pairs) {
+    Value held("held before");
+    Value out(held);
+    ASSERT_EQ(held.v.str->refCount, 2);
+    EXPECT_EQ(JS_LessThan(&out, x, y, true), JS_CONVERT_OK);
+    EXPECT_NE(out.v.Kind(), KIND_STRING);
+    EXPECT_EQ(held.v.str->refCount, 1) << x->Kind() << " " << y->Kind() << " " << x->real << " < " << y->real;
+  }
+}
+
 }  // namespace

@@ -305,4 +305,226 @@ TEST(PhysicsJoints, MotorTorqueUpperLimitAndFrictionForceAreSetAlone) {
   EXPECT_NEAR(kPi / 2, rev->GetUpperLimit(), 1e-6);
 }
 
+
+// Every creator, its figures each distinct: the world anchors the library holds are the pixels
+// given, a pulley's ground anchors and its anchors offset from each body, the axes, limits, motors
+// and the collide flag as the arguments say; each flag on in a pass of its own, so that no two
+// flags of a creator can be taken for each other.
+TEST(PhysicsJoints, EveryCreatorPutsEachFigureWhereItsArgumentSays) {
+  for (const int pass : {0, 1, 2}) {
+    SCOPED_TRACE(pass);
+    const int limit = pass == 0, motor = pass == 1, collide = pass == 2;
+    JointScene s;
+    const float scale = World()->scale;
+    const auto expectAt = [&](const b2Vec2& got, double x, double y, const char* what) {
+      EXPECT_NEAR(got.x / scale, x, 1e-3) << what;
+      EXPECT_NEAR(got.y / scale, y, 1e-3) << what;
+    };
+    const auto joint = [](const TestValue& id) {
+      CPhysicsJoint* j = PhysicsJoint_Find(static_cast<int32_t>(id.Real()));
+      return j ? j->joint : nullptr;
+    };
+
+    const TestValue d = s.Create("physics_joint_distance_create", {110, 95, 190, 105, collide});
+    ASSERT_NE(joint(d), nullptr);
+    expectAt(joint(d)->GetAnchorA(), 110, 95, "distance A");
+    expectAt(joint(d)->GetAnchorB(), 190, 105, "distance B");
+    EXPECT_EQ(joint(d)->GetCollideConnected(), collide == 1);
+
+    const TestValue rope = s.Create("physics_joint_rope_create", {112, 93, 188, 107, 150, collide});
+    ASSERT_NE(joint(rope), nullptr);
+    expectAt(joint(rope)->GetAnchorA(), 112, 93, "rope A");
+    expectAt(joint(rope)->GetAnchorB(), 188, 107, "rope B");
+    EXPECT_NEAR(Library<b2DistanceJoint>(rope)->GetMaxLength() / scale, 150, 1e-3);
+    EXPECT_EQ(joint(rope)->GetCollideConnected(), collide == 1);
+
+    const TestValue r = s.Create("physics_joint_revolute_create", {151, 97, -30, 60, limit, 10, 2, motor, collide});
+    auto* rev = Library<b2RevoluteJoint>(r);
+    ASSERT_NE(rev, nullptr);
+    expectAt(rev->GetAnchorA(), 151, 97, "revolute A");
+    expectAt(rev->GetAnchorB(), 151, 97, "revolute B");
+    EXPECT_NEAR(rev->GetUpperLimit(), 60 * kPi / 180, 1e-6);
+    EXPECT_EQ(rev->IsLimitEnabled(), limit == 1);
+    EXPECT_NEAR(rev->GetMaxMotorTorque(), 10, 1e-6);
+    EXPECT_NEAR(rev->GetMotorSpeed(), 2, 1e-6);
+    EXPECT_EQ(rev->IsMotorEnabled(), motor == 1);
+    EXPECT_EQ(rev->GetCollideConnected(), collide == 1);
+
+    const TestValue p =
+        s.Create("physics_joint_prismatic_create", {149, 103, 0.6, 0.8, -20, 30, limit, 7, 1.5, motor, collide});
+    auto* pri = Library<b2PrismaticJoint>(p);
+    ASSERT_NE(pri, nullptr);
+    expectAt(pri->GetAnchorA(), 149, 103, "prismatic A");
+    expectAt(pri->GetAnchorB(), 149, 103, "prismatic B");
+    EXPECT_NEAR(pri->GetLocalAxisA().x, 0.6, 1e-6);
+    EXPECT_NEAR(pri->GetLocalAxisA().y, 0.8, 1e-6);
+    EXPECT_NEAR(pri->GetLowerLimit() / scale, -20, 1e-3);
+    EXPECT_NEAR(pri->GetUpperLimit() / scale, 30, 1e-3);
+    EXPECT_EQ(pri->IsLimitEnabled(), limit == 1);
+    EXPECT_NEAR(pri->GetMaxMotorForce(), 7, 1e-6);
+    EXPECT_NEAR(pri->GetMotorSpeed(), 1.5, 1e-6);
+    EXPECT_EQ(pri->IsMotorEnabled(), motor == 1);
+    EXPECT_EQ(pri->GetCollideConnected(), collide == 1);
+
+    // The bodies stand at (100, 100) and (200, 100): the anchors are given from each.
+    const TestValue pulley = s.Create("physics_joint_pulley_create", {95, 10, 205, 12, 3, -4, -5, 6, 1.5, collide});
+    auto* pul = Library<b2PulleyJoint>(pulley);
+    ASSERT_NE(pul, nullptr);
+    expectAt(pul->GetGroundAnchorA(), 95, 10, "pulley ground A");
+    expectAt(pul->GetGroundAnchorB(), 205, 12, "pulley ground B");
+    expectAt(pul->GetAnchorA(), 103, 96, "pulley A");
+    expectAt(pul->GetAnchorB(), 195, 106, "pulley B");
+    EXPECT_NEAR(pul->GetRatio(), 1.5, 1e-6);
+    EXPECT_EQ(pul->GetCollideConnected(), collide == 1);
+
+    const TestValue w = s.Create("physics_joint_wheel_create", {152, 98, 0.8, 0.6, motor, 12, 2.5, 3, 0.7, collide});
+    auto* wheel = Library<b2WheelJoint>(w);
+    ASSERT_NE(wheel, nullptr);
+    expectAt(wheel->GetAnchorA(), 152, 98, "wheel A");
+    expectAt(wheel->GetAnchorB(), 152, 98, "wheel B");
+    EXPECT_NEAR(wheel->GetLocalAxisA().x, 0.8, 1e-6);
+    EXPECT_NEAR(wheel->GetLocalAxisA().y, 0.6, 1e-6);
+    EXPECT_EQ(wheel->IsMotorEnabled(), motor == 1);
+    EXPECT_NEAR(wheel->GetMaxMotorTorque(), 12, 1e-6);
+    EXPECT_NEAR(wheel->GetMotorSpeed(), 2.5, 1e-6);
+    EXPECT_EQ(wheel->GetCollideConnected(), collide == 1);
+
+    const TestValue weld = s.Create("physics_joint_weld_create", {147, 102, 30, 0, 0, collide});
+    ASSERT_NE(joint(weld), nullptr);
+    expectAt(joint(weld)->GetAnchorA(), 147, 102, "weld A");
+    expectAt(joint(weld)->GetAnchorB(), 147, 102, "weld B");
+    EXPECT_NEAR(Library<b2WeldJoint>(weld)->GetReferenceAngle(), -kPi / 6, 1e-6);
+    EXPECT_EQ(joint(weld)->GetCollideConnected(), collide == 1);
+
+    const TestValue f = s.Create("physics_joint_friction_create", {148, 94, 4, 6, collide});
+    auto* fri = Library<b2FrictionJoint>(f);
+    ASSERT_NE(fri, nullptr);
+    expectAt(fri->GetAnchorA(), 148, 94, "friction A");
+    expectAt(fri->GetAnchorB(), 148, 94, "friction B");
+    EXPECT_NEAR(fri->GetMaxForce(), 4, 1e-6);
+    EXPECT_NEAR(fri->GetMaxTorque(), 6, 1e-6);
+    EXPECT_EQ(fri->GetCollideConnected(), collide == 1);
+  }
+}
+
+
+// Every code read from every kind of joint, after a step that sets the bodies moving against it:
+// what the library holds for that kind (in pixels and degrees where scripts use them), and 0 for
+// a code of another kind.
+TEST(PhysicsJoints, EveryCodeOfEveryKindReadsWhatTheLibraryHolds) {
+  const struct {
+    const char* creator;
+    std::vector<TestValue> args;
+    PhysicsJointKind kind;
+  } rows[] = {
+      {"physics_joint_distance_create", {110, 95, 190, 105, 0}, JOINT_DISTANCE},
+      {"physics_joint_rope_create", {112, 93, 188, 107, 60, 0}, JOINT_ROPE},
+      {"physics_joint_revolute_create", {151, 97, -30, 60, 1, 10, 2, 1, 0}, JOINT_REVOLUTE},
+      {"physics_joint_prismatic_create", {149, 103, 0.6, 0.8, -20, 30, 1, 7, 1.5, 1, 0}, JOINT_PRISMATIC},
+      {"physics_joint_pulley_create", {95, 10, 205, 12, 3, -4, -5, 6, 1.5, 0}, JOINT_PULLEY},
+      {"physics_joint_wheel_create", {152, 98, 0.8, 0.6, 1, 12, 2.5, 3, 0.7, 0}, JOINT_WHEEL},
+      {"physics_joint_weld_create", {147, 102, 30, 2, 0.25, 0}, JOINT_WELD},
+      {"physics_joint_friction_create", {148, 94, 4, 6, 0}, JOINT_FRICTION},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.creator);
+    JointScene s;
+    const TestValue id = s.Create(row.creator, row.args);
+    CPhysicsJoint* entry = PhysicsJoint_Find(static_cast<int32_t>(id.Real()));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->kind, row.kind);
+    s.b->physics_body->body->SetLinearVelocity(b2Vec2(3, 8));
+    s.b->physics_body->body->SetAngularVelocity(2);
+    s.host.Step(2);
+    b2Joint* joint = entry->joint;
+    const float scale = World()->scale;
+    const float invDt = static_cast<float>(World()->updateSpeed);
+    const PhysicsJointKind k = row.kind;
+    auto* rev = k == JOINT_REVOLUTE ? static_cast<b2RevoluteJoint*>(joint) : nullptr;
+    auto* pri = k == JOINT_PRISMATIC ? static_cast<b2PrismaticJoint*>(joint) : nullptr;
+    auto* whe = k == JOINT_WHEEL ? static_cast<b2WheelJoint*>(joint) : nullptr;
+    auto* pul = k == JOINT_PULLEY ? static_cast<b2PulleyJoint*>(joint) : nullptr;
+    auto* fri = k == JOINT_FRICTION ? static_cast<b2FrictionJoint*>(joint) : nullptr;
+    auto* dis = k == JOINT_DISTANCE || k == JOINT_ROPE ? static_cast<b2DistanceJoint*>(joint) : nullptr;
+    const bool spring = k == JOINT_DISTANCE || k == JOINT_WHEEL || k == JOINT_WELD;
+    const double want[25] = {
+        joint->GetAnchorA().x / scale,
+        joint->GetAnchorA().y / scale,
+        joint->GetAnchorB().x / scale,
+        joint->GetAnchorB().y / scale,
+        joint->GetReactionForce(invDt).x,
+        joint->GetReactionForce(invDt).y,
+        joint->GetReactionTorque(invDt),
+        rev ? rev->GetMotorSpeed() : pri ? pri->GetMotorSpeed() : whe ? whe->GetMotorSpeed() : 0,
+        rev ? rev->GetJointAngle() : k == JOINT_WELD ? static_cast<b2WeldJoint*>(joint)->GetReferenceAngle() : 0,
+        rev ? rev->GetMotorTorque(invDt) : whe ? whe->GetMotorTorque(invDt) : 0,
+        rev ? rev->GetMaxMotorTorque() : whe ? whe->GetMaxMotorTorque() : 0,
+        pri ? pri->GetJointTranslation() / scale : whe ? whe->GetJointTranslation() / scale : 0,
+        pri ? pri->GetJointSpeed() : whe ? whe->GetJointLinearSpeed() : 0,
+        pri ? pri->GetMotorForce(invDt) : 0,
+        pri ? pri->GetMaxMotorForce() : 0,
+        k == JOINT_DISTANCE ? dis->GetLength() / scale : pul ? pul->GetLengthA() / scale : 0,
+        pul ? pul->GetLengthB() / scale : 0,
+        spring ? entry->dampingRatio : 0,
+        spring ? entry->frequency : 0,
+        rev ? rev->GetLowerLimit() * 180 / kPi : 0,
+        rev ? rev->GetUpperLimit() * 180 / kPi : 0,
+        rev ? (rev->IsLimitEnabled() ? 1.0 : 0.0) : 0,
+        k == JOINT_ROPE ? dis->GetMaxLength() / scale : 0,
+        fri ? fri->GetMaxTorque() : 0,
+        fri ? fri->GetMaxForce() : 0,
+    };
+    int moving = 0;
+    for (int code = 0; code < 25; ++code) {
+      EXPECT_NEAR(want[code], s.Get(id, code), 1e-4 + std::fabs(want[code]) * 1e-5) << "code " << code;
+      moving += want[code] != 0;
+    }
+    // Every figure the kind has is there to be read: none of them happens to be 0.
+    std::vector<int> nonZero = {0, 1, 2, 3, 4, 5};
+    const auto also = [&](std::initializer_list<int> codes) { nonZero.insert(nonZero.end(), codes); };
+    if (rev) also({7, 8, 9, 10, 19, 20, 21});
+    if (pri) also({7, 11, 12, 13, 14});
+    if (whe) also({7, 9, 10, 11, 12, 17, 18});
+    if (pul) also({15, 16});
+    if (fri) also({23, 24});
+    if (k == JOINT_ROPE) also({22});
+    if (k == JOINT_DISTANCE) also({15});
+    if (k == JOINT_WELD) also({8, 17, 18});
+    for (int code : nonZero) EXPECT_NE(0, want[code]) << "code " << code;
+    EXPECT_GT(moving, 6);
+  }
+}
+
+
+// Making a joint wakes both its bodies, whatever its kind: two sleeping bodies joined start to
+// move under the joint at the next step.
+TEST(PhysicsJoints, EveryCreatorWakesBothBodies) {
+  const struct {
+    const char* creator;
+    std::vector<TestValue> args;
+  } rows[] = {
+      {"physics_joint_distance_create", {110, 95, 190, 105, 0}},
+      {"physics_joint_rope_create", {112, 93, 188, 107, 60, 0}},
+      {"physics_joint_revolute_create", {151, 97, -30, 60, 0, 10, 2, 0, 0}},
+      {"physics_joint_prismatic_create", {149, 103, 0.6, 0.8, -20, 30, 0, 7, 1.5, 0, 0}},
+      {"physics_joint_pulley_create", {95, 10, 205, 12, 3, -4, -5, 6, 1.5, 0}},
+      {"physics_joint_wheel_create", {152, 98, 0.8, 0.6, 0, 12, 2.5, 3, 0.7, 0}},
+      {"physics_joint_weld_create", {147, 102, 30, 0, 0, 0}},
+      {"physics_joint_friction_create", {148, 94, 4, 6, 0}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.creator);
+    JointScene s;
+    b2Body* a = s.a->physics_body->body;
+    b2Body* b = s.b->physics_body->body;
+    a->SetAwake(false);
+    b->SetAwake(false);
+    ASSERT_FALSE(a->IsAwake());
+    ASSERT_FALSE(b->IsAwake());
+    ASSERT_GE(s.Create(row.creator, row.args).Real(), 0);
+    EXPECT_TRUE(a->IsAwake());
+    EXPECT_TRUE(b->IsAwake());
+  }
+}
+
 }  // namespace

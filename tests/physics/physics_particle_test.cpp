@@ -722,6 +722,25 @@ ScriptValue* DrawQuarterParticles(CInstance*, CInstance*, ScriptValue* r, int, S
   g_ParticleFrame = ReadBackRoomFrame(kPW, kPH);
   return r;
 }
+
+// A group whose particles are all deleted goes at the next step: its slot is free for the next
+// group made, while a group that still has particles keeps its own.
+TEST(PhysicsParticles, AGroupLeftWithoutParticlesGoesAndFreesItsSlot) {
+  ParticleScene s;
+  const int32_t emptied = s.BoxGroup(100, 100, 10, 10);
+  const int32_t kept = s.BoxGroup(300, 100, 10, 10);
+  ASSERT_EQ(0, emptied);
+  ASSERT_EQ(1, kept);
+  const double keptMembers = s.Call("physics_particle_group_count", {kept});
+  ASSERT_GT(keptMembers, 0);
+  s.Call("physics_particle_delete_region_box", {100, 100, 30, 30});
+  s.host.Step(1);
+  EXPECT_EQ(keptMembers, s.Call("physics_particle_count", {}));
+  EXPECT_EQ(nullptr, World()->ParticleGroup(emptied));
+  EXPECT_EQ(keptMembers, s.Call("physics_particle_group_count", {kept}));
+  EXPECT_EQ(emptied, s.BoxGroup(500, 100, 4, 4));
+}
+
 }  // namespace
 
 // A frame that sits in the bottom right quarter of its page is drawn from there alone, by both

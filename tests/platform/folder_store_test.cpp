@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -106,6 +107,57 @@ TEST(FolderFiles, LinesWithoutAKeyRepeatedKeysAndOverlongValuesAreSkippedWithALi
   EXPECT_EQ("cut", f["c"]);
   EXPECT_EQ(0u, f.count("long"));
   EXPECT_EQ(4u, log.size());
+}
+
+// A value's line ends become spaces, so a written file reads back as the fields written; a file
+// past the size cap is read up to the cap with a line saying so; hex of either case reads back,
+// and odd or non-hex text does not.
+TEST(FolderFiles, WrittenFieldsReadBackAndTheSizeCapAndHexHold) {
+  TempFolder folder("folder_files");
+  std::vector<std::string> log;
+  const store::LogSink sink = [&](const std::string& l) { log.push_back(l); };
+  const std::string path = folder.Path() + "/fields.txt";
+  ASSERT_TRUE(store::WriteFields(path, {{"a", "one\ntwo\rthree"}, {"b", "2"}}));
+  store::Fields read;
+  ASSERT_TRUE(store::ReadFields(path, &read, sink));
+  EXPECT_EQ((store::Fields{{"a", "one two three"}, {"b", "2"}}), read);
+  EXPECT_TRUE(log.empty());
+
+  const std::string big = folder.Path() + "/big.txt";
+  std::string text = "first = 1\n";
+  while (text.size() + 63 + 70 <= store::kMaxFieldFile) text += "# " + std::string(60, 'x') + "\n";
+  text += "#" + std::string(store::kMaxFieldFile - 5 - text.size() - 2, 'y') + "\n";
+  const std::size_t at = text.size();
+  text += "cut = yes\n";  // runs past the cap
+  text += "after = 2\n";
+  ASSERT_LT(at, store::kMaxFieldFile);
+  ASSERT_GT(at + 10, store::kMaxFieldFile);
+  ASSERT_TRUE(WriteTestFile(big, text));
+  ASSERT_TRUE(store::ReadFields(big, &read, sink));
+  EXPECT_EQ("1", read["first"]);
+  EXPECT_EQ(0u, read.count("after"));
+  EXPECT_NE("yes", read.count("cut") ? read["cut"] : "");
+  const std::string capped =
+      "store: " + big + " is larger than " + std::to_string(store::kMaxFieldFile) + " bytes; the rest is ignored\n";
+  EXPECT_EQ(1, std::count(log.begin(), log.end(), capped));
+  EXPECT_FALSE(store::ReadFields(folder.Path() + "/absent.txt", &read, sink));
+  // Exactly at the cap, the whole file is read and nothing is said.
+  const std::string exact = folder.Path() + "/exact.txt";
+  std::string whole = text.substr(0, at);
+  whole.resize(store::kMaxFieldFile - std::string("last = 3\n").size(), '#');
+  whole.back() = '\n';
+  whole += "last = 3\n";
+  ASSERT_EQ(store::kMaxFieldFile, whole.size());
+  ASSERT_TRUE(WriteTestFile(exact, whole));
+  log.clear();
+  ASSERT_TRUE(store::ReadFields(exact, &read, sink));
+  EXPECT_EQ("3", read["last"]);
+  EXPECT_EQ(0, std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("is larger than") != std::string::npos; }));
+
+  std::string bytes;
+  ASSERT_TRUE(store::FromHex("0aFf9B", &bytes));
+  EXPECT_EQ(std::string("\x0a\xff\x9b", 3), bytes);
+  for (const char* bad : {"0", "0g", "zz", "abc"}) EXPECT_FALSE(store::FromHex(bad, &bytes)) << bad;
 }
 
 TEST(FolderFiles, PlainNamesStayOneComponent) {
@@ -250,6 +302,256 @@ TEST_F(FolderStore, QueryAndUpdateHandlesCountFromOneInOneSequence) {
   EXPECT_EQ(2u, s->CreateQueryUser(7, 0, 0, 0, 42, 42, 1));
   EXPECT_EQ(3u, s->StartItemUpdate(42, 5));
   EXPECT_EQ(4u, s->CreateQueryAll(0, 0, 0, 42, 1));
+}
+
+
+// A shared file downloads into the place asked with its name told; a handle nobody shared, a share
+// whose data is gone, and a place that cannot be written each answer with their failure and
+// leave nothing where the file would go.
+TEST_F(FolderStore, ADownloadOfAShareFailsForAnUnknownHandleMissingDataOrAnUnwritablePlace) {
+  auto s = Open();
+  ASSERT_TRUE(s->FileWrite("notes.txt", "hello", 5));
+  s->FileShare("notes.txt");
+  std::vector<store::Event> shared = Pump(s.get());
+  ASSERT_EQ(1u, shared.size());
+  ASSERT_EQ(store::RESULT_OK, shared[0].result);
+  const uint64_t handle = shared[0].id;
+  ASSERT_NE(0u, handle);
+
+  const std::string into = root_.Path() + "/downloaded.txt";
+  s->DownloadShared(handle + 1000, into);
+  std::vector<store::Event> unknown = Pump(s.get());
+  ASSERT_EQ(1u, unknown.size());
+  EXPECT_EQ(store::RESULT_FILE_NOT_FOUND, unknown[0].result);
+  EXPECT_FALSE(Fs_Exists(into.c_str()));
+
+  s->DownloadShared(handle, root_.Path() + "/no/such/folder/file.txt");
+  std::vector<store::Event> unwritable = Pump(s.get());
+  ASSERT_EQ(1u, unwritable.size());
+  EXPECT_EQ(store::RESULT_FAIL, unwritable[0].result);
+  EXPECT_FALSE(Fs_Exists((root_.Path() + "/no").c_str()));
+
+  s->DownloadShared(handle, into);
+  std::vector<store::Event> done = Pump(s.get());
+  ASSERT_EQ(1u, done.size());
+  EXPECT_EQ(store::RESULT_OK, done[0].result);
+  EXPECT_EQ("notes.txt", done[0].text);
+  EXPECT_EQ(handle, done[0].id);
+  EXPECT_EQ("hello", ReadTestFile(into));
+
+  // The share's data gone: nothing is downloaded, the earlier download stays as it was.
+  ASSERT_TRUE(Fs_DeleteFile((root_.Path() + "/shared/" + std::to_string(handle) + "/data").c_str()));
+  const std::string again = root_.Path() + "/again.txt";
+  s->DownloadShared(handle, again);
+  std::vector<store::Event> gone = Pump(s.get());
+  ASSERT_EQ(1u, gone.size());
+  EXPECT_EQ(store::RESULT_FILE_NOT_FOUND, gone[0].result);
+  EXPECT_FALSE(Fs_Exists(again.c_str()));
+  EXPECT_EQ("hello", ReadTestFile(into));
+}
+
+
+// A board's file lies in the shared folder, so its entries are untrusted: an entry whose key is no
+// user id, whose score is no number or whose detail is no hex is skipped with a line naming it,
+// and the entries the store itself wrote and the sound ones beside them are ranked as before.
+TEST_F(FolderStore, ABoardsBrokenEntriesAreSkippedWithALineAndTheRestRanked) {
+  auto s = Open();
+  s->FindOrCreateLeaderboard("Best", 2, 1);
+  std::vector<store::Event> found = Pump(s.get());
+  ASSERT_EQ(1u, found.size());
+  ASSERT_TRUE(found[0].flag);
+  const uint64_t board = found[0].id;
+  const int32_t details[] = {7, 8};
+  s->UploadScore(board, 2, 50, details, 2);
+  ASSERT_EQ(1u, Pump(s.get()).size());
+  std::vector<FsEntry> files;
+  ASSERT_TRUE(Fs_List((root_.Path() + "/boards").c_str(), &files));
+  ASSERT_EQ(1u, files.size());
+  const std::string path = root_.Path() + "/boards/" + files[0].name;
+  const std::string written = ReadTestFile(path);
+  ASSERT_NE(std::string::npos, written.find(std::string("entry.") + kUser + " = 50 "));
+  ASSERT_TRUE(WriteTestFile(path, written +
+                                      "entry.123 = 40\n"
+                                      "entry.76561198000000002 = many\n"
+                                      "entry.76561198000000003 = 60 zz\n"
+                                      "entry.76561198000000004 = 70\n"));
+  s->DownloadEntries(board, 0, 1, 10);
+  std::vector<store::Event> got = Pump(s.get());
+  ASSERT_EQ(1u, got.size());
+  EXPECT_EQ(store::RESULT_OK, got[0].result);
+  ASSERT_EQ(2u, got[0].entries.size());
+  EXPECT_EQ(76561198000000004u, got[0].entries[0].user);
+  EXPECT_EQ(70, got[0].entries[0].score);
+  EXPECT_EQ(1, got[0].entries[0].rank);
+  EXPECT_EQ(std::stoull(kUser), got[0].entries[1].user);
+  EXPECT_EQ(50, got[0].entries[1].score);
+  EXPECT_EQ(2, got[0].entries[1].rank);
+  EXPECT_EQ((std::vector<int32_t>{7, 8}), got[0].entries[1].details);
+  for (const char* key : {"entry.123 skipped", "entry.76561198000000002 skipped", "entry.76561198000000003 skipped"})
+    EXPECT_TRUE(Logged(std::string("store: board Best: ") + key)) << key;
+  EXPECT_FALSE(Logged("entry.76561198000000004 skipped"));
+}
+
+
+// The user's lists are files of the shared folder too: a subscription that is no item id (a word,
+// 0, a number past 64 bits) and a friend that is no user id are skipped, each with a line, and
+// the sound ones beside them still count.
+TEST_F(FolderStore, BrokenSubscriptionsAndFriendsAreSkippedWithALineAndTheRestKept) {
+  const std::string mate = "76561198000000002", stranger = "76561198000000003";
+  ASSERT_TRUE(WriteTestFile(root_.Path() + "/users/" + kUser + "/user.txt",
+                            "name = Ada\nfriends = 12345, " + mate + ", nobody\n"));
+  ASSERT_TRUE(Fs_CreateDirectories((root_.Path() + "/users/" + mate).c_str()));
+  ASSERT_TRUE(WriteTestFile(root_.Path() + "/users/" + mate + "/user.txt", "name = Bo\n"));
+  ASSERT_TRUE(Fs_CreateDirectories((root_.Path() + "/users/" + stranger).c_str()));
+  ASSERT_TRUE(WriteTestFile(root_.Path() + "/users/" + stranger + "/user.txt", "name = Cy\n"));
+  ASSERT_TRUE(WriteTestFile(root_.Path() + "/users/" + kUser + "/subscribed.txt",
+                            "items = 17 seven 0 99999999999999999999999 42\n"));
+  auto s = Open();
+  EXPECT_EQ((std::vector<uint64_t>{17, 42}), s->SubscribedItems());
+  for (const char* part : {"seven", "0", "99999999999999999999999"})
+    EXPECT_TRUE(Logged(std::string("store: subscribed.txt: ") + part + " is not an item id; skipped")) << part;
+  EXPECT_FALSE(Logged("subscribed.txt: 17 "));
+  EXPECT_EQ("Bo", s->FriendPersonaName(std::stoull(mate)));
+  EXPECT_EQ("[unknown]", s->FriendPersonaName(std::stoull(stranger)));
+  for (const char* part : {"12345", "nobody"})
+    EXPECT_TRUE(Logged(std::string("store: friends of ") + kUser + ": " + part + " is not a user id; skipped")) << part;
+}
+
+
+// A board's name runs from one character to 128: an empty one or one of 129 finds and makes
+// nothing, every length between is made and keeps its scores (a file name cannot hold the hex of
+// a long name with the temporary file's marks, so the longest are kept one folder deeper); a
+// board nobody made takes no upload and gives no entries.
+TEST_F(FolderStore, BoardNamesAtTheirBoundsAndABoardNeverMade) {
+  auto s = Open();
+  const struct {
+    std::string name;
+    bool made;
+  } rows[] = {{"", false},  {std::string(118, 'a'), true}, {std::string(119, 'b'), true},
+               {std::string(128, 'c'), true}, {std::string(129, 'd'), false}, {"x", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name.size());
+    s->FindOrCreateLeaderboard(row.name, 1, 1);
+    std::vector<store::Event> got = Pump(s.get());
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(row.made, got[0].flag);
+    EXPECT_EQ(row.made, got[0].id != 0);
+    if (!row.made) continue;
+    const uint64_t board = got[0].id;
+    EXPECT_EQ(row.name, s->LeaderboardName(board));
+    // Made, it is found again and keeps a score.
+    const int32_t detail[1] = {3};
+    s->UploadScore(board, 2, 77, detail, 1);
+    ASSERT_EQ(1u, Pump(s.get()).size());
+    s->DownloadEntries(board, 0, 1, 10);
+    std::vector<store::Event> entries = Pump(s.get());
+    ASSERT_EQ(1u, entries.size());
+    ASSERT_EQ(1u, entries[0].entries.size());
+    EXPECT_EQ(77, entries[0].entries[0].score);
+  }
+  // A name whose hex fits a folder entry keeps its file directly in the boards folder.
+  std::string hex;
+  for (int i = 0; i < 118; ++i) hex += "61";
+  EXPECT_TRUE(Fs_IsFile((root_.Path() + "/boards/" + hex + ".txt").c_str()));
+  const int32_t none[1] = {0};
+  s->UploadScore(987654321, 2, 5, none, 0);
+  std::vector<store::Event> upload = Pump(s.get());
+  ASSERT_EQ(1u, upload.size());
+  EXPECT_EQ(store::RESULT_FILE_NOT_FOUND, upload[0].result);
+  EXPECT_FALSE(upload[0].flag);
+  s->DownloadEntries(987654321, 0, 1, 10);
+  std::vector<store::Event> download = Pump(s.get());
+  ASSERT_EQ(1u, download.size());
+  EXPECT_EQ(store::RESULT_FILE_NOT_FOUND, download[0].result);
+  EXPECT_TRUE(download[0].entries.empty());
+}
+
+
+// Sharing a file never written is "file not found"; sharing one whose share cannot be kept (a
+// plain file stands where the shares' folder goes) is a failure, and the file stays as it was.
+TEST_F(FolderStore, AShareOfAFileNeverWrittenOrThatCannotBeKeptFails) {
+  auto s = Open();
+  s->FileShare("never.txt");
+  std::vector<store::Event> missing = Pump(s.get());
+  ASSERT_EQ(1u, missing.size());
+  EXPECT_EQ(store::RESULT_FILE_NOT_FOUND, missing[0].result);
+  EXPECT_EQ(0u, missing[0].id);
+  ASSERT_TRUE(s->FileWrite("kept.txt", "abc", 3));
+  ASSERT_TRUE(WriteTestFile(root_.Path() + "/shared", "in the way"));
+  s->FileShare("kept.txt");
+  std::vector<store::Event> refused = Pump(s.get());
+  ASSERT_EQ(1u, refused.size());
+  EXPECT_EQ(store::RESULT_FAIL, refused[0].result);
+  EXPECT_EQ("in the way", ReadTestFile(root_.Path() + "/shared"));
+  char back[8] = {};
+  EXPECT_EQ(3, s->FileRead("kept.txt", back, sizeof back));
+  EXPECT_EQ("abc", std::string(back, 3));
+}
+
+
+// A query's search text is found in an item's title or in its description, and its cloud file
+// name filter takes only the item of that file.
+TEST_F(FolderStore, ASearchFindsTheTitleOrTheDescriptionAndAFileFilterItsOneFile) {
+  const std::string owned = std::string("owner = ") + kUser + "\nvisibility = 0\n";
+  WriteItem("11", owned + "title = The pilot\ndescription = flies\nfile_name = a.txt\n");
+  WriteItem("12", owned + "title = A crate\ndescription = for a pilot\nfile_name = b.txt\n");
+  WriteItem("13", owned + "title = A ship\ndescription = sails\nfile_name = c.txt\n");
+  auto s = Open();
+  const auto listed = [&](const std::string& search, const std::string& file) {
+    const uint64_t q = s->CreateQueryAll(0, 0, 0, 42, 1);
+    if (!search.empty()) {
+      EXPECT_TRUE(s->SetSearchText(q, search));
+    }
+    if (!file.empty()) {
+      EXPECT_TRUE(s->SetCloudFileNameFilter(q, file));
+    }
+    s->SendQuery(q);
+    std::vector<uint64_t> ids;
+    for (const store::Event& e : Pump(s.get())) {
+      for (uint32_t i = 0; i < e.count; ++i) {
+        store::ItemDetails d;
+        if (s->QueryResult(q, i, &d)) ids.push_back(d.publishedId);
+      }
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  EXPECT_EQ((std::vector<uint64_t>{11, 12, 13}), listed("", ""));
+  EXPECT_EQ((std::vector<uint64_t>{11, 12}), listed("pilot", ""));
+  EXPECT_EQ((std::vector<uint64_t>{13}), listed("sails", ""));
+  EXPECT_EQ((std::vector<uint64_t>{}), listed("nothing like it", ""));
+  EXPECT_EQ((std::vector<uint64_t>{12}), listed("", "b.txt"));
+  EXPECT_EQ((std::vector<uint64_t>{12}), listed("pilot", "b.txt"));
+}
+
+
+// Every call's answer names the call it answers, its own kind and call id, whether it succeeded
+// or not.
+TEST_F(FolderStore, EveryAnswerCarriesItsCallsKindAndId) {
+  auto s = Open();
+  using Call = std::function<store::CallId(store::Service*)>;
+  const std::pair<store::EventKind, Call> calls[] = {
+      {store::EventKind::CreateItem, [](store::Service* x) { return x->CreateItem(42, 0); }},
+      {store::EventKind::Query, [](store::Service* x) { return x->SendQuery(x->CreateQueryAll(0, 0, 0, 42, 1)); }},
+      {store::EventKind::ItemDetails, [](store::Service* x) { return x->RequestItemDetails(5, 0); }},
+      {store::EventKind::Subscribe, [](store::Service* x) { return x->SubscribeItem(5); }},
+      {store::EventKind::Unsubscribe, [](store::Service* x) { return x->UnsubscribeItem(5); }},
+      {store::EventKind::Download, [](store::Service* x) { return x->DownloadShared(5, "/nowhere/at/all"); }},
+      {store::EventKind::FileShare, [](store::Service* x) { return x->FileShare("never.txt"); }},
+      {store::EventKind::PublishFile, [](store::Service* x) { return x->PublishWorkshopFile("never.txt", "", 42, "t", "d"); }},
+      {store::EventKind::LeaderboardFind, [](store::Service* x) { return x->FindLeaderboard("Nobody"); }},
+      {store::EventKind::LeaderboardUpload, [](store::Service* x) { return x->UploadScore(5, 2, 1, nullptr, 0); }},
+      {store::EventKind::LeaderboardDownload, [](store::Service* x) { return x->DownloadEntries(5, 0, 1, 2); }},
+  };
+  for (const auto& [kind, call] : calls) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const store::CallId id = call(s.get());
+    ASSERT_NE(0u, id);
+    std::vector<store::Event> answers = Pump(s.get());
+    ASSERT_EQ(1u, answers.size());
+    EXPECT_EQ(kind, answers[0].kind);
+    EXPECT_EQ(id, answers[0].call);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "room/object_table.h"
 #include "support/builtin_harness.h"
 #include "support/test_host.h"
+#include "tools/container/sample_games.h"
 
 namespace {
 
@@ -133,6 +134,71 @@ TEST(Activation, ActivateRegionTakesOnlyDeactivatedInstances) {
   EXPECT_EQ((std::vector<int32_t>{100002, 100004}), Deactivated());
   CallBuiltin("instance_activate_region", {0, 0, 60, 60, 0});
   EXPECT_TRUE(Deactivated().empty());
+}
+
+
+// The object argument's keywords when activating: self (-1) and other (-2) bring back the one
+// instance each, all (-3) every deactivated one.
+TEST(Activation, ActivateObjectTakesSelfOtherAndAll) {
+  const struct {
+    int32_t target;
+    std::vector<int32_t> stillDeactivated;
+  } rows[] = {{-1, {100001, 100002, 100004}}, {-2, {100001, 100002, 100003}}, {-3, {}}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.target);
+    ActivationRoom w;
+    TestHost host;
+    ASSERT_TRUE(host.Start(w.game));
+    CallBuiltin("instance_deactivate_all", {0});
+    UpdateActiveLists();
+    CallBuiltin(InstanceTable_Lookup(100003), InstanceTable_Lookup(100004), "instance_activate_object", {row.target});
+    EXPECT_EQ(row.stillDeactivated, Deactivated());
+  }
+}
+
+// A region is judged by an instance's box when it has a sprite and by its position when it has
+// none: each of the four sides just touching counts as inside, one pixel beyond as outside.
+TEST(Activation, EachSideOfARegionTouchingTheBoxOrThePositionIsInside) {
+  const struct {
+    const char* side;
+    float left, top, width, height;
+    bool boxInside, pointInside;
+  } rows[] = {
+      // The box spans 50..53 on each axis; the point without a sprite stands at (50, 50).
+      {"right edge on the box's left", 40, 40, 10, 20, true, true},
+      {"right edge short of it", 40, 40, 9, 20, false, false},
+      {"left edge on the box's right", 53, 40, 10, 20, true, false},
+      {"left edge past it", 54, 40, 10, 20, false, false},
+      {"left edge on the point", 50, 40, 10, 20, true, true},
+      {"bottom edge on the box's top", 40, 40, 20, 10, true, true},
+      {"bottom edge short of it", 40, 40, 20, 9, false, false},
+      {"top edge on the box's bottom", 40, 53, 20, 10, true, false},
+      {"top edge past it", 40, 54, 20, 10, false, false},
+      {"top edge on the point", 40, 50, 20, 10, true, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.side);
+    TestGame game;
+    game.desc.pages = {{0, container::ColourPng(16, 16, 0xFFFFFFFF)}};
+    game.desc.pageEntries = {{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}};
+    container::SpriteDesc box;
+    box.name = "sBox";
+    box.width = box.height = 4;
+    box.bboxRight = box.bboxBottom = 3;
+    box.frames = {0};
+    game.desc.sprites = {box};
+    const int32_t boxed = game.AddObject("oBoxed");
+    game.desc.objects[static_cast<size_t>(boxed)]->sprite = 0;
+    const int32_t bare = game.AddObject("oBare");
+    game.AddRoom("rRoom");
+    game.Place(0, boxed, 50, 50);  // 100001
+    game.Place(0, bare, 50, 50);   // 100002
+    TestHost host;
+    ASSERT_TRUE(host.Start(game));
+    CallBuiltin("instance_deactivate_region", {row.left, row.top, row.width, row.height, 1, 0});
+    EXPECT_EQ(row.boxInside, InstanceTable_Lookup(100001)->deactivated != 0);
+    EXPECT_EQ(row.pointInside, InstanceTable_Lookup(100002)->deactivated != 0);
+  }
 }
 
 }  // namespace

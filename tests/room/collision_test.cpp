@@ -382,6 +382,40 @@ TEST(CollisionPass, AnEventNamingTheIndexPastTheLastObjectMakesNoPair) {
   EXPECT_EQ(g_Hits, (std::vector<std::string>{"100001>100002"}));
 }
 
+// Emptied again, the tree comes down level by level: with one entry left it is a leaf that covers
+// just that entry and finds it, and with none it covers nothing.
+TEST(CollisionTree, RemovingAlmostEverythingBringsTheTreeBackToOneLeaf) {
+  CollisionRTree tree;
+  std::vector<TreeRect> rects;
+  std::vector<CInstance*> keys;
+  for (int i = 0; i < 300; ++i) {
+    const int32_t x = (i * 37) % 1000, y = (i * 53) % 1000;
+    rects.push_back({x, y, x + 5, y + 5});
+    keys.push_back(reinterpret_cast<CInstance*>(static_cast<uintptr_t>(i + 1) * 16));
+    tree.Insert(rects.back(), keys.back());
+  }
+  ASSERT_GT(tree.Height(), 1);
+  for (int i = 0; i < 299; ++i) ASSERT_TRUE(tree.Remove(rects[i], keys[i])) << i;
+  EXPECT_EQ(1, tree.Count());
+  EXPECT_EQ(0, tree.Height());
+  const TreeRect cover = tree.Cover(), last = rects[299];
+  EXPECT_EQ(last.minX, cover.minX);
+  EXPECT_EQ(last.minY, cover.minY);
+  EXPECT_EQ(last.maxX, cover.maxX);
+  EXPECT_EQ(last.maxY, cover.maxY);
+  std::vector<CInstance*> found;
+  tree.Search({0, 0, 1000, 1000}, [&](CInstance* in) {
+    found.push_back(in);
+    return true;
+  });
+  EXPECT_EQ(std::vector<CInstance*>{keys[299]}, found);
+  ASSERT_TRUE(tree.Remove(rects[299], keys[299]));
+  EXPECT_EQ(0, tree.Count());
+  const TreeRect none = tree.Cover();
+  EXPECT_EQ(0, none.minX);
+  EXPECT_EQ(0, none.maxX);
+}
+
 TEST(CollisionTree, SearchesMatchABruteForceScanAndStayShallow) {
   CollisionRTree tree;
   std::vector<TreeRect> rects;

@@ -213,6 +213,13 @@ TEST(MotionBuiltins, ContactOutsideWrapSnapAndSet) {
       {"wrap at x -1, margin 0", -1, 10, "move_wrap", {1, 1, 0}, 639, 10},
       {"wrap past the bottom with a margin", 10, 495, "move_wrap", {0, 1, 10}, 10, -5},
       {"wrap only the asked axis", -50, -50, "move_wrap", {0, 1, 0}, -50, 430},
+      {"wrap past the right with a margin", 655, 10, "move_wrap", {1, 0, 10}, -5, 10},
+      {"wrap past the top with a margin", 10, -15, "move_wrap", {0, 1, 10}, 10, 485},
+      {"no wrap at exactly the left margin", -10, 10, "move_wrap", {1, 1, 10}, -10, 10},
+      {"no wrap at exactly the right margin", 650, 10, "move_wrap", {1, 1, 10}, 650, 10},
+      {"no wrap at exactly the top margin", 10, -10, "move_wrap", {1, 1, 10}, 10, -10},
+      {"no wrap at exactly the bottom margin", 10, 490, "move_wrap", {1, 1, 10}, 10, 490},
+      {"the horizontal axis alone", 700, 700, "move_wrap", {1, 0, 0}, 60, 700},
       {"snap to the nearest grid point", 13, 27, "move_snap", {10, 10}, 10, 30},
       {"snap 0 leaves an axis alone", 13, 27, "move_snap", {0, 4}, 13, 28},
   };
@@ -321,6 +328,38 @@ TEST(MotionBuiltins, Bounce) {
   EXPECT_EQ(180.0f, beside->direction) << "no free probe on either side: turned right round";
 }
 
+// A plain bounce turns back each speed whose own axis runs into a wall: the horizontal alone, the
+// vertical alone, both, both for a wall met only on the diagonal, and neither in open space.
+TEST(MotionBuiltins, APlainBounceTurnsBackTheSpeedOfEachBlockedAxis) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<float, float>> walls;
+    float hspeed, vspeed;
+  } rows[] = {
+      {"a wall to the right", {{104, 100}}, -2, 3},
+      {"a wall below", {{100, 105}}, 2, -3},
+      {"walls to the right and below", {{104, 100}, {100, 105}}, -2, -3},
+      {"a wall on the diagonal only", {{104, 105}}, -2, -3},
+      {"no wall", {}, 2, 3},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    MotionWorld w;
+    w.game.Place(0, 0, 100, 100);  // 100001 the mover
+    for (const auto& [x, y] : row.walls) w.game.Place(0, 1, x, y);
+    TestHost host;
+    ASSERT_TRUE(host.Start(w.game));
+    CInstance* mover = At(100001);
+    mover->SetHSpeed(2);
+    mover->SetVSpeed(3);
+    CallBuiltin(mover, nullptr, "move_bounce_solid", {0});
+    EXPECT_EQ(row.hspeed, mover->hspeed);
+    EXPECT_EQ(row.vspeed, mover->vspeed);
+    EXPECT_EQ(100.0f, mover->x);
+    EXPECT_EQ(100.0f, mover->y);
+  }
+}
+
 // An advanced bounce off a wall ahead and a little to the left: the first free probe clockwise and
 // the first counter-clockwise (each found by place_free at the probe) give the new direction.
 TEST(MotionBuiltins, AnAdvancedBounceTakesTheFirstFreeAngleOnEachSide) {
@@ -345,6 +384,48 @@ TEST(MotionBuiltins, AnAdvancedBounceTakesTheFirstFreeAngleOnEachSide) {
   CallBuiltin(mover, nullptr, "move_bounce", {1});
   EXPECT_FLOAT_EQ(float(std::fmod(clockwise + counter + 180.0 + 360.0, 360.0)), mover->direction);
   EXPECT_EQ(4.0f, mover->speed);
+}
+
+// An advanced bounce from a heading that is not a whole ten (taken to the nearest ten), and one
+// whose first probe clockwise is blocked while the first counter-clockwise is free: the new
+// direction comes from the first free probe on each side, as place_free finds them.
+TEST(MotionBuiltins, AnAdvancedBounceRoundsItsHeadingAndTurnsWhenOnlyOneSideIsBlockedFirst) {
+  const struct {
+    const char* what;
+    float heading, wallX, wallY;
+    double rounded;
+    bool counterFirstFree;
+  } rows[] = {
+      {"heading 43, a wall ahead", 43, 104, 95, 40, false},
+      {"heading 0, a wall below the way ahead", 0, 104, 103, 0, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    MotionWorld w;
+    w.game.Place(0, 0, 100, 100);                // 100001 mover
+    w.game.Place(0, 1, row.wallX, row.wallY);  // 100002 wall
+    TestHost host;
+    ASSERT_TRUE(host.Start(w.game));
+    CInstance* mover = At(100001);
+    CallBuiltin(mover, nullptr, "motion_set", {row.heading, 4});
+    auto firstFree = [&](int side) {
+      for (int k = 1; k <= 35; ++k) {
+        const double a = (row.rounded + side * 10.0 * k) * M_PI / 180;
+        if (CallBuiltin(mover, nullptr, "place_free", {100 + std::cos(a) * 4, 100 - std::sin(a) * 4}).Real() != 0)
+          return row.rounded + side * 10.0 * k;
+      }
+      return row.rounded + side * 350.0;
+    };
+    const double clockwise = firstFree(-1), counter = firstFree(1);
+    ASSERT_LT(clockwise, row.rounded - 10.0) << "the first probe clockwise must be blocked";
+    if (row.counterFirstFree) {
+      ASSERT_EQ(row.rounded + 10.0, counter);
+    } else {
+      ASSERT_GT(counter, row.rounded + 10.0);
+    }
+    CallBuiltin(mover, nullptr, "move_bounce", {1});
+    EXPECT_FLOAT_EQ(float(std::fmod(clockwise + counter + 180.0 - row.rounded + 720.0, 360.0)), mover->direction);
+  }
 }
 
 TEST(MotionBuiltins, RandomPlacesStayInsideTheRoomOrStayPut) {
@@ -426,6 +507,71 @@ TEST(MotionPlanning, StepsAndSettings) {
   EXPECT_EQ(0.0f, Motion_AngleDifference(std::nanf(""), 0.0f));
   EXPECT_EQ(20.0f, Motion_AngleDifference(350.0f, 10.0f));
   EXPECT_EQ(130.0f, Motion_AngleDifference(-3610.0f, 3.0e9f)) << "huge values reduce at once: 350 and 120";
+}
+
+// The difference of two directions is the smaller way round: at most 180, a difference just past
+// 180 (and up to a full turn) read from the other side; directions from a point to each of the
+// eight neighbours, y growing downwards, and to the point itself.
+TEST(MotionPlanning, AngleDifferencesAndPointDirectionsAllTheWayRound) {
+  const struct {
+    float a, b, difference;
+  } differences[] = {
+      {0, 179, 179},   {0, 180, 180},   {0, 181, 179},   {0, 200, 160},   {30, 255, 135}, {10, 235.5f, 134.5f},
+      {300, 90, 150},  {90, 300, 150},  {0, 359, 1},     {45, 45, 0},     {-90, 90, 180}, {720, 190, 170},
+  };
+  for (const auto& d : differences)
+    EXPECT_NEAR(d.difference, Motion_AngleDifference(d.a, d.b), 1e-4) << d.a << " and " << d.b;
+  const struct {
+    float x, y, direction;
+  } directions[] = {
+      {10, 0, 0}, {10, -10, 45}, {0, -10, 90}, {-10, -10, 135}, {-10, 0, 180},
+      {-10, 10, 225}, {0, 10, 270}, {10, 10, 315}, {0, 0, 0},
+  };
+  for (const auto& d : directions)
+    EXPECT_NEAR(d.direction, Motion_PointDirection(5, 5, 5 + d.x, 5 + d.y), 1e-4) << d.x << ", " << d.y;
+}
+
+// A potential step looks ahead along the way it would go, in each of the four directions: a wall
+// three steps ahead but clear of the step itself keeps the mover where it stands, turning on the
+// spot, when every way within the maximum rotation runs into the wall that far ahead.
+TEST(MotionPlanning, APotentialStepLooksAheadAlongItsOwnWayInEachDirection) {
+  const struct {
+    float direction, dx, dy;
+  } ways[] = {{0, 1, 0}, {90, 0, -1}, {180, -1, 0}, {270, 0, 1}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.direction);
+    MotionWorld w;
+    w.game.Place(0, 0, 100, 100);  // 100001 the mover
+    // Three walls across the way, eight pixels ahead: the step (2) is clear, the look-ahead (6) not.
+    for (float across : {-4.0f, 0.0f, 4.0f})
+      w.game.Place(0, 1, 100 + way.dx * 8 + (way.dx == 0 ? across : 0), 100 + way.dy * 8 + (way.dy == 0 ? across : 0));
+    TestHost host;
+    ASSERT_TRUE(host.Start(w.game));
+    CInstance* mover = At(100001);
+    mover->SetDirection(way.direction);
+    EXPECT_EQ(0.0, CallBuiltin(mover, nullptr, "mp_potential_step", {100 + way.dx * 100, 100 + way.dy * 100, 2, 0}).Real());
+    EXPECT_EQ(100.0f, mover->x);
+    EXPECT_EQ(100.0f, mover->y);
+    EXPECT_NEAR(std::fmod(way.direction + 30, 360.0f), mover->direction, 1e-4);
+  }
+}
+
+// A goal within one step is reached in that step by either planner, from a mover away from the
+// room's origin, the goal to either side on each axis.
+TEST(MotionPlanning, AGoalWithinOneStepIsReachedFromAnywhere) {
+  for (const char* step : {"mp_linear_step", "mp_potential_step"}) {
+    for (const auto& [gx, gy] : {std::pair{101.5f, 99.0f}, std::pair{98.5f, 101.0f}}) {
+      SCOPED_TRACE(std::string(step) + " to " + std::to_string(gx) + ", " + std::to_string(gy));
+      MotionWorld w;
+      w.game.Place(0, 0, 100, 100);
+      TestHost host;
+      ASSERT_TRUE(host.Start(w.game));
+      CInstance* mover = At(100001);
+      EXPECT_EQ(1.0, CallBuiltin(mover, nullptr, step, {gx, gy, 2, 0}).Real());
+      EXPECT_EQ(gx, mover->x);
+      EXPECT_EQ(gy, mover->y);
+    }
+  }
 }
 
 // The settings start at a maximum rotation of 30 degrees, a rotation step of 10, a look-ahead of

@@ -8,6 +8,7 @@
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "room/game_room.h"
+#include "room/room_table.h"
 #include "room/run_state.h"
 #include "support/builtin_harness.h"
 #include "support/test_host.h"
@@ -145,6 +146,54 @@ TEST(RoomDrawLink, EveryFieldReachesTheDrawingAndAViewComesBack) {
   EXPECT_EQ(0xABCDEFu, s.blend);
   EXPECT_EQ(0.5f, s.alpha);
   room->viewsEnabled = false;
+}
+
+
+// The target a view follows: an instance by its id while it lives, or an object's first instance
+// that lives (one deactivated is passed over); nothing for an id gone, an object without a live
+// instance or no object at all.
+TEST(RoomDrawLink, AViewFollowsALiveInstanceByIdOrTheFirstLiveOneOfItsObject) {
+  TestGame game;
+  const int32_t thing = game.AddObject("oThing");
+  const int32_t empty = game.AddObject("oEmpty");
+  game.AddRoom("rOnly");
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  const auto make = [&](double x, double y) {
+    return InstanceTable_Lookup(static_cast<int32_t>(CallBuiltin("instance_create", {x, y, static_cast<double>(thing)}).Real()));
+  };
+  CInstance* first = make(40, 20);
+  CInstance* second = make(75, 90);
+  ASSERT_NE(nullptr, first);
+  ASSERT_NE(nullptr, second);
+  RoomDrawSource* source = RoomDraw_Source();
+  ASSERT_NE(nullptr, source);
+  float x = -1, y = -1;
+  ASSERT_TRUE(source->FollowTarget(second->id, &x, &y));
+  EXPECT_EQ(75, x);
+  EXPECT_EQ(90, y);
+  ASSERT_TRUE(source->FollowTarget(thing, &x, &y));
+  EXPECT_EQ(40, x);
+  EXPECT_EQ(20, y);
+  CallBuiltin(first, first, "instance_deactivate_object", {first->id});
+  ASSERT_TRUE(source->FollowTarget(thing, &x, &y));
+  EXPECT_EQ(75, x);
+  EXPECT_EQ(90, y);
+  x = y = -1;
+  EXPECT_FALSE(source->FollowTarget(first->id, &x, &y));
+  EXPECT_FALSE(source->FollowTarget(empty, &x, &y));
+  EXPECT_FALSE(source->FollowTarget(99, &x, &y));
+  EXPECT_FALSE(source->FollowTarget(123456, &x, &y));
+  EXPECT_EQ(-1, x);
+  EXPECT_EQ(-1, y);
+  // The lowest id an instance can have (a saved game's counter can stand just below it) is an id.
+  Room_SetInstanceIdCounter(INSTANCE_ID_BASE - 1);
+  CInstance* lowest = make(12, 34);
+  ASSERT_NE(nullptr, lowest);
+  ASSERT_EQ(INSTANCE_ID_BASE, lowest->id);
+  ASSERT_TRUE(source->FollowTarget(INSTANCE_ID_BASE, &x, &y));
+  EXPECT_EQ(12, x);
+  EXPECT_EQ(34, y);
 }
 
 }  // namespace

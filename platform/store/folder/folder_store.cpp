@@ -904,7 +904,19 @@ class FolderStore final : public Service {
     return Fs_Rename(fresh.c_str(), target.c_str());
   }
 
-  std::string BoardPath(const std::string& name) const { return root_ + "/boards/" + ToHex(name) + ".txt"; }
+  // A board's file is named by its name in hex; past 118 characters the name of the temporary file
+  // it is written through would be longer than a folder entry may be (255 bytes), so the hex of a
+  // longer name is split into a folder and a file.
+  std::string BoardFolder(const std::string& name) const {
+    const std::string hex = ToHex(name);
+    return hex.size() <= kBoardHexInOneName ? root_ + "/boards" : root_ + "/boards/" + hex.substr(0, kBoardHexInOneName);
+  }
+  std::string BoardPath(const std::string& name) const {
+    const std::string hex = ToHex(name);
+    return hex.size() <= kBoardHexInOneName ? root_ + "/boards/" + hex + ".txt"
+                                            : BoardFolder(name) + "/" + hex.substr(kBoardHexInOneName) + ".txt";
+  }
+  static constexpr std::size_t kBoardHexInOneName = 236;
   bool LoadBoard(const std::string& name, Board* b) {
     Fields f;
     if (name.empty() || !ReadFields(BoardPath(name), &f, log_)) return false;
@@ -946,7 +958,7 @@ class FolderStore final : public Service {
         for (int k = 0; k < 4; ++k) detail += static_cast<char>((static_cast<uint32_t>(w) >> (8 * k)) & 0xFF);
       f["entry." + std::to_string(x.user)] = std::to_string(x.score) + (detail.empty() ? "" : " " + ToHex(detail));
     }
-    return Fs_CreateDirectories((root_ + "/boards").c_str()) && WriteFields(BoardPath(b.name), f);
+    return Fs_CreateDirectories(BoardFolder(b.name).c_str()) && WriteFields(BoardPath(b.name), f);
   }
   CallId FindBoard(const std::string& name, bool create, int32_t sort, int32_t display) {
     Event e;
