@@ -23,6 +23,8 @@ void DrawnOpacity::Mark(const PixelRect& r, bool opaque) {
   filled_ = -1;
   const bool across = x0 == 0 && x1 == width_;
   const int first = x0 >> 6, last = (x1 - 1) >> 6;
+  // Every row takes the same bits: the words at the ends are partly within, those between wholly.
+  const uint64_t head = RowBits_Within(first, x0, x1), tail = RowBits_Within(last, x0, x1);
   for (int y = y0; y < y1; ++y) {
     int8_t& state = rows_[static_cast<size_t>(y)];
     if (state == int8_t(opaque)) continue;
@@ -35,9 +37,14 @@ void DrawnOpacity::Mark(const PixelRect& r, bool opaque) {
     uint64_t* row = bits_.data() + static_cast<size_t>(words_) * y;
     if (state >= 0) std::fill(row, row + words_, state ? ~uint64_t(0) : 0);
     state = -1;
-    for (int w = first; w <= last; ++w) {
-      const uint64_t want = RowBits_Within(w, x0, x1);
-      row[w] = opaque ? row[w] | want : row[w] & ~want;
+    if (opaque) {
+      row[first] |= head;
+      for (int w = first + 1; w < last; ++w) row[w] = ~uint64_t(0);
+      row[last] |= tail;
+    } else {
+      row[first] &= ~head;
+      for (int w = first + 1; w < last; ++w) row[w] = 0;
+      row[last] &= ~tail;
     }
   }
 }
