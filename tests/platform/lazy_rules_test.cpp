@@ -792,6 +792,74 @@ TEST(LazyRules, ASurfacesKnownOpaquePartsAreTheLargestRectanglesOfWholeBlocks) {
   EXPECT_EQ(mask.LargestOpaque({0, 0, 64, 64}, 3), (std::vector<PixelRect>{{0, 0, 64, 64}}));
 }
 
+// Every pixel's state kept one by one, as the mask must answer for it.
+struct PixelOpacity {
+  int width, height;
+  std::vector<char> opaque;
+  PixelOpacity(int w, int h) : width(w), height(h), opaque(static_cast<size_t>(w) * h, 0) {}
+  void Mark(const PixelRect& r, bool on) {
+    for (int y = std::max(r[1], 0); y < std::min(r[3], height); ++y)
+      for (int x = std::max(r[0], 0); x < std::min(r[2], width); ++x) opaque[static_cast<size_t>(y) * width + x] = on;
+  }
+  bool All(const PixelRect& r) const {
+    for (int y = std::max(r[1], 0); y < std::min(r[3], height); ++y)
+      for (int x = std::max(r[0], 0); x < std::min(r[2], width); ++x)
+        if (!opaque[static_cast<size_t>(y) * width + x]) return false;
+    return true;
+  }
+};
+
+TEST(LazyRules, WhatASurfaceForgetsIsForgottenInTheOrderOfItsMarks) {
+  // Sprites forgetting rectangles of a surface (many more than the mask keeps aside before its rows
+  // take them), floors made opaque over some of them, whole fills, and questions over the pixels
+  // they touch, next to them and over all of them; every answer as the pixels one by one give it.
+  constexpr int kW = 150, kH = 90;
+  uint32_t seed = 161;
+  const auto next = [&seed](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+  };
+  const auto rect = [&](int most) {
+    const int x = next(kW + 8) - 4, y = next(kH + 8) - 4;
+    return PixelRect{x, y, x + 1 + next(most), y + 1 + next(most)};
+  };
+  DrawnOpacity mask(kW, kH);
+  PixelOpacity pixels(kW, kH);
+  mask.Fill(true), pixels.Mark({0, 0, kW, kH}, true);
+  for (int step = 0; step < 12000; ++step) {
+    SCOPED_TRACE(step);
+    const int what = next(1000);
+    if (what < 900) {
+      const PixelRect r = rect(24);
+      mask.Unset(r), pixels.Mark(r, false);
+    } else if (what < 960) {
+      const PixelRect r = rect(80);
+      mask.Set(r), pixels.Mark(r, true);
+    } else if (what < 965) {
+      const bool on = next(2);
+      mask.Fill(on), pixels.Mark({0, 0, kW, kH}, on);
+    } else if (what < 990) {
+      const PixelRect r = rect(what < 975 ? 8 : 120);
+      ASSERT_EQ(mask.AllOpaque(r[0], r[1], r[2], r[3]), pixels.All(r)) << r[0] << "," << r[1] << " " << r[2] << "," << r[3];
+    } else {
+      ASSERT_EQ(mask.AllOpaque(0, 0, kW, kH), pixels.All({0, 0, kW, kH}));
+      for (const PixelRect& part : mask.LargestOpaque({0, 0, kW, kH}, 3)) ASSERT_TRUE(pixels.All(part));
+    }
+  }
+  // A long run of sprites with no question between (past what is kept aside), a floor over some of
+  // them, and every block as the pixels give it.
+  mask.Fill(true), pixels.Mark({0, 0, kW, kH}, true);
+  for (int k = 0; k < 5000; ++k) {
+    const PixelRect r = rect(3);
+    mask.Unset(r), pixels.Mark(r, false);
+    ASSERT_LE(mask.Forgotten(), DrawnOpacity::kMostForgotten);
+  }
+  EXPECT_GT(mask.Forgotten(), 0u) << "kept aside, not yet in the rows";
+  mask.Set({20, 10, 120, 70}), pixels.Mark({20, 10, 120, 70}, true);
+  for (int y = 0; y < kH; y += 8)
+    for (int x = 0; x < kW; x += 8) ASSERT_EQ(mask.AllOpaque(x, y, x + 8, y + 8), pixels.All({x, y, x + 8, y + 8}));
+}
+
 TEST(LazyRules, AMarkOverTheWholeSurfaceReplacesWhatPartsWereKnown) {
   // Each starting mask, then a mark over the whole surface (or past it, cut to it), then what a
   // part mark after it leaves: the whole mark must leave no bit of the parts marked before it.
