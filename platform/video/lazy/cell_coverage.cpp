@@ -66,6 +66,13 @@ bool CellGrid::CellsOf(double x0, double y0, double x1, double y1, int range[4])
   return range[2] > range[0] && range[3] > range[1];
 }
 
+bool CellGrid::AllKept(const int r[4]) const {
+  for (int j = r[1]; j < r[3]; ++j)
+    for (int i = r[0]; i < r[2]; ++i)
+      if (cells_[static_cast<size_t>(j - cy0_) * across_ + (i - cx0_)] != 2) return false;
+  return true;
+}
+
 void CellGrid::KeepRect(double x0, double y0, double x1, double y1) {
   int r[4];
   if (!CellsOf(x0 - 1, y0 - 1, x1 + 1, y1 + 1, r)) return;
@@ -135,11 +142,7 @@ void WeighTriangle(int t, const std::vector<CoverPoint>& points, const std::vect
   const double qx0 = std::min({a.x, b.x, c.x}), qx1 = std::max({a.x, b.x, c.x});
   const double qy0 = std::min({a.y, b.y, c.y}), qy1 = std::max({a.y, b.y, c.y});
   int r[4];
-  if (!grid->CellsOf(qx0 - 1, qy0 - 1, qx1 + 1, qy1 + 1, r)) return;
-  bool open = false;
-  for (int j = r[1]; j < r[3] && !open; ++j)
-    for (int i = r[0]; i < r[2] && !open; ++i) open = grid->At(i, j) != 2;
-  if (!open) return;
+  if (!grid->CellsOf(qx0 - 1, qy0 - 1, qx1 + 1, qy1 + 1, r) || grid->AllKept(r)) return;
   // Under one w the coordinates are an affine function of the pixel across the triangle: over a
   // rectangle of pixel centres they lie between those at its corners.
   const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);

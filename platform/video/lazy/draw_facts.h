@@ -3,8 +3,8 @@
 // or not: a state never set since the device was made or reset is not known), its layout's
 // elements, its target and that target's epoch, the texture on stage 0 and that texture's opacity
 // (and what the declared quads say of the texels they sample), and its vertices projected onto the
-// target (once, on first asking: most rules turn a draw away on its states before they need its
-// points).
+// target and the box they make (each once, on first asking: most rules turn a draw away on its
+// states before they need its points; a declared quad's corners land once for its six vertices).
 #pragma once
 #include <array>
 #include <cstdint>
