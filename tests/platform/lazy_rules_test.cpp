@@ -636,6 +636,51 @@ TEST(LazyRules, AnAddedQuadLeavesOutThePiecesTooFaintToAddAStep) {
   EXPECT_TRUE(rects.empty());
 }
 
+TEST(LazyRules, TheTrianglesHoldingARectangleAreFoundWhereverTheyLieInTheList) {
+  // Small sprites, then what may hold the rectangle [10, 60] x [30, 50]; each case the list, the
+  // window of triangles looked at, and the triangles found.
+  const auto sprites = [](int n) {
+    std::vector<CoverPoint> p;
+    for (int i = 0; i < n; ++i) {
+      const float x = 4.0f * i, y = 2.0f;
+      p.insert(p.end(), {{x, y}, {x + 3, y}, {x + 3, y + 3}, {x, y}, {x + 3, y + 3}, {x, y + 3}});
+    }
+    return p;
+  };
+  const std::vector<CoverPoint> big = {{-100, -100}, {300, -100}, {-100, 300}};
+  // Halves of [5, 65] x [20, 55]: their box reaches round the rectangle by less across than down.
+  const std::vector<CoverPoint> halves = {{5, 20}, {65, 20}, {65, 55}, {5, 20}, {65, 55}, {5, 55}};
+  const std::vector<CoverPoint> short_ = {{-100, -100}, {59.5f, -100}, {59.5f, 200}, {-100, -100}, {59.5f, 200}, {-100, 200}};
+  const auto joined = [](std::vector<CoverPoint> a, const std::vector<CoverPoint>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  using Tris = std::vector<std::array<int, 3>>;
+  struct Case {
+    const char* what;
+    std::vector<CoverPoint> points;
+    int type, first, most;
+    Tris found;
+  };
+  const Case cases[] = {
+      {"one triangle alone", big, VPT_TRIANGLELIST, 0, INT32_MAX, {{0, 1, 2}}},
+      {"one triangle after sprites", joined(sprites(3), big), VPT_TRIANGLELIST, 0, INT32_MAX, {{18, 19, 20}}},
+      {"the first looked at", joined(sprites(3), big), VPT_TRIANGLELIST, 6, 1, {{18, 19, 20}}},
+      {"before the first looked at", joined(big, sprites(2)), VPT_TRIANGLELIST, 1, INT32_MAX, {}},
+      {"past the last looked at", joined(sprites(1), big), VPT_TRIANGLELIST, 0, 2, {}},
+      {"two halves of a quad", joined(sprites(2), halves), VPT_TRIANGLELIST, 0, INT32_MAX, {{12, 13, 14}, {15, 16, 17}}},
+      {"two halves, the second only a partner", joined(sprites(2), halves), VPT_TRIANGLELIST, 0, 5, {{12, 13, 14}, {15, 16, 17}}},
+      {"two halves short of the rectangle's right edge", short_, VPT_TRIANGLELIST, 0, INT32_MAX, {}},
+      {"a strip's triangle", {{-100, -100}, {300, -100}, {-100, 300}, {400, 400}}, VPT_TRIANGLESTRIP, 0, INT32_MAX,
+       {{0, 1, 2}}},
+      {"a fan's third triangle", {{-100, -100}, {-90, -100}, {-100, -90}, {300, -100}, {-100, 300}},
+       VPT_TRIANGLEFAN, 0, INT32_MAX, {{0, 3, 4}}},
+      {"sprites alone", sprites(8), VPT_TRIANGLELIST, 0, INT32_MAX, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Cover_Find(c.points, c.type, 10, 30, 60, 50, c.first, c.most), c.found) << c.what;
+}
+
 TEST(LazyRules, AnOpaqueDrawCoversItsTargetWholeOrInPart) {
   struct Case {
     const char* what;
@@ -852,10 +897,19 @@ TEST(LazyRules, WhatASurfaceForgetsIsForgottenInTheOrderOfItsMarks) {
   for (int k = 0; k < 5000; ++k) {
     const PixelRect r = rect(3);
     mask.Unset(r), pixels.Mark(r, false);
-    ASSERT_LE(mask.Forgotten(), DrawnOpacity::kMostForgotten);
+    ASSERT_LE(mask.Forgotten(), 4096u) << "at most 4096 rectangles kept aside";
   }
   EXPECT_GT(mask.Forgotten(), 0u) << "kept aside, not yet in the rows";
   mask.Set({20, 10, 120, 70}), pixels.Mark({20, 10, 120, 70}, true);
+  // A mark over the whole surface forgets everything at once: nothing is left kept aside.
+  {
+    DrawnOpacity whole(kW, kH);
+    whole.Fill(true);
+    whole.Unset({4, 4, 8, 8});
+    whole.Unset({-2, -2, kW + 2, kH + 2});
+    EXPECT_EQ(whole.Forgotten(), 0u);
+    EXPECT_FALSE(whole.AllOpaque(20, 20, 21, 21));
+  }
   for (int y = 0; y < kH; y += 8)
     for (int x = 0; x < kW; x += 8) ASSERT_EQ(mask.AllOpaque(x, y, x + 8, y + 8), pixels.All({x, y, x + 8, y + 8}));
 }
