@@ -636,6 +636,51 @@ TEST(LazyRules, AnAddedQuadLeavesOutThePiecesTooFaintToAddAStep) {
   EXPECT_TRUE(rects.empty());
 }
 
+TEST(LazyRules, TheTrianglesHoldingARectangleAreFoundWhereverTheyLieInTheList) {
+  // Small sprites, then what may hold the rectangle [10, 60] x [30, 50]; each case the list, the
+  // window of triangles looked at, and the triangles found.
+  const auto sprites = [](int n) {
+    std::vector<CoverPoint> p;
+    for (int i = 0; i < n; ++i) {
+      const float x = 4.0f * i, y = 2.0f;
+      p.insert(p.end(), {{x, y}, {x + 3, y}, {x + 3, y + 3}, {x, y}, {x + 3, y + 3}, {x, y + 3}});
+    }
+    return p;
+  };
+  const std::vector<CoverPoint> big = {{-100, -100}, {300, -100}, {-100, 300}};
+  // Halves of [5, 65] x [20, 55]: their box reaches round the rectangle by less across than down.
+  const std::vector<CoverPoint> halves = {{5, 20}, {65, 20}, {65, 55}, {5, 20}, {65, 55}, {5, 55}};
+  const std::vector<CoverPoint> short_ = {{-100, -100}, {59.5f, -100}, {59.5f, 200}, {-100, -100}, {59.5f, 200}, {-100, 200}};
+  const auto joined = [](std::vector<CoverPoint> a, const std::vector<CoverPoint>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  using Tris = std::vector<std::array<int, 3>>;
+  struct Case {
+    const char* what;
+    std::vector<CoverPoint> points;
+    int type, first, most;
+    Tris found;
+  };
+  const Case cases[] = {
+      {"one triangle alone", big, VPT_TRIANGLELIST, 0, INT32_MAX, {{0, 1, 2}}},
+      {"one triangle after sprites", joined(sprites(3), big), VPT_TRIANGLELIST, 0, INT32_MAX, {{18, 19, 20}}},
+      {"the first looked at", joined(sprites(3), big), VPT_TRIANGLELIST, 6, 1, {{18, 19, 20}}},
+      {"before the first looked at", joined(big, sprites(2)), VPT_TRIANGLELIST, 1, INT32_MAX, {}},
+      {"past the last looked at", joined(sprites(1), big), VPT_TRIANGLELIST, 0, 2, {}},
+      {"two halves of a quad", joined(sprites(2), halves), VPT_TRIANGLELIST, 0, INT32_MAX, {{12, 13, 14}, {15, 16, 17}}},
+      {"two halves, the second only a partner", joined(sprites(2), halves), VPT_TRIANGLELIST, 0, 5, {{12, 13, 14}, {15, 16, 17}}},
+      {"two halves short of the rectangle's right edge", short_, VPT_TRIANGLELIST, 0, INT32_MAX, {}},
+      {"a strip's triangle", {{-100, -100}, {300, -100}, {-100, 300}, {400, 400}}, VPT_TRIANGLESTRIP, 0, INT32_MAX,
+       {{0, 1, 2}}},
+      {"a fan's third triangle", {{-100, -100}, {-90, -100}, {-100, -90}, {300, -100}, {-100, 300}},
+       VPT_TRIANGLEFAN, 0, INT32_MAX, {{0, 3, 4}}},
+      {"sprites alone", sprites(8), VPT_TRIANGLELIST, 0, INT32_MAX, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Cover_Find(c.points, c.type, 10, 30, 60, 50, c.first, c.most), c.found) << c.what;
+}
+
 TEST(LazyRules, AnOpaqueDrawCoversItsTargetWholeOrInPart) {
   struct Case {
     const char* what;
@@ -790,6 +835,83 @@ TEST(LazyRules, ASurfacesKnownOpaquePartsAreTheLargestRectanglesOfWholeBlocks) {
   EXPECT_TRUE(mask.LargestOpaque({0, 0, 64, 64}, 3).empty());
   mask.Fill(true);
   EXPECT_EQ(mask.LargestOpaque({0, 0, 64, 64}, 3), (std::vector<PixelRect>{{0, 0, 64, 64}}));
+}
+
+// Every pixel's state kept one by one, as the mask must answer for it.
+struct PixelOpacity {
+  int width, height;
+  std::vector<char> opaque;
+  PixelOpacity(int w, int h) : width(w), height(h), opaque(static_cast<size_t>(w) * h, 0) {}
+  void Mark(const PixelRect& r, bool on) {
+    for (int y = std::max(r[1], 0); y < std::min(r[3], height); ++y)
+      for (int x = std::max(r[0], 0); x < std::min(r[2], width); ++x) opaque[static_cast<size_t>(y) * width + x] = on;
+  }
+  bool All(const PixelRect& r) const {
+    for (int y = std::max(r[1], 0); y < std::min(r[3], height); ++y)
+      for (int x = std::max(r[0], 0); x < std::min(r[2], width); ++x)
+        if (!opaque[static_cast<size_t>(y) * width + x]) return false;
+    return true;
+  }
+};
+
+TEST(LazyRules, WhatASurfaceForgetsIsForgottenInTheOrderOfItsMarks) {
+  // Sprites forgetting rectangles of a surface (many more than the mask keeps aside before its rows
+  // take them), floors made opaque over some of them, whole fills, and questions over the pixels
+  // they touch, next to them and over all of them; every answer as the pixels one by one give it.
+  constexpr int kW = 150, kH = 90;
+  uint32_t seed = 161;
+  const auto next = [&seed](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+  };
+  const auto rect = [&](int most) {
+    const int x = next(kW + 8) - 4, y = next(kH + 8) - 4;
+    return PixelRect{x, y, x + 1 + next(most), y + 1 + next(most)};
+  };
+  DrawnOpacity mask(kW, kH);
+  PixelOpacity pixels(kW, kH);
+  mask.Fill(true), pixels.Mark({0, 0, kW, kH}, true);
+  for (int step = 0; step < 12000; ++step) {
+    SCOPED_TRACE(step);
+    const int what = next(1000);
+    if (what < 900) {
+      const PixelRect r = rect(24);
+      mask.Unset(r), pixels.Mark(r, false);
+    } else if (what < 960) {
+      const PixelRect r = rect(80);
+      mask.Set(r), pixels.Mark(r, true);
+    } else if (what < 965) {
+      const bool on = next(2);
+      mask.Fill(on), pixels.Mark({0, 0, kW, kH}, on);
+    } else if (what < 990) {
+      const PixelRect r = rect(what < 975 ? 8 : 120);
+      ASSERT_EQ(mask.AllOpaque(r[0], r[1], r[2], r[3]), pixels.All(r)) << r[0] << "," << r[1] << " " << r[2] << "," << r[3];
+    } else {
+      ASSERT_EQ(mask.AllOpaque(0, 0, kW, kH), pixels.All({0, 0, kW, kH}));
+      for (const PixelRect& part : mask.LargestOpaque({0, 0, kW, kH}, 3)) ASSERT_TRUE(pixels.All(part));
+    }
+  }
+  // A long run of sprites with no question between (past what is kept aside), a floor over some of
+  // them, and every block as the pixels give it.
+  mask.Fill(true), pixels.Mark({0, 0, kW, kH}, true);
+  for (int k = 0; k < 5000; ++k) {
+    const PixelRect r = rect(3);
+    mask.Unset(r), pixels.Mark(r, false);
+    ASSERT_LE(mask.Forgotten(), 4096u) << "at most 4096 rectangles kept aside";
+  }
+  EXPECT_GT(mask.Forgotten(), 0u) << "kept aside, not yet in the rows";
+  mask.Set({20, 10, 120, 70}), pixels.Mark({20, 10, 120, 70}, true);
+  // A mark over the whole surface forgets everything at once: nothing is left kept aside.
+  {
+    DrawnOpacity whole(kW, kH);
+    whole.Fill(true);
+    whole.Unset({4, 4, 8, 8});
+    whole.Unset({-2, -2, kW + 2, kH + 2});
+    EXPECT_EQ(whole.Forgotten(), 0u);
+    EXPECT_FALSE(whole.AllOpaque(20, 20, 21, 21));
+  }
+  for (int y = 0; y < kH; y += 8)
+    for (int x = 0; x < kW; x += 8) ASSERT_EQ(mask.AllOpaque(x, y, x + 8, y + 8), pixels.All({x, y, x + 8, y + 8}));
 }
 
 TEST(LazyRules, AMarkOverTheWholeSurfaceReplacesWhatPartsWereKnown) {

@@ -66,6 +66,13 @@ bool CellGrid::CellsOf(double x0, double y0, double x1, double y1, int range[4])
   return range[2] > range[0] && range[3] > range[1];
 }
 
+bool CellGrid::AllKept(const int r[4]) const {
+  for (int j = r[1]; j < r[3]; ++j)
+    for (int i = r[0]; i < r[2]; ++i)
+      if (cells_[static_cast<size_t>(j - cy0_) * across_ + (i - cx0_)] != 2) return false;
+  return true;
+}
+
 void CellGrid::KeepRect(double x0, double y0, double x1, double y1) {
   int r[4];
   if (!CellsOf(x0 - 1, y0 - 1, x1 + 1, y1 + 1, r)) return;
@@ -127,27 +134,29 @@ void CellGrid::KeptRects(std::vector<PixelRect>* out) {
 namespace {
 
 // Weighs the cells triangle `t` of one w touches by the texels its pixels there may sample; every
-// cell its box touches is kept for a triangle of more than one w, or of no area.
-void WeighTriangle(int t, const std::vector<CoverPoint>& points, const std::vector<double>& ws, const float tc[3][2],
-                   const PageTexels& page, const QuadFacts* declared, CellGrid* grid) {
+// cell its box touches is kept for a triangle of more than one w, or of no area. A triangle whose
+// cells are all kept already changes nothing (in a list of a thousand sprites, most of them).
+void WeighTriangle(int t, const std::vector<CoverPoint>& points, const std::vector<double>& ws, const uint8_t* vertices,
+                   size_t stride, size_t uvOffset, const PageTexels& page, const QuadFacts* declared, CellGrid* grid) {
+  const CoverPoint &a = points[t], &b = points[t + 1], &c = points[t + 2];
+  const double qx0 = std::min({a.x, b.x, c.x}), qx1 = std::max({a.x, b.x, c.x});
+  const double qy0 = std::min({a.y, b.y, c.y}), qy1 = std::max({a.y, b.y, c.y});
+  int r[4];
+  if (!grid->CellsOf(qx0 - 1, qy0 - 1, qx1 + 1, qy1 + 1, r) || grid->AllKept(r)) return;
   // Under one w the coordinates are an affine function of the pixel across the triangle: over a
   // rectangle of pixel centres they lie between those at its corners.
-  const CoverPoint &a = points[t], &b = points[t + 1], &c = points[t + 2];
   const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
   if (ws[t] != ws[t + 1] || ws[t + 1] != ws[t + 2] || !(std::abs(area) > 1e-6)) {
-    const auto [x0, y0, x1, y1] = Cover_PointsBox(std::span(points).subspan(t, 3));
-    grid->KeepRect(x0, y0, x1, y1);
+    grid->KeepRect(qx0, qy0, qx1, qy1);
     return;
   }
+  float tc[3][2];
+  for (int k = 0; k < 3; ++k) std::memcpy(tc[k], vertices + stride * static_cast<size_t>(t + k) + uvOffset, 2 * sizeof(float));
   const auto at3 = [&](double x, double y, int axis) {
     const double lb = ((x - a.x) * (double(c.y) - a.y) - (y - a.y) * (double(c.x) - a.x)) / area;
     const double lc = ((double(b.x) - a.x) * (y - a.y) - (double(b.y) - a.y) * (x - a.x)) / area;
     return (1 - lb - lc) * tc[0][axis] + lb * tc[1][axis] + lc * tc[2][axis];
   };
-  const double qx0 = std::min({a.x, b.x, c.x}), qx1 = std::max({a.x, b.x, c.x});
-  const double qy0 = std::min({a.y, b.y, c.y}), qy1 = std::max({a.y, b.y, c.y});
-  int r[4];
-  if (!grid->CellsOf(qx0 - 1, qy0 - 1, qx1 + 1, qy1 + 1, r)) return;
   for (int j = r[1]; j < r[3]; ++j)
     for (int i = r[0]; i < r[2]; ++i) {
       uint8_t& cellState = grid->At(i, j);
@@ -190,9 +199,8 @@ Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std
       t += 3;
       continue;
     }
-    float tc[3][2];
-    for (int k = 0; k < 3; ++k) std::memcpy(tc[k], vertices + stride * static_cast<size_t>(t + k) + weighing.uv.offset, 2 * sizeof(float));
-    WeighTriangle(t, points, ws, tc, page, declared ? &declared->Of(t) : nullptr, &grid);
+    WeighTriangle(t, points, ws, vertices, stride, weighing.uv.offset, page, declared ? &declared->Of(t) : nullptr,
+                  &grid);
   }
   if (!pieceRects.empty()) {
     grid.KeptRects(&pieceRects);

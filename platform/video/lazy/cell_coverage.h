@@ -79,6 +79,8 @@ class CellGrid {
   uint8_t& At(int i, int j) { return cells_[static_cast<size_t>(j - cy0_) * across_ + (i - cx0_)]; }
   // The cells [i0, i1) x [j0, j1) that pixels from x0 to x1 and y0 to y1 lie in, within the area.
   bool CellsOf(double x0, double y0, double x1, double y1, int range[4]) const;
+  // Every cell of a range CellsOf gave is kept.
+  bool AllKept(const int range[4]) const;
   // The cells pixels from x0 to x1 and y0 to y1 lie in are kept, a pixel to spare for any rule for
   // pixels on an edge.
   void KeepRect(double x0, double y0, double x1, double y1);

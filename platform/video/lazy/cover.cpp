@@ -38,51 +38,94 @@ bool Cover_Project(const float m[16], const int viewport[4], const uint8_t* vert
   points->clear(), ws->clear();
   points->reserve(count);
   ws->reserve(count);
-  for (int i = 0; i < count; ++i) {
-    std::array<float, 3> p;
-    if (quads) p = quads->Of(i).Position(i % 6);
-    else std::memcpy(p.data(), vertices + static_cast<size_t>(layout.stride) * i + position.offset, sizeof p);
+  // Where one position lands; false behind the eye or past the depth range, where no clip plane
+  // may cut it.
+  const auto land = [&](const std::array<float, 3>& p, CoverPoint* at, double* w) {
     const ClipPosition<float> c = Video_Clip<float>(m, p);
     const double cw = c.w;
-    // In front of the eye and within the depth range, so no clip plane cuts it.
     if (!(cw > 0) || c.z < 0 || c.z > c.w) return false;
     double px, py;
     Video_Pixel(viewport, double(c.x) / cw, double(c.y) / cw, &px, &py);
-    points->push_back(CoverPoint{static_cast<float>(px), static_cast<float>(py)});
-    ws->push_back(cw);
+    *at = CoverPoint{static_cast<float>(px), static_cast<float>(py)};
+    *w = cw;
+    return true;
+  };
+  CoverPoint at{};
+  double w = 0;
+  if (quads) {
+    // A declared quad's six vertices are its four corners: each corner it names lands once.
+    std::array<CoverPoint, 4> corners{};
+    std::array<double, 4> cornerWs{};
+    for (int i = 0; i < count; i += 6) {
+      const QuadFacts& q = quads->Of(i);
+      unsigned landed = 0;
+      for (int k = 0; k < 6 && i + k < count; ++k) {
+        const int c = q.order[k];
+        if (!(landed >> c & 1u)) {
+          if (!land(q.Position(k), &corners[c], &cornerWs[c])) return false;
+          landed |= 1u << c;
+        }
+        points->push_back(corners[c]);
+        ws->push_back(cornerWs[c]);
+      }
+    }
+    return true;
+  }
+  for (int i = 0; i < count; ++i) {
+    std::array<float, 3> p;
+    std::memcpy(p.data(), vertices + static_cast<size_t>(layout.stride) * i + position.offset, sizeof p);
+    if (!land(p, &at, &w)) return false;
+    points->push_back(at);
+    ws->push_back(w);
   }
   return true;
 }
 
 std::vector<std::array<int, 3>> Cover_Find(const std::vector<CoverPoint>& p, int primitiveType, float x0, float y0,
                                            float x1, float y1, int first, int most) {
-  std::vector<std::array<int, 3>> tris;
   const int n = static_cast<int>(p.size());
   const int triangles = primitiveType == VPT_TRIANGLELIST ? n / 3
                         : primitiveType == VPT_TRIANGLESTRIP || primitiveType == VPT_TRIANGLEFAN ? std::max(0, n - 2)
                                                                                                  : 0;
+  first = std::max(first, 0);
   // The triangles looked at, and the one after them that the last may pair with.
-  const int end = static_cast<int>(std::min<int64_t>(triangles, int64_t(std::max(first, 0)) + most + 1));
-  for (int k = std::max(first, 0); k < end; ++k) {
-    if (primitiveType == VPT_TRIANGLELIST) tris.push_back({3 * k, 3 * k + 1, 3 * k + 2});
-    else if (primitiveType == VPT_TRIANGLESTRIP) tris.push_back({k, k + 1, k + 2});
-    else tris.push_back({0, k + 1, k + 2});
-  }
-  // The one after is only a partner.
-  const size_t looked = static_cast<size_t>(std::min<int64_t>(most, static_cast<int64_t>(tris.size())));
+  const int end = static_cast<int>(std::min<int64_t>(triangles, int64_t(first) + most + 1));
+  const int looked = static_cast<int>(std::min<int64_t>(end, int64_t(first) + most));
+  const auto triangle = [primitiveType](int k) -> std::array<int, 3> {
+    if (primitiveType == VPT_TRIANGLELIST) return {3 * k, 3 * k + 1, 3 * k + 2};
+    if (primitiveType == VPT_TRIANGLESTRIP) return {k, k + 1, k + 2};
+    return {0, k + 1, k + 2};
+  };
   const double corners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
   auto in = [&](const std::array<int, 3>& t, double x, double y) { return Inside(p[t[0]], p[t[1]], p[t[2]], x, y); };
   auto near = [&](const std::array<int, 3>& t) { return Cover_Near(p[t[0]]) && Cover_Near(p[t[1]]) && Cover_Near(p[t[2]]); };
-  for (size_t i = 0; i < looked; ++i) {
-    const auto& t = tris[i];
+  // What holds the rectangle holds its corners, which then lie within its corners' box: a
+  // triangle, or a pair, whose box does not reach round the rectangle is passed by (a list of
+  // sprites, most of a long list, is passed by on that alone).
+  using Box = std::array<float, 4>;
+  const auto boxOf = [&](const std::array<int, 3>& t) {
+    const CoverPoint &a = p[t[0]], &b = p[t[1]], &c = p[t[2]];
+    return Box{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}),
+               std::max({a.y, b.y, c.y})};
+  };
+  const auto reaches = [&](const Box& b) { return b[0] <= x0 && b[1] <= y0 && b[2] >= x1 && b[3] >= y1; };
+  Box next{};
+  for (int k = first; k < looked; ++k) {
+    const std::array<int, 3> t = triangle(k);
+    const Box box = k == first ? boxOf(t) : next;
+    const bool partner = k + 1 < end;
+    const std::array<int, 3> u = partner ? triangle(k + 1) : t;
+    if (partner) next = boxOf(u);
+    const Box both = {std::min(box[0], next[0]), std::min(box[1], next[1]), std::max(box[2], next[2]),
+                      std::max(box[3], next[3])};
+    if (!reaches(partner ? both : box)) continue;
     if (!near(t)) continue;
-    bool all = true;
+    bool all = reaches(box);
     for (const auto& c : corners) all = all && in(t, c[0], c[1]);
     if (all) return {t};
-    if (i + 1 == tris.size()) continue;
+    if (!partner) continue;
     // Two triangles on either side of a shared edge, whose far corners' line crosses that edge,
     // make a convex quad: it holds the rectangle when each corner lies in one of them.
-    const auto& u = tris[i + 1];
     if (!near(u)) continue;
     int shared = 0, apexT = -1, apexU = -1;
     for (int a = 0; a < 3; ++a) {
@@ -105,7 +148,7 @@ std::vector<std::array<int, 3>> Cover_Find(const std::vector<CoverPoint>& p, int
     const double sa = Orient(c, d, a.x, a.y), sb = Orient(c, d, b.x, b.y);
     if (!(sc * sd < 0 && sa * sb < 0)) continue;
     all = true;
-    for (const auto& k : corners) all = all && (in(t, k[0], k[1]) || in(u, k[0], k[1]));
+    for (const auto& q : corners) all = all && (in(t, q[0], q[1]) || in(u, q[0], q[1]));
     if (all) return {t, u};
   }
   return {};

@@ -50,6 +50,11 @@ bool DrawFacts::Project() const {
   return projected_ == 1;
 }
 
+const std::array<double, 4>& DrawFacts::PointsBox() const {
+  if (!boxed_) box_ = Cover_PointsBox(points_), boxed_ = true;
+  return box_;
+}
+
 DrawFacts DrawFacts::Part(int first, int n) const {
   // Copied without this draw's own points, which may be many.
   std::vector<CoverPoint> points;
@@ -59,6 +64,7 @@ DrawFacts DrawFacts::Part(int first, int n) const {
   points.swap(points_), ws.swap(ws_);
   part.count = n, part.vertices = Vertex(first);
   part.quads = nullptr;  // its vertices are read as they are
+  part.boxed_ = false;
   if (projected_ == 1) {
     part.points_.assign(points_.begin() + first, points_.begin() + first + n);
     part.ws_.assign(ws_.begin() + first, ws_.begin() + first + n);

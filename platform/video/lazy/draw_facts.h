@@ -3,8 +3,8 @@
 // or not: a state never set since the device was made or reset is not known), its layout's
 // elements, its target and that target's epoch, the texture on stage 0 and that texture's opacity
 // (and what the declared quads say of the texels they sample), and its vertices projected onto the
-// target (once, on first asking: most rules turn a draw away on its states before they need its
-// points).
+// target and the box they make (each once, on first asking: most rules turn a draw away on its
+// states before they need its points; a declared quad's corners land once for its six vertices).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -107,6 +107,9 @@ struct DrawFacts {
   bool Project() const;
   const std::vector<CoverPoint>& Points() const { return points_; }
   const std::vector<double>& Ws() const { return ws_; }
+  // The box of the projected points (Cover_PointsBox), worked out once for every rule that asks;
+  // only once Project has given true.
+  const std::array<double, 4>& PointsBox() const;
 
   // Exchanges the space the projection is worked out in with `points` and `ws`, emptied: a device
   // lends the facts of each draw the same space and takes it back, so that following a draw's
@@ -114,6 +117,7 @@ struct DrawFacts {
   void ExchangeSpace(std::vector<CoverPoint>* points, std::vector<double>* ws) const {
     points_.swap(*points), ws_.swap(*ws);
     points_.clear(), ws_.clear();
+    boxed_ = false;
   }
 
   // The same draw of its vertices [first, first + n) alone, their projection taken from this one's
@@ -125,6 +129,8 @@ struct DrawFacts {
 
  private:
   mutable int projected_ = -1, transformed_ = -1;  // not yet asked: -1
+  mutable bool boxed_ = false;
+  mutable std::array<double, 4> box_{};
   mutable std::array<float, 16> transform_{};
   mutable std::vector<CoverPoint> points_;
   mutable std::vector<double> ws_;

@@ -11,7 +11,26 @@ void DrawnOpacity::Fill(bool opaque) {
   if (filled_ == int8_t(opaque)) return;
   ++changes_;
   filled_ = int8_t(opaque);
+  forgotten_.clear();
   std::fill(rows_.begin(), rows_.end(), int8_t(opaque));
+}
+
+void DrawnOpacity::Unset(const PixelRect& r) {
+  const int x0 = std::max(r[0], 0), y0 = std::max(r[1], 0), x1 = std::min(r[2], width_), y1 = std::min(r[3], height_);
+  if (x0 >= x1 || y0 >= y1) return;
+  if (x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_) return Fill(false);
+  ++changes_;
+  filled_ = -1;
+  // Kept as it is, up to a bound past which the rows take them all at once.
+  if (forgotten_.size() >= kMostForgotten) Forget();
+  const PixelRect cut = {x0, y0, x1, y1};
+  forgottenBox_ = forgotten_.empty() ? cut : Rect_Bound(forgottenBox_, cut);
+  forgotten_.push_back(cut);
+}
+
+void DrawnOpacity::Forget() const {
+  for (const PixelRect& r : forgotten_) MarkRows(r[0], r[1], r[2], r[3], false);
+  forgotten_.clear();
 }
 
 void DrawnOpacity::Mark(const PixelRect& r, bool opaque) {
@@ -21,8 +40,16 @@ void DrawnOpacity::Mark(const PixelRect& r, bool opaque) {
   if (x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_) return Fill(opaque);
   ++changes_;
   filled_ = -1;
+  // What was forgotten before goes first: this may make some of it opaque again.
+  Forget();
+  MarkRows(x0, y0, x1, y1, opaque);
+}
+
+void DrawnOpacity::MarkRows(int x0, int y0, int x1, int y1, bool opaque) const {
   const bool across = x0 == 0 && x1 == width_;
   const int first = x0 >> 6, last = (x1 - 1) >> 6;
+  // Every row takes the same bits: the words at the ends are partly within, those between wholly.
+  const uint64_t head = RowBits_Within(first, x0, x1), tail = RowBits_Within(last, x0, x1);
   for (int y = y0; y < y1; ++y) {
     int8_t& state = rows_[static_cast<size_t>(y)];
     if (state == int8_t(opaque)) continue;
@@ -35,9 +62,14 @@ void DrawnOpacity::Mark(const PixelRect& r, bool opaque) {
     uint64_t* row = bits_.data() + static_cast<size_t>(words_) * y;
     if (state >= 0) std::fill(row, row + words_, state ? ~uint64_t(0) : 0);
     state = -1;
-    for (int w = first; w <= last; ++w) {
-      const uint64_t want = RowBits_Within(w, x0, x1);
-      row[w] = opaque ? row[w] | want : row[w] & ~want;
+    if (opaque) {
+      row[first] |= head;
+      for (int w = first + 1; w < last; ++w) row[w] = ~uint64_t(0);
+      row[last] |= tail;
+    } else {
+      row[first] &= ~head;
+      for (int w = first + 1; w < last; ++w) row[w] = 0;
+      row[last] &= ~tail;
     }
   }
 }
@@ -45,6 +77,12 @@ void DrawnOpacity::Mark(const PixelRect& r, bool opaque) {
 bool DrawnOpacity::AllOpaque(int x0, int y0, int x1, int y1) const {
   x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width_), y1 = std::min(y1, height_);
   if (x0 >= x1 || y0 >= y1) return true;
+  if (!forgotten_.empty()) {
+    // Over all of what was forgotten: not all opaque. Near it, the rows are asked once it is in them.
+    const PixelRect& f = forgottenBox_;
+    if (x0 <= f[0] && y0 <= f[1] && x1 >= f[2] && y1 >= f[3]) return false;
+    if (x0 < f[2] && f[0] < x1 && y0 < f[3] && f[1] < y1) Forget();
+  }
   const int first = x0 >> 6, last = (x1 - 1) >> 6;
   for (int y = y0; y < y1; ++y) {
     const int8_t state = rows_[static_cast<size_t>(y)];
@@ -63,6 +101,7 @@ std::vector<PixelRect> DrawnOpacity::LargestOpaque(const PixelRect& within, int 
   if (askedAt_ == changes_ && asked_ == within && askedMost_ == most) return answer_;
   askedAt_ = changes_, asked_ = within, askedMost_ = most;
   answer_.clear();
+  Forget();
   // The whole blocks within the rectangle, and which of them are opaque throughout.
   const int bx0 = (std::max(within[0], 0) + kBlock - 1) / kBlock, by0 = (std::max(within[1], 0) + kBlock - 1) / kBlock;
   const int bx1 = std::min(within[2], width_) / kBlock, by1 = std::min(within[3], height_) / kBlock;

@@ -4,6 +4,12 @@
 // left its own opaque source there (see Rule_NoteDrawn), and stays so only while every later call
 // that may touch it keeps an alpha of one at one; anything else the device cannot follow forgets
 // what it touches, or the whole.
+//
+// A target the world is drawn into takes a mark a sprite, each forgetting a rectangle, and is most
+// often cleared whole again before anything asks what it holds: what is forgotten is kept as its
+// rectangles (they commute with each other) and worked into the rows only when a pixel is made
+// opaque after them or a question needs the rows; a fill drops them. A question over pixels one
+// of them touches is answered without them.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -19,7 +25,10 @@ class DrawnOpacity {
   void Fill(bool opaque);
   // The rectangle's pixels (cut to the target) known opaque, or no longer known.
   void Set(const PixelRect& r) { Mark(r, true); }
-  void Unset(const PixelRect& r) { Mark(r, false); }
+  void Unset(const PixelRect& r);
+  // The rectangles forgotten and not yet worked into the rows: at most kMostForgotten.
+  static constexpr size_t kMostForgotten = 4096;
+  size_t Forgotten() const { return forgotten_.size(); }
   // Every pixel of [x0, x1) x [y0, y1) is known opaque (the rectangle cut to the target; an empty one
   // is).
   bool AllOpaque(int x0, int y0, int x1, int y1) const;
@@ -31,12 +40,19 @@ class DrawnOpacity {
 
  private:
   void Mark(const PixelRect& r, bool opaque);
+  // The rows' bits of [x0, x1) x [y0, y1), within the target and not empty.
+  void MarkRows(int x0, int y0, int x1, int y1, bool opaque) const;
+  // The rectangles forgotten since, worked into the rows.
+  void Forget() const;
   int width_, height_, words_;
-  std::vector<uint64_t> bits_;
   uint64_t changes_ = 0;
   // Of each row: every pixel known opaque (1) or none (0), its bits then not kept; -1: as its bits
-  // say. A clear, or a copy or a draw across whole rows, then costs a byte a row.
-  std::vector<int8_t> rows_;
+  // say. A clear, or a copy or a draw across whole rows, then costs a byte a row. What the rows
+  // say, less the rectangles forgotten since (each cut to the target, none empty) and their box.
+  mutable std::vector<uint64_t> bits_;
+  mutable std::vector<int8_t> rows_;
+  mutable std::vector<PixelRect> forgotten_;
+  mutable PixelRect forgottenBox_{};
   // What the last Fill left every pixel (1 opaque, 0 not known), while nothing has been marked
   // since; -1 otherwise.
   int8_t filled_ = 0;

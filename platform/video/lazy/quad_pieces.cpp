@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "platform/video/lazy/cell_coverage.h"
 
@@ -224,6 +225,13 @@ bool QuadPieces::Shape(int t) {
   Work& w = *work_;
   const bool colour = weighing_.hasColour;
   const DrawQuads* declared = fromDeclared_ ? declared_ : nullptr;
+  // Halves of two declared quads make one only where they share a point, the diagonal's.
+  if (declared && t % 6 != 0 && !SharePoint(declared->Of(t), declared->Of(t + 3))) return false;
+  // A small quad, a glyph or a sprite, saves too few pixels for the rectangles it would go within
+  // (the test of its corners below); its points' box, which bounds the area that test takes, tells
+  // most sprites at once (a rounding to spare).
+  const std::array<double, 4> b = Cover_PointsBox(std::span(points_).subspan(static_cast<size_t>(t), 6));
+  if ((b[2] - b[0]) * (b[3] - b[1]) * (1 + 1e-9) < kCell * kCell) return false;
   for (int k = 1; k < 6; ++k)
     if (ws_[t + k] != ws_[t]) return false;
   if (colour) {
@@ -235,8 +243,6 @@ bool QuadPieces::Shape(int t) {
   if (declared && t % 6 == 0) {
     if (!DeclaredCorners(declared->Of(t), t, missing)) return false;
   } else {
-    // Halves of two declared quads make one only where they share a point, the diagonal's.
-    if (declared && !SharePoint(declared->Of(t), declared->Of(t + 3))) return false;
     if (!VertexCorners(t, missing)) return false;
   }
   // Each triangle three corners, the one each lacks opposite the other's: halves along a diagonal.

@@ -13,30 +13,35 @@ bool Rule_BlendChangesNothing(const DrawFacts& f) {
   Video_PlainBlendFactors(&src, &dest);
   // A texel is at most one, so the vertices' colours bound the source only when they modulate it.
   if (f.texture && f.modulate != 1) return false;
-  int most[4] = {255, 255, 255, 255};  // blue, green, red, alpha; no colour is white
-  const VideoVertexLayout& layout = *f.layout;
-  for (int i = 0; i < layout.count; ++i) {
-    const VideoVertexElement& e = layout.elements[i];
-    if (e.usage != VVU_COLOUR) continue;
-    if (e.type != VVT_COLOUR) return false;
-    std::fill(most, most + 4, 0);
-    for (int v = 0; v < f.count; ++v) {
-      const uint32_t word = f.ColourWord(v, e);
-      for (int ch = 0; ch < 4; ++ch) most[ch] = std::max<int>(most[ch], word >> (8 * ch) & 0xFF);
+  // Whether colours no higher than `most` in any channel change nothing; a higher colour only
+  // makes a blend change more, so the vertices are read only until the answer is no.
+  const auto changesNothing = [&](const int most[4]) {
+    if (src == VBLEND_SRCALPHA && dest == VBLEND_INVSRCALPHA) return most[3] == 0;
+    // Added to a target whose every alpha is one, a source of no colour (the vertices black, times
+    // any texel) changes nothing: each colour channel gains zero times its factor, and the alpha,
+    // the target's one plus the source's share, stays clamped at one.
+    if (dest == VBLEND_ONE && most[0] == 0 && most[1] == 0 && most[2] == 0 && f.targetAlphaFull) return true;
+    if (src == VBLEND_SRCALPHA && dest == VBLEND_ONE) {
+      // Each channel, alpha too, adds colour times alpha: under half a step, it rounds away.
+      for (int ch = 0; ch < 4; ++ch)
+        if (most[ch] * most[3] > 127) return false;
+      return true;
     }
-    break;
+    if (src == VBLEND_ONE && dest == VBLEND_ONE) return std::max({most[0], most[1], most[2], most[3]}) == 0;
+    return false;
+  };
+  int most[4] = {0, 0, 0, 0};  // blue, green, red, alpha
+  const VideoVertexLayout& layout = *f.layout;
+  const VideoVertexElement* colour = nullptr;
+  for (int i = 0; i < layout.count && !colour; ++i)
+    if (layout.elements[i].usage == VVU_COLOUR) colour = &layout.elements[i];
+  static constexpr int kWhite[4] = {255, 255, 255, 255};  // no colour is white
+  if (!colour) return changesNothing(kWhite);
+  if (colour->type != VVT_COLOUR) return false;
+  for (int v = 0; v < f.count; ++v) {
+    const uint32_t word = f.ColourWord(v, *colour);
+    for (int ch = 0; ch < 4; ++ch) most[ch] = std::max<int>(most[ch], word >> (8 * ch) & 0xFF);
+    if (v % 6 == 5 && !changesNothing(most)) return false;
   }
-  if (src == VBLEND_SRCALPHA && dest == VBLEND_INVSRCALPHA) return most[3] == 0;
-  // Added to a target whose every alpha is one, a source of no colour (the vertices black, times
-  // any texel) changes nothing: each colour channel gains zero times its factor, and the alpha, the
-  // target's one plus the source's share, stays clamped at one.
-  if (dest == VBLEND_ONE && most[0] == 0 && most[1] == 0 && most[2] == 0 && f.targetAlphaFull) return true;
-  if (src == VBLEND_SRCALPHA && dest == VBLEND_ONE) {
-    // Each channel, alpha too, adds colour times alpha: under half a step, it rounds away.
-    for (int ch = 0; ch < 4; ++ch)
-      if (most[ch] * most[3] > 127) return false;
-    return true;
-  }
-  if (src == VBLEND_ONE && dest == VBLEND_ONE) return std::max({most[0], most[1], most[2], most[3]}) == 0;
-  return false;
+  return changesNothing(most);
 }

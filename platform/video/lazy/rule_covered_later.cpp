@@ -86,10 +86,10 @@ bool HidesRect(const DrawFacts& f, bool opaqueAlpha, const double rect[4]) {
   return !f.texture || SamplesOpaque(f, holding, rect);
 }
 
-// The pixels the draw may touch of `points` (a pixel or two to spare, for a line's or a point's
-// width and any rule for pixels on an edge), within the viewport and the target.
-PixelRect TouchBox(const DrawFacts& f, std::span<const CoverPoint> points) {
-  const std::array<double, 4> b = Cover_PointsBox(points);
+// The pixels the draw may touch of points whose box is `b` (Cover_PointsBox; a pixel or two to
+// spare, for a line's or a point's width and any rule for pixels on an edge), within the viewport
+// and the target.
+PixelRect TouchBox(const DrawFacts& f, const std::array<double, 4>& b) {
   const std::array<int, 4>& v = f.viewport;
   const auto at = [](double d) { return static_cast<int>(std::max(-1e9, std::min(1e9, d))); };
   return {std::max({at(std::floor(b[0])) - 2, v[0], 0}), std::max({at(std::floor(b[1])) - 2, v[1], 0}),
@@ -97,9 +97,9 @@ PixelRect TouchBox(const DrawFacts& f, std::span<const CoverPoint> points) {
           std::min({at(std::ceil(b[3])) + 2, v[1] + v[3], f.targetHeight})};
 }
 
-// The pixels within a pixel of the points' box's inside: the most a quad of them may fill whole.
-PixelRect InnerBox(const DrawFacts& f, std::span<const CoverPoint> points) {
-  const std::array<double, 4> b = Cover_PointsBox(points);
+// The pixels within a pixel of the inside of the points' box `b`: the most a quad of them may fill
+// whole.
+PixelRect InnerBox(const DrawFacts& f, const std::array<double, 4>& b) {
   const std::array<int, 4>& v = f.viewport;
   const auto at = [](double d) { return static_cast<int>(std::max(-1e9, std::min(1e9, d))); };
   return {std::max({at(std::ceil(b[0])) + 1, v[0], 0}), std::max({at(std::ceil(b[1])) + 1, v[1], 0}),
@@ -169,7 +169,7 @@ void Rule_NoteDrawn(const DrawFacts& f, DrawnOpacity* mask) {
   }
   const std::vector<CoverPoint>& points = f.Points();
   if (f.primitiveType != VPT_TRIANGLELIST) {
-    mask->Unset(TouchBox(f, points));
+    mask->Unset(TouchBox(f, f.PointsBox()));
     return;
   }
   const bool writes = WritesOpaqueSource(f);
@@ -198,8 +198,9 @@ void Rule_NoteDrawn(const DrawFacts& f, DrawnOpacity* mask) {
       i += n;
       continue;
     }
-    mask->Unset(TouchBox(f, own));
-    const PixelRect inner = InnerBox(f, own);
+    const std::array<double, 4> box = Cover_PointsBox(own);
+    mask->Unset(TouchBox(f, box));
+    const PixelRect inner = InnerBox(f, box);
     if (writes && large(inner)) {
       const DrawFacts quad = f.Part(i, n);
       const double rect[4] = {double(inner[0]), double(inner[1]), double(inner[2]), double(inner[3])};
@@ -217,7 +218,7 @@ std::vector<PixelRect> Rule_CoversDrawn(const DrawFacts& f) {
   bool opaqueAlpha = false;
   if (!CoverStates(f, &opaqueAlpha) || !opaqueAlpha || !f.uv || !f.Project()) return parts;
   // Over at least an eighth of the target, as Rule_Covers asks of a part.
-  const PixelRect r = InnerBox(f, f.Points());
+  const PixelRect r = InnerBox(f, f.PointsBox());
   const int tw = f.targetWidth, th = f.targetHeight;
   if (Rect_IsEmpty(r) || Rect_Area(r) * 8 < int64_t(tw) * th) return parts;
   // The texels' place as an affine function of the pixel's, from the first triangle, flat; the
@@ -290,7 +291,7 @@ Hiding Rule_Covers(const DrawFacts& f, PixelRect* part) {
   if (!f.targetSized) return Hiding::kNone;
   const int tw = f.targetWidth, th = f.targetHeight;
   const std::array<int, 4>& v = f.viewport;
-  const std::array<double, 4> box = Cover_PointsBox(f.Points());
+  const std::array<double, 4>& box = f.PointsBox();
   const PixelRect r = {std::max({static_cast<int>(std::ceil(box[0])) + 1, v[0], 0}),
                        std::max({static_cast<int>(std::ceil(box[1])) + 1, v[1], 0}),
                        std::min({static_cast<int>(std::floor(box[2])) - 1, v[0] + v[2], tw}),

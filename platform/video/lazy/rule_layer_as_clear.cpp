@@ -117,13 +117,6 @@ bool Rule_LayerAsClear(const DrawFacts& f, const KeptCall& clear, int64_t firstK
     if (!FlatFactor(src) || !FlatFactor(dest)) return false;
   }
   if (!f.Placed() || !f.ColourBytes()) return false;
-  // One colour at every vertex, so every pixel takes it whatever the shading.
-  uint32_t vertexColour = 0xFFFFFFFFu;
-  if (f.colour) {
-    vertexColour = f.ColourWord(0, *f.colour);
-    for (int i = 1; i < f.count; ++i)
-      if (f.ColourWord(i, *f.colour) != vertexColour) return false;
-  }
   if (!f.Project()) return false;
   const double vx = f.viewport[0], vy = f.viewport[1], vw = f.viewport[2], vh = f.viewport[3];
   // The first triangle on the target must be one of those that hold it (every other one misses
@@ -136,6 +129,14 @@ bool Rule_LayerAsClear(const DrawFacts& f, const KeptCall& clear, int64_t firstK
                                   static_cast<float>(vx + vw + 1), static_cast<float>(vy + vh + 1),
                                   std::max(first - 1, 0), first > 0 ? 2 : 1);
   if (holding.empty() || !DrawnOnce(f, holding)) return false;
+  // One colour at every vertex, so every pixel takes it whatever the shading (asked after where
+  // the triangles lie, which turns a list of sprites away at its second).
+  uint32_t vertexColour = 0xFFFFFFFFu;
+  if (f.colour) {
+    vertexColour = f.ColourWord(0, *f.colour);
+    for (int i = 1; i < f.count; ++i)
+      if (f.ColourWord(i, *f.colour) != vertexColour) return false;
+  }
   // The texels' lowest and highest values in each channel (blue, green, red, alpha).
   int low[4] = {255, 255, 255, 255}, high[4] = {255, 255, 255, 255};
   bool modulate = true;

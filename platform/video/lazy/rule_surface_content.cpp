@@ -92,7 +92,7 @@ bool Rule_TouchedBox(const DrawFacts& f, PixelRect* box) {
   // points, a triangle's corners may be drawn wider than that.
   if (f.shader || !Triangles(f.primitiveType) || !f.fill.known || f.fill.value == VFILL_POINT) return false;
   if (!f.viewportKnown || !f.Project()) return false;
-  const auto [x0, y0, x1, y1] = Cover_PointsBox(f.Points());
+  const auto [x0, y0, x1, y1] = f.PointsBox();
   if (!(x1 - x0 < 1e7) || !(y1 - y0 < 1e7)) return false;
   const double b[4] = {x0, y0, x1, y1};
   *box = RoundedOut(b, Reach(f));

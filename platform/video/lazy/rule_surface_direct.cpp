@@ -218,7 +218,7 @@ bool LazyDevice::BackBox(const DrawFacts& facts, std::array<int, 4>* box) const 
   if (!facts.Placed() || !viewportKnown_ || !facts.Project()) return false;
   int bw = 0, bh = 0;
   inner_->GetBackBufferSize(&bw, &bh);
-  const auto [x0, y0, x1, y1] = Cover_PointsBox(facts.Points());
+  const auto [x0, y0, x1, y1] = facts.PointsBox();
   // Two pixels to spare, for a point's or a line's width and any rule for pixels on an edge; no
   // further than the viewport and the back buffer.
   const auto clamp = [](double v, int lo, int hi) { return static_cast<int>(std::max<double>(lo, std::min<double>(hi, v))); };
