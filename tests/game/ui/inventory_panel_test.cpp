@@ -1076,6 +1076,79 @@ TEST_F(ItemTextHeightTest, TheNotesTheQuotationAndItsCreditStandInTheBoxInTheirP
   }
 }
 
+// The box's heading and traits: how often it was used in grey against the box's right edge less the
+// indent, its rarity in the item's colour from the text's left, both in the rarity font and middled;
+// the name in the item's colour; each trait's name in the cool blue for a white item and in the
+// item's own colour otherwise, what it does in white.
+TEST_F(ItemTextHeightTest, TheHeadingAndTraitsAreDrawnInTheirColoursAndPlaces) {
+  if (board_scene::GameFonts().empty()) GTEST_SKIP() << "no face to bake the game's fonts from";
+  const Value self = runner_->id;
+  for (const auto& [slot, v] : std::vector<std::pair<InstanceSlot, double>>{
+           {iv::PanelWidth, 350}, {iv::InventoryListItemSeparation, 50}, {iv::Margin, 10},
+           {iv::DescriptionTextIndent, 10}, {iv::AssignTipHeight, 40}, {iv::LeftPanelX, 0}, {iv::RightPanelX, 1920 - 350}})
+    On(self, slot) = v;
+  On(self, iv::CursorItem) = oNoone;
+  RunStartTables();
+  const Value item = Make(oFrazzler)->id;
+  On(item, iv::Name) = "Frazzler";
+  On(item, iv::Description) = "";
+  for (InstanceSlot s : {iv::Mysterious, iv::StashOnExit, iv::SellOnExit}) On(item, s) = 0;
+  On(item, iv::Rarity) = 1;
+  On(item, iv::TimesUsed) = 3;
+  for (InstanceSlot s : {iv::Quote, iv::QuoteCredit, iv::OriginalCharacter, iv::OriginalOwner}) On(item, s) = "";
+  On(item, iv::TraitCount) = 1;
+  On(item, iv::Traits)[0] = "Loud";
+  const std::string rarity = Value(Global(gv::RarityNames)[1]).Text();
+  ASSERT_FALSE(rarity.empty());
+  const std::string explanation = Run(qsl_Script_DescriptionOfTrait, {"Loud"}).Text();
+  const double coolBlue = Value(Global(gv::CoolBlue)).Real();
+  for (const double colour : {double(c_white), 255.0}) {
+    SCOPED_TRACE(colour);
+    On(item, iv::TextColour) = colour;
+    board_scene::Recording::Clear();
+    Run(qsl_Script_DrawDescriptionAndTraitsForItem, {item, 360, 500}, runner_);
+    const std::vector<Painted> fills = board_scene::Recording::Boxes(false);
+    ASSERT_EQ(fills.size(), 1u);
+    const double top = fills[0].y1;
+    const Painted* used = board_scene::Recording::Text("Used: 3");
+    ASSERT_NE(used, nullptr);
+    EXPECT_EQ(used->colour, 8421504);
+    EXPECT_EQ(used->x1, 360 + 350 - 10);
+    EXPECT_EQ(used->y1, top + 15);
+    EXPECT_EQ(used->halign, 2);
+    EXPECT_EQ(used->valign, 1);
+    EXPECT_EQ(used->font, fRarity);
+    const Painted* rare = board_scene::Recording::Text(rarity);
+    ASSERT_NE(rare, nullptr);
+    EXPECT_EQ(rare->colour, colour);
+    EXPECT_EQ(rare->x1, 370);
+    EXPECT_EQ(rare->y1, top + 15);
+    EXPECT_EQ(rare->halign, 0);
+    EXPECT_EQ(rare->valign, 1);
+    EXPECT_EQ(rare->font, fRarity);
+    EXPECT_EQ(rare->alpha, 1);
+    const Painted* name = board_scene::Recording::Text("Frazzler");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->colour, colour);
+    EXPECT_EQ(name->y1, top + 25);
+    EXPECT_EQ(name->font, fInventory);
+    EXPECT_EQ(name->valign, 0);
+    const Painted* trait = board_scene::Recording::Text("Loud");
+    ASSERT_NE(trait, nullptr);
+    EXPECT_EQ(trait->colour, colour == c_white ? coolBlue : colour);
+    const Painted* what = board_scene::Recording::Text(explanation);
+    ASSERT_NE(what, nullptr);
+    EXPECT_EQ(what->colour, c_white);
+    EXPECT_GT(what->y1, trait->y1);
+  }
+  // Never used: the count's place reads nothing.
+  On(item, iv::TimesUsed) = 0;
+  board_scene::Recording::Clear();
+  Run(qsl_Script_DrawDescriptionAndTraitsForItem, {item, 360, 500}, runner_);
+  EXPECT_EQ(board_scene::Recording::Text("Used: 0"), nullptr);
+  ASSERT_NE(board_scene::Recording::Text(""), nullptr);
+}
+
 // An item's key number: its place in the inventory, in white at the panel's alpha, at the margin
 // level with the running row.
 TEST_F(ItemTextHeightTest, AnItemsKeyNumberIsItsPlaceAtTheMarginInWhite) {

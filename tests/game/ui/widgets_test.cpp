@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
+#include "drawing_states.h"
 #include "ui_fixture.h"
 
 using namespace game;
@@ -426,6 +428,70 @@ TEST_F(WidgetsTest, AnAbsoluteButtonCountsItsRightAndBottomEdgesInside) {
   EXPECT_EQ(Run(qsl_Script_ButtonHovered, {"Play", 100, 100, "big menu button"}).Real(), 0);
   PointAt(100 - 8, 100);
   EXPECT_EQ(Run(qsl_Script_SimpleButtonHovered, {"Play", 100, 100}).Real(), 0);
+}
+
+// Each button's box and words as drawn, at rest and under the cursor: the absolute button's half
+// black fill and opaque black outline round its words in the colour given, centred both ways; the
+// sized button's fill black at rest and white under the cursor, its words always white; the simple
+// button's fill faint at rest and opaque under the cursor, its words white at the caller's
+// horizontal alignment.
+TEST_F(WidgetsTest, EachButtonDrawsItsBoxAndWordsInTheirColours) {
+  const std::string white = "16777215", inventory = std::to_string(fInventory);
+  for (const bool over : {false, true}) {
+    SCOPED_TRACE(over);
+    PointAt(over ? 100 : 500, 100);
+    ForgetDrawing();
+    Run(qsl_Script_AbsoluteButton, {100, 100, "Go", 255, 40, 30});
+    std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0].args, (std::vector<std::string>{"80", "85", "120", "115", "0"}));
+    EXPECT_EQ(draws[0].colour, "0");
+    EXPECT_EQ(draws[0].alpha, "0.50");
+    EXPECT_EQ(draws[1].args, (std::vector<std::string>{"80", "85", "120", "115", "1"}));
+    EXPECT_EQ(draws[1].colour, "0");
+    EXPECT_EQ(draws[1].alpha, "1");
+    EXPECT_EQ(draws[2].args, (std::vector<std::string>{"100", "100", "Go", "-1", "40"}));
+    EXPECT_EQ(draws[2].colour, "255");
+    EXPECT_EQ(draws[2].alpha, "1");
+    EXPECT_EQ(draws[2].halign, "1");
+    EXPECT_EQ(draws[2].valign, "1");
+    EXPECT_EQ(draws[2].font, inventory);
+
+    // "Play" is 32 by 20: 18 round it across, 14 more than half its height above and below.
+    for (const bool big : {false, true}) {
+      SCOPED_TRACE(big);
+      PointAt(over ? 100 : 500, 100);
+      ForgetDrawing();
+      if (big) Run(qsl_Script_ButtonHovered, {"Play", 100, 100, "Big Menu Button"});
+      else Run(qsl_Script_ButtonHovered, {"Play", 100, 100});
+      draws = DrawsWithState(host_.AllCalls());
+      ASSERT_EQ(draws.size(), 2u);
+      EXPECT_EQ(draws[0].args, big ? (std::vector<std::string>{"4", "40", "196", "160", "0"})
+                                   : (std::vector<std::string>{"82", "76", "150", "124", "0"}));
+      EXPECT_EQ(draws[0].colour, over ? white : "0");
+      EXPECT_EQ(draws[0].alpha, "1");
+      EXPECT_EQ(draws[1].args, (std::vector<std::string>{"100", "100", "Play"}));
+      EXPECT_EQ(draws[1].colour, white);
+      EXPECT_EQ(draws[1].alpha, "1");
+      EXPECT_EQ(draws[1].halign, big ? "1" : "0");
+      EXPECT_EQ(draws[1].valign, "1");
+    }
+
+    PointAt(over ? 100 : 500, 100);
+    ForgetDrawing();
+    draw_set_halign(fa_right);  // the caller's alignment
+    Run(qsl_Script_SimpleButtonHovered, {"Play", 100, 100});
+    draws = DrawsWithState(host_.AllCalls());
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].args, (std::vector<std::string>{"92", "86", "140", "114", "0"}));
+    EXPECT_EQ(draws[0].colour, "0");
+    EXPECT_EQ(draws[0].alpha, over ? "1" : "0.40");
+    EXPECT_EQ(draws[1].args, (std::vector<std::string>{"100", "100", "Play"}));
+    EXPECT_EQ(draws[1].colour, white);
+    EXPECT_EQ(draws[1].alpha, "1");
+    EXPECT_EQ(draws[1].halign, "2");
+    EXPECT_EQ(draws[1].valign, "1");
+  }
 }
 
 }  // namespace
