@@ -470,6 +470,24 @@ TEST_F(InventoryPanelTest, AHeldItemIsKeptInTheFirstFreeSlotFromAnyEmptyRow) {
   EXPECT_EQ(Value(On(id_, iv::Inventory)[2]).Real(), held.Real());
 }
 
+// A tag's band is its row's height centred on it, open at the top and closed at the bottom: the
+// pointer half a row above a tag belongs to the row above, half a row below to this one, a pixel
+// further to the next.
+TEST_F(InventoryPanelTest, TheTagHighlightedIsTheOneWhoseBandHoldsThePointer) {
+  Carried("Frazzler");
+  OpenScreen();
+  Held("Ball");
+  const double row = kSlotRowY + 4 * 50;
+  const struct {
+    double dy, highlighted;
+  } cases[] = {{-25, row - 50}, {-24, row}, {0, row}, {25, row}, {26, row + 50}, {-26, row - 50}};
+  for (const auto& c : cases) {
+    PointAtGui(100, row + c.dy);
+    Draw();
+    EXPECT_EQ(Get(iv::CursorItemY), c.highlighted) << c.dy;
+  }
+}
+
 TEST_F(InventoryPanelTest, AFullInventoryOffersReplaceAndTheReplacedItemGoesTowardsTheStash) {
   std::vector<Value> items;
   for (int i = 1; i < 9; ++i) items.push_back(Carried(("Item " + std::to_string(i)).c_str()));
@@ -1220,9 +1238,16 @@ TEST_F(InventoryPanelTest, ThePromptComesInAgainstTheRightEdgeOverAnEighthOfASec
     EXPECT_DOUBLE_EQ(fills[0].x2, c.left + 137);
     EXPECT_EQ(fills[0].y1, 285);
     EXPECT_DOUBLE_EQ(fills[0].alpha, c.alpha) << c.shown;
+    EXPECT_EQ(fills[0].colour, 0) << c.shown;
     const Painted* text = board_scene::Recording::Text("Take Ball");
     ASSERT_NE(text, nullptr);
     EXPECT_DOUBLE_EQ(text->x1, c.left + 45);
+    // The words white at the fade's own alpha (the strip's less), from the left and middled.
+    EXPECT_EQ(text->colour, c_white) << c.shown;
+    EXPECT_DOUBLE_EQ(text->alpha, c.alpha / 0.8) << c.shown;
+    EXPECT_EQ(text->halign, 0) << c.shown;
+    EXPECT_EQ(text->valign, 1) << c.shown;
+    EXPECT_EQ(text->font, fInventory) << c.shown;
   }
 }
 

@@ -584,6 +584,21 @@ TEST_F(InventoryRightColumnTest, ThePersonalMissionBoxIsLaidOutUnderItsHeading) 
   const double barY = description->y1 + 50 + 40;
   EXPECT_TRUE(hasBox(x, barY, x + 350, barY + 2));
   EXPECT_TRUE(hasBox(x, barY, x + 350 * 25 / 100.0, barY + 2));
+  // The words white, the progress against the right; the bar's track black, its fill in the
+  // personal mission's colour, both opaque.
+  EXPECT_EQ(description->colour, c_white);
+  EXPECT_EQ(description->halign, 0);
+  EXPECT_EQ(description->font, fInventory);
+  EXPECT_EQ(description->alpha, 1);
+  EXPECT_EQ(cost->colour, c_white);
+  EXPECT_EQ(cost->halign, 0);
+  EXPECT_EQ(progress->halign, 2);
+  for (const Painted& b : boxes) {
+    if (b.y1 != barY || b.y2 != barY + 2) continue;
+    EXPECT_EQ(b.alpha, 1);
+    const double colour = b.x2 == x + 350 ? 0 : Value(Global(gv::PersonalMissionColour)).Real();
+    EXPECT_EQ(b.colour, colour) << b.x2;
+  }
   // Paid: no bar.
   On(id_, iv::PersonalMissionState) = 2;
   Draw();

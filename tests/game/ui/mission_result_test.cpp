@@ -228,6 +228,84 @@ TEST_F(MissionResultTest, TheAchievementsUnlockedAreTheOnesOfTheMission) {
   EXPECT_EQ(Screen(iv::BonusText).Text(), "Ghost bonus: ");
 }
 
+// Each clause settled kept and broken by each figure it counts: the bonus, its label and its
+// achievement only when kept.
+TEST_F(MissionResultTest, EachClauseIsKeptOnlyByItsOwnFigures) {
+  const char* const labels[] = {"No alarms bonus: ", "No kills bonus: ", "No crew harmed bonus: ",
+                                "No living witnesses bonus: ", "Ghost bonus: "};
+  const char* const achievements[] = {"ACH_MISSION_SILENCE", "ACH_MISSION_BLOODLESS", "ACH_MISSION_PACIFIST",
+                                      "ACH_MISSION_ENIGMA", "ACH_MISSION_GHOST"};
+  const struct {
+    int clause;
+    double alarms, nonTargetKills, nonTargetKnockouts, witnesses;
+    bool kept;
+  } cases[] = {
+      {1, 0, 1, 1, 1, true},  {1, 1, 0, 0, 0, false}, {2, 1, 0, 1, 1, true},  {2, 0, 1, 0, 0, false},
+      {3, 1, 0, 0, 1, true},  {3, 0, 0, 1, 0, false}, {3, 0, 1, 0, 0, false}, {4, 1, 1, 1, 0, true},
+      {4, 0, 0, 0, 1, false}, {5, 1, 0, 0, 0, true},  {5, 0, 0, 0, 1, false}, {5, 0, 0, 1, 0, false},
+      {5, 0, 1, 0, 0, false},
+  };
+  Mission(iv::Type) = "Deliver";
+  Mission(iv::Difficulty) = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.clause) + (c.kept ? " kept" : " broken") + " " + std::to_string(c.alarms) +
+                 std::to_string(c.nonTargetKills) + std::to_string(c.nonTargetKnockouts) + std::to_string(c.witnesses));
+    Mission(iv::SpecialMissionType) = c.clause;
+    Mission(iv::Alarms) = c.alarms;
+    Mission(iv::NonTargetKills) = c.nonTargetKills;
+    Mission(iv::NonTargetKnockouts) = c.nonTargetKnockouts;
+    Mission(iv::LivingWitnesses) = c.witnesses;
+    On(player_->id, iv::ClausesCompleted) = 0;
+    Open(true);
+    Forget();
+    StepScreen();
+    EXPECT_EQ(Screen(iv::BonusText).Text(), labels[c.clause - 1]);
+    EXPECT_EQ(Screen(iv::BonusPay).Real(), c.kept ? 300 : 0);
+    EXPECT_EQ(Player(iv::ClausesCompleted).Real(), c.kept ? 1 : 0);
+    EXPECT_EQ(achievements_.Raised(),
+              c.kept ? std::vector<std::string>{achievements[c.clause - 1]} : std::vector<std::string>{});
+    host_.Destroy(screen_);
+  }
+}
+
+// The achievements of the mission's kind, each given by its own figures and not by one short.
+TEST_F(MissionResultTest, EachKindsAchievementFollowsItsOwnFigures) {
+  const struct {
+    const char* type;
+    double nonTargetKills, nonTargetKnockouts, witnesses, warzone, boarded;
+    std::vector<std::string> raised;
+  } cases[] = {
+      {"Assassinate", 0, 0, 1, 0, 1, {"ACH_MISSION_ONLY_GUILTY"}},
+      {"Assassinate", 1, 0, 1, 0, 1, {}},
+      {"Assassinate", 0, 1, 1, 0, 1, {}},
+      {"Assassinate", 1, 0, 1, 0, 0, {"ACH_MISSION_OUTSIDE_BOX"}},
+      {"Steal", 0, 0, 0, 0, 1, {"ACH_MISSION_GHOST_THIEF"}},
+      {"Steal", 0, 0, 1, 0, 1, {}},
+      {"Steal", 0, 1, 0, 0, 1, {}},
+      {"Steal", 1, 0, 0, 0, 1, {}},
+      {"Hijack", 1, 1, 1, 1, 1, {"ACH_MISSION_CAREFUL_OWNER"}},
+      {"Hijack", 1, 1, 1, 0, 1, {}},
+      {"Deliver", 0, 0, 0, 1, 0, {}},
+  };
+  Mission(iv::SpecialMissionType) = 0;
+  Mission(iv::Difficulty) = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.nonTargetKills) + std::to_string(c.nonTargetKnockouts) +
+                 std::to_string(c.witnesses) + std::to_string(c.warzone) + std::to_string(c.boarded));
+    Mission(iv::Type) = c.type;
+    Mission(iv::NonTargetKills) = c.nonTargetKills;
+    Mission(iv::NonTargetKnockouts) = c.nonTargetKnockouts;
+    Mission(iv::LivingWitnesses) = c.witnesses;
+    Mission(iv::WarzoneMission) = c.warzone;
+    Mission(iv::PlayerBoardedShip) = c.boarded;
+    Open(true);
+    Forget();
+    StepScreen();
+    EXPECT_EQ(achievements_.Raised(), c.raised);
+    host_.Destroy(screen_);
+  }
+}
+
 TEST_F(MissionResultTest, AClickHeldFromBeforeClosesAtTheFirstStepAfterOneSecond) {
   Open(true);
   host_.MouseDown(1);

@@ -2,6 +2,7 @@
 // scrolling on a 1440 by 900 GUI layer, with the cursor and the click fed as the mouse gives them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,45 @@ TEST_F(WidgetsTest, SlidersShowWholePercentAndFollowTheHeldClickInTheirRow) {
     EXPECT_DOUBLE_EQ(kept, d.expected) << d.x << "," << d.y;
     host_.MouseUp(1);
     Step();
+  }
+}
+
+// A slider's row: its box in the colour given at the alpha given, the filled part in silver at a
+// quarter of it, its outline in the box's colour and its words in theirs, both opaque; in the row's
+// band the box doubles its alpha (to one at most) and the fill takes half.
+TEST_F(WidgetsTest, ASlidersBoxFillOutlineAndWordsTakeTheirColoursAndAlphas) {
+  OnMenu(qsl_Script_CreateContainer, {0, 0, 100, 100, 10, 10});
+  const struct {
+    double y, boxAlpha;
+    const char* box;
+    const char* fill;
+  } cases[] = {{500, 0.4, "0.40", "0.10"}, {30, 0.4, "0.80", "0.20"}, {30, 0.8, "1", "0.40"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.y << " " << c.boxAlpha);
+    PointAt(5, c.y);
+    Step();
+    SetMenu(iv::NextTop, 0);
+    ForgetDrawing();
+    OnMenu(qsl_Script_SliderBox, {0, 0, 50, 7, "Go", 0.5, fMenus, 255, 1, 1, c.boxAlpha, -1, 0, 65280});
+    const std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
+    ASSERT_EQ(draws.size(), 4u);
+    EXPECT_EQ(draws[0].colour, "65280");
+    EXPECT_EQ(draws[0].alpha, c.box);
+    EXPECT_EQ(draws[0].args.at(4), "0");
+    EXPECT_EQ(draws[1].colour, std::to_string(0xC0C0C0));
+    EXPECT_EQ(draws[1].alpha, c.fill);
+    EXPECT_EQ(draws[1].Arg(0), draws[0].Arg(0));
+    EXPECT_EQ(draws[1].Arg(2), draws[0].Arg(0) + std::round((draws[0].Arg(2) - draws[0].Arg(0)) * 0.5));
+    EXPECT_EQ(draws[2].args, (std::vector<std::string>{draws[0].args[0], draws[0].args[1], draws[0].args[2],
+                                                        draws[0].args[3], "1"}));
+    EXPECT_EQ(draws[2].colour, "65280");
+    EXPECT_EQ(draws[2].alpha, "1");
+    EXPECT_EQ(draws[3].Text(), "Go");
+    EXPECT_EQ(draws[3].colour, "255");
+    EXPECT_EQ(draws[3].alpha, "1");
+    EXPECT_EQ(draws[3].font, std::to_string(fMenus));
+    EXPECT_EQ(draws[3].valign, "1");
+    EXPECT_EQ(draws[3].args.at(3), "20");
   }
 }
 
