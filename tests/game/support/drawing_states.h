@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "code/arg_getters.h"
+#include "code/builtin_table.h"
 #include "support/game_host.h"
+#include "value/script_value.h"
 
 struct StatedDraw {
   std::string name;               // draw_text, draw_text_ext or draw_rectangle
@@ -59,3 +62,41 @@ inline StatedDraw DrawBefore(const std::vector<StatedDraw>& draws, const StatedD
 }
 
 inline std::string ColourText(double colour) { return std::to_string(static_cast<long long>(colour)); }
+
+// While one lives, the blend mode in force at each draw_sprite_ext, by the sprite drawn; the host
+// still records the sprite's call. The mode starts at -1 (none set while recording).
+class BlendsAtSprites {
+ public:
+  struct Drawn {
+    int sprite;
+    int blend;
+  };
+  BlendsAtSprites() {
+    drawn.clear();
+    blend = -1;
+    savedBlend_ = BuiltinTable_Entry(BuiltinTable_Find("draw_set_blend_mode"))->body;
+    savedSprite_ = BuiltinTable_Entry(BuiltinTable_Find("draw_sprite_ext"))->body;
+    BuiltinTable_ReplaceBody("draw_set_blend_mode", [](ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
+      blend = Arg_GetInt32(args, 0);
+      ScriptValue_SetReal(r, 0);
+    });
+    BuiltinTable_ReplaceBody("draw_sprite_ext", [](ScriptValue* r, CInstance* self, CInstance* other, int argc,
+                                                   ScriptValue* args) {
+      drawn.push_back({Arg_GetInt32(args, 0), blend});
+      sprite(r, self, other, argc, args);
+    });
+    sprite = savedSprite_;
+  }
+  ~BlendsAtSprites() {
+    BuiltinTable_ReplaceBody("draw_set_blend_mode", savedBlend_);
+    BuiltinTable_ReplaceBody("draw_sprite_ext", savedSprite_);
+  }
+  BlendsAtSprites(const BlendsAtSprites&) = delete;
+  BlendsAtSprites& operator=(const BlendsAtSprites&) = delete;
+  static inline std::vector<Drawn> drawn;
+  static inline int blend = -1;
+
+ private:
+  static inline BuiltinFunction sprite = nullptr;
+  BuiltinFunction savedBlend_ = nullptr, savedSprite_ = nullptr;
+};

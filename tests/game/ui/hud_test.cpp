@@ -405,6 +405,23 @@ TEST_F(HudTest, ProgressDisplaysFromTheirEdges) {
     Run(qsl_Script_DrawProgressRing, {10, 20, r.fraction});
     EXPECT_EQ(Drawn("draw_sprite_ext").at(0).args.at(1), std::to_string(static_cast<int>(r.frame))) << r.fraction;
   }
+  {
+    // The ring is added to what lies under it, upright on the view, white at half alpha, and the
+    // normal blend is back after it.
+    BlendsAtSprites blends;
+    ForgetDrawing();
+    Run(qsl_Script_DrawProgressRing, {10, 20, 0.5});
+    ASSERT_EQ(BlendsAtSprites::drawn.size(), 1u);
+    EXPECT_EQ(BlendsAtSprites::drawn[0].sprite, sProgressRing);
+    EXPECT_EQ(BlendsAtSprites::drawn[0].blend, bm_add);
+    EXPECT_EQ(BlendsAtSprites::blend, bm_normal);
+    const std::vector<std::string> ring = Drawn("draw_sprite_ext").at(0).args;
+    EXPECT_EQ(ring.at(2), "10");
+    EXPECT_EQ(ring.at(3), "20");
+    EXPECT_EQ(ring.at(6), "90");
+    EXPECT_EQ(ring.at(7), "16777215");
+    EXPECT_EQ(ring.at(8), "0.50");
+  }
   // Both fractions 0: the box and the text only; a fraction of 1 spans the box with its margins.
   ForgetDrawing();
   EXPECT_EQ(Run(qsl_Script_DrawProblemProgress, {100, 100, "FIXED!", 255, 300, 0, 0}).Real(), 48);

@@ -237,7 +237,12 @@ TEST_F(InventoryRightColumnTest, TheEquippedRowsShowChargeAndTheAimHint) {
   bool bar = false;
   const double x1 = Get(iv::ControlIconX) - 20;
   for (const Painted& b : board_scene::Recording::Boxes(false))
-    if (b.x1 == x1 && b.x2 == x1 + 100 && b.y1 == 57 - 15 && b.y2 == 57 + 15) bar = true;
+    if (b.x1 == x1 && b.x2 == x1 + 100 && b.y1 == 57 - 15 && b.y2 == 57 + 15) {
+      bar = true;
+      // Half see-through, in red.
+      EXPECT_EQ(b.alpha, 0.5);
+      EXPECT_EQ(b.colour, 255);
+    }
   EXPECT_TRUE(bar);
   On(gun, iv::SecondsUntilReady) = 0;
   // Not aiming: no hint.
@@ -455,6 +460,18 @@ TEST_F(InventoryRightColumnTest, AStashMarkTogglesAndTheSaleMarkGoes) {
   Draw();
   PointAtGui(28, GridRowY());
   EXPECT_TRUE(Shows(Draw(), "$"));
+  {
+    // The sale mark: a gold "$" at half alpha in its own font, centred on the item's box.
+    const Painted* mark = nullptr;
+    for (const Painted& t : board_scene::Recording::Calls())
+      if (t.kind == Painted::kText && t.text == "$" && t.y1 == GridRowY()) mark = &t;
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->colour, Value(Global(gv::Gold)).Real());
+    EXPECT_EQ(mark->alpha, 0.5);
+    EXPECT_EQ(mark->font, fSellIcon);
+    EXPECT_EQ(mark->halign, 1);
+    EXPECT_EQ(mark->valign, 1);
+  }
   Draw({kUse});
   EXPECT_EQ(Value(On(item, iv::StashOnExit)).Real(), 1);
   EXPECT_EQ(Value(On(item, iv::SellOnExit)).Real(), 0);

@@ -92,6 +92,51 @@ TEST_F(WidgetsTest, ABoxStacksGrowsToItsTextAndIsHoveredStrictlyInside) {
   EXPECT_EQ(M(iv::NextTop), 90);
 }
 
+// A box's fill in the background colour given and its outline over it, its words in their colour;
+// without a background only the words; the selection button's chosen row fills in the selection
+// colour, opaque, and the other rows are black at half alpha, both in the inventory's font.
+TEST_F(WidgetsTest, ABoxsFillOutlineAndWordsTakeTheColoursGiven) {
+  OnMenu(qsl_Script_CreateContainer, {0, 0, 100, 100, 10, 10});
+  PointAt(5, 500);
+  SetMenu(iv::NextTop, 0);
+  ForgetDrawing();
+  OnMenu(qsl_Script_CustomBox, {0, 0, 10, 10, "Go", fMenus, 255, 1, 1, 1, 0.5, -1, 0, 65280});
+  std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
+  ASSERT_EQ(draws.size(), 3u);
+  EXPECT_EQ(draws[0].colour, "65280");
+  EXPECT_EQ(draws[0].alpha, "0.50");
+  EXPECT_EQ(draws[0].args.at(4), "0");
+  EXPECT_EQ(draws[1].colour, "65280");
+  EXPECT_EQ(draws[1].alpha, "1");
+  EXPECT_EQ(draws[1].args.at(4), "1");
+  EXPECT_EQ(draws[2].Text(), "Go");
+  EXPECT_EQ(draws[2].colour, "255");
+  EXPECT_EQ(draws[2].alpha, "1");
+  EXPECT_EQ(draws[2].font, std::to_string(fMenus));
+  EXPECT_EQ(draws[2].valign, "1");
+  // No background: the words alone.
+  SetMenu(iv::NextTop, 0);
+  ForgetDrawing();
+  OnMenu(qsl_Script_CustomBox, {0, 0, 10, 10, "Go", fMenus, 255, 0, 1, 1, 0.5});
+  draws = DrawsWithState(host_.AllCalls());
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].Text(), "Go");
+  EXPECT_EQ(draws[0].colour, "255");
+  // The selection button, chosen and not.
+  for (const bool chosen : {true, false}) {
+    SCOPED_TRACE(chosen);
+    SetMenu(iv::NextTop, 0);
+    ForgetDrawing();
+    OnMenu(qsl_Script_ButtonClickedSelection, {0, 0, 10, 10, "Pick", chosen ? 1 : 0});
+    draws = DrawsWithState(host_.AllCalls());
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0].colour, chosen ? ColourText(Value(Global(gv::SelectedColour)).Real()) : "0");
+    EXPECT_EQ(draws[0].alpha, chosen ? "1" : "0.50");
+    EXPECT_EQ(draws[2].colour, "16777215");
+    EXPECT_EQ(draws[2].font, std::to_string(fInventory));
+  }
+}
+
 TEST_F(WidgetsTest, HoverDoublesTheBackgroundUpToOpaqueAndAClickCountsWithTheHudHidden) {
   OnMenu(qsl_Script_CreateContainer, {0, 0, 100, 100, 10, 10});
   const struct {
@@ -181,6 +226,16 @@ TEST_F(WidgetsTest, TheTitleDrawsTheLogoAcrossTheColumnAndOpensThePageBelowIt) {
   std::vector<HostCall> blends = Drawn("draw_set_blend_mode");
   ASSERT_FALSE(blends.empty());
   EXPECT_EQ(blends.back().args.at(0), "0");
+  // The logo is added to what lies under it, white at the alpha given, upright.
+  EXPECT_EQ(logo.args.at(6), "0");
+  EXPECT_EQ(logo.args.at(7), "16777215");
+  EXPECT_EQ(logo.args.at(8), "1");
+  BlendsAtSprites at;
+  OnMenu(qsl_Script_DrawLogoAtYWithWidthAndAlpha, {100, 983, 0.5});
+  ASSERT_EQ(BlendsAtSprites::drawn.size(), 1u);
+  EXPECT_EQ(BlendsAtSprites::drawn[0].sprite, sLogo);
+  EXPECT_EQ(BlendsAtSprites::drawn[0].blend, bm_add);
+  EXPECT_EQ(BlendsAtSprites::blend, bm_normal);
 }
 
 // Over the galaxy's map (the camera zoomed out past its least normal zoom) the head hides the whole
