@@ -164,6 +164,12 @@ TEST_F(AimDrawingTest, RangesOfMeleeWeaponsAndNoiseRingsOfGuns) {
   } cases[] = {
       {"short reach", melee, 100, 1, sRangeLimitSmall, 0.78125, 0.5},
       {"long reach", melee, 300, 1, sRangeLimit, 1.171875, 0.25},
+      // The sprites reach 256 pixels at a scale of one (the small one 128), and a reach under 128
+      // takes the small one.
+      {"a far reach", melee, 1000, 1, sRangeLimit, 1000 / 256.0, 0.25},
+      {"a reach of 120", melee, 120, 1, sRangeLimitSmall, 120 / 128.0, 0.5},
+      {"a reach of 127", melee, 127, 1, sRangeLimitSmall, 127 / 128.0, 0.5},
+      {"a reach of 128", melee, 128, 1, sRangeLimit, 0.5, 0.25},
       {"HUD hidden", melee, 300, 0, -1, 0, 0},
       {"a gun", gun, 0, 1, sRangeRing, 0.5, 0.2},
       {"anything else", other, 300, 1, -1, 0, 0},

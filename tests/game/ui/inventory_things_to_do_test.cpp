@@ -158,6 +158,23 @@ TEST_F(ThingsToDoTest, AClickOnTheKillRowKillsTheGuardAndKeepsTheScreenOpen) {
   EXPECT_FALSE(Shows(Draw(), "Kill Bob"));
 }
 
+// A click on a thing in reach (not an item) uses it and leaves the screen for play.
+TEST_F(ThingsToDoTest, AClickOnAThingInReachUsesItAndLeavesTheScreen) {
+  Value terminal = Make(oPracticeTerminal)->id;
+  On(terminal, iv::Parent) = ship_->id;
+  On(terminal, iv::Fore) = Get(iv::Fore);
+  On(terminal, iv::Starboard) = Get(iv::Starboard);
+  On(terminal, iv::Activate) = false;
+  Handle("Practice", terminal);
+  InReach(terminal);
+  Open();
+  EXPECT_EQ(Value(On(terminal, iv::Activate)).Real(), 0);
+  PointAtGui(Get(iv::RightPanelX) + 100, kFirstRowY);
+  Draw({}, {kAttack});
+  EXPECT_EQ(Value(On(terminal, iv::Activate)).Real(), 1);
+  EXPECT_EQ(Value(On(oMenu, iv::Mode)).Text(), "Game");
+}
+
 // The things in reach: one row each below the use row, skipping the prompted thing, what is gone
 // or out of touch, and whatever would start below the column's lower limit.
 TEST_F(ThingsToDoTest, ThingsInReachAreListedDownToTheLimitAndBringTheHeader) {

@@ -11,6 +11,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
+#include "game/startup/crash.h"
 #include "drawing_states.h"
 #include "ui_fixture.h"
 
@@ -587,6 +588,41 @@ TEST_F(WidgetsTest, EachButtonDrawsItsBoxAndWordsInTheirColours) {
     EXPECT_EQ(draws[1].halign, "2");
     EXPECT_EQ(draws[1].valign, "1");
   }
+}
+
+// A row's text is measured at the rows' line separation in the inventory's font, left-aligned and
+// middled as the row draws it; the retired rows of an older panel report their call as a fault.
+TEST_F(WidgetsTest, ARowsTextIsMeasuredAsTheRowDrawsItAndRetiredRowsReportTheirCall) {
+  Crash_ForgetReportedMessages();  // the report is told afresh in this test
+  ForgetDrawing();
+  EXPECT_EQ(OnMenu(qsl_Script_InventoryListTextHeight, {"a#b#c"}).Real(), 60);
+  const std::vector<HostCall> fonts = host_.Calls("draw_set_font"), valigns = host_.Calls("draw_set_valign"),
+                              haligns = host_.Calls("draw_set_halign");
+  ASSERT_FALSE(fonts.empty());
+  ASSERT_FALSE(valigns.empty());
+  ASSERT_FALSE(haligns.empty());
+  EXPECT_EQ(fonts.back().args.at(0), std::to_string(fInventory));
+  EXPECT_EQ(valigns.back().args.at(0), "1");
+  EXPECT_EQ(haligns.back().args.at(0), "0");
+  // Wrapped at the rows' text width, or the panel's less two margins when asked for the full width.
+  SetMenu(iv::InventoryTextWidth, 250);
+  SetMenu(iv::PanelWidth, 350);
+  SetMenu(iv::Margin, 10);
+  for (const double full : {0.0, 1.0}) {
+    ForgetDrawing();
+    OnMenu(qsl_Script_InventoryListTextHeight, {"a#b", full});
+    const std::vector<HostCall> measures = Drawn("string_height_ext");
+    ASSERT_EQ(measures.size(), 1u) << full;
+    EXPECT_EQ(measures[0].args.at(1), "20") << full;
+    EXPECT_EQ(measures[0].args.at(2), full > 0 ? "330" : "250") << full;
+  }
+  for (ScriptFunction retired : {qsl_Script_InventoryListCount, qsl_Script_InventoryListHighlight,
+                                 qsl_Script_InventoryListName}) {
+    const long long before = Crash_ReportCount();
+    OnMenu(retired);
+    EXPECT_EQ(Crash_ReportCount(), before + 1);
+  }
+  EXPECT_EQ(CrashLines("Obsolete"), 1);  // told once, however often it comes
 }
 
 }  // namespace
