@@ -49,6 +49,30 @@ TEST_F(InventoryPanelTest, TheLeftColumnShowsTheCharacterTheSlotsTheMoneyAndTheT
   EXPECT_EQ(rows, 1 + 8);  // the character's box and the slots
   EXPECT_EQ(Get(iv::SecondItemSlotY), kSlotRowY + 50);
   EXPECT_EQ(Get(iv::SwapMode), 0);
+  // The money's sign in gold and the sum in white; each kind of ammunition's count 10 right of its
+  // icon, 50 apart from 150, white and opaque in the counts' font, from the left and middled.
+  {
+    const Painted* sign = board_scene::Recording::Text("$");
+    ASSERT_NE(sign, nullptr);
+    EXPECT_EQ(sign->colour, Value(Global(gv::Gold)).Real());
+    const Painted* money = board_scene::Recording::Text("100");
+    ASSERT_NE(money, nullptr);
+    EXPECT_EQ(money->colour, c_white);
+    const int kinds = static_cast<int>(Value(Global(gv::AmmoTypeCount)).Real());
+    ASSERT_GT(kinds, 0);
+    std::vector<const Painted*> counts;
+    for (const Painted& d : board_scene::Recording::Calls())
+      if (d.kind == Painted::kText && d.font == fInventoryItemCounts) counts.push_back(&d);
+    ASSERT_EQ(counts.size(), static_cast<size_t>(kinds));
+    for (int i = 0; i < kinds; ++i) {
+      EXPECT_EQ(counts[i]->x1, 150 + 10 + 50 * i) << i;
+      EXPECT_EQ(counts[i]->text, Value(Value(On(id_, iv::Ammo))[i]).Text()) << i;
+      EXPECT_EQ(counts[i]->colour, c_white) << i;
+      EXPECT_EQ(counts[i]->alpha, 1) << i;
+      EXPECT_EQ(counts[i]->halign, 0) << i;
+      EXPECT_EQ(counts[i]->valign, 1) << i;
+    }
+  }
   // Outside the screen the left column is not drawn, and the layout is still made.
   Do(qsl_Script_CloseInventoryMenu);
   EXPECT_FALSE(Shows(Draw(), "You"));

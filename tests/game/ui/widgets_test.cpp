@@ -608,13 +608,13 @@ TEST_F(WidgetsTest, ARowsTextIsMeasuredAsTheRowDrawsItAndRetiredRowsReportTheirC
   SetMenu(iv::InventoryTextWidth, 250);
   SetMenu(iv::PanelWidth, 350);
   SetMenu(iv::Margin, 10);
-  for (const double full : {0.0, 1.0}) {
+  for (const double full : {0.0, 0.5, 1.0}) {  // a flag: only above a half is it set
     ForgetDrawing();
     OnMenu(qsl_Script_InventoryListTextHeight, {"a#b", full});
     const std::vector<HostCall> measures = Drawn("string_height_ext");
     ASSERT_EQ(measures.size(), 1u) << full;
     EXPECT_EQ(measures[0].args.at(1), "20") << full;
-    EXPECT_EQ(measures[0].args.at(2), full > 0 ? "330" : "250") << full;
+    EXPECT_EQ(measures[0].args.at(2), full > 0.5 ? "330" : "250") << full;
   }
   for (ScriptFunction retired : {qsl_Script_InventoryListCount, qsl_Script_InventoryListHighlight,
                                  qsl_Script_InventoryListName}) {
