@@ -530,7 +530,14 @@ TEST_F(ThingsToDoTest, TheTipBoxShowsWhileTheColumnEndsNoLowerThanItsTop) {
   for (const auto& [extra, shown] : {std::pair{0.0, true}, {1.0, false}}) {
     SCOPED_TRACE(extra);
     On(id_, iv::InventoryScrollY) = boxTop - columnEnd + extra;
-    EXPECT_EQ(Shows(Draw(), "Tip!"), shown);
+    const std::vector<Painted> drawn = Draw();
+    EXPECT_EQ(Shows(drawn, "Tip!"), shown);
+    // The box scrolls with the column: its heading stands the scroll away from its resting place.
+    if (shown) {
+      const double scroll = boxTop - columnEnd + extra;
+      ASSERT_NE(scroll, 0);
+      EXPECT_EQ(YOf(drawn, "Tip!"), boxTop + scroll);
+    }
   }
 }
 
