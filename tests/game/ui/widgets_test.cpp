@@ -625,4 +625,34 @@ TEST_F(WidgetsTest, ARowsTextIsMeasuredAsTheRowDrawsItAndRetiredRowsReportTheirC
   EXPECT_EQ(CrashLines("Obsolete"), 1);  // told once, however often it comes
 }
 
+// Where a row's words go and how they are aligned: centred on a centred box, or from its left
+// margin when asked; from a left box's margin, or centred on it when asked. The box is a tenth of
+// the 1440-pixel container wide: 648 to 792 when centred, 0 to 144 from the left.
+TEST_F(WidgetsTest, ARowsWordsStandByTheBoxsPlaceAndTheAlignmentAskedFor) {
+  OnMenu(qsl_Script_CreateContainer, {0, 0, 100, 100, 10, 10});
+  PointAt(5, 500);
+  const struct {
+    double centred, leftInCentred, centredInLeft;
+    const char* x;
+    const char* halign;
+    const char* left;
+  } cases[] = {
+      {1, 0, 0, "720", "1", "648"}, {1, 1, 0, "658", "0", "648"}, {0, 0, 0, "10", "0", "0"},
+      {0, 0, 1, "72", "1", "0"},    {1, 0, 1, "720", "1", "648"}, {0, 1, 0, "10", "0", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.centred << c.leftInCentred << c.centredInLeft);
+    SetMenu(iv::NextTop, 0);
+    ForgetDrawing();
+    OnMenu(qsl_Script_CustomBox, {0, 0, 10, 10, "Go", fMenus, 255, 1, c.centred, 1, 0.5, -1, c.leftInCentred, 0, 0,
+                                  c.centredInLeft});
+    const std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0].args.at(0), c.left);
+    EXPECT_EQ(draws[2].args.at(0), c.x);
+    EXPECT_EQ(draws[2].halign, c.halign);
+    EXPECT_EQ(draws[2].args.at(4), "124");  // the width less two margins
+  }
+}
+
 }  // namespace
