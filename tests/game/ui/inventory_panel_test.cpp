@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -612,6 +613,11 @@ TEST_F(InventoryPanelTest, CountTextsOfAnItemsIcon) {
     On(item, iv::Type) = c.type;
     On(item, iv::Ammo) = c.ammo;
     board_scene::Recording::Clear();
+    // Whatever was set before, as another row leaves it.
+    draw_set_colour(255);
+    draw_set_alpha(0.5);
+    draw_set_halign(fa_right);
+    draw_set_valign(fa_bottom);
     if (c.showAmmo < 0) Do(qsl_Script_DrawInventoryItemsSprite, {item, 40, 100, 30});
     else Do(qsl_Script_DrawInventoryItemsSprite, {item, 40, 100, 30, c.showAmmo});
     const std::vector<Painted> texts = board_scene::Recording::Texts();
@@ -622,6 +628,12 @@ TEST_F(InventoryPanelTest, CountTextsOfAnItemsIcon) {
       EXPECT_EQ(texts[0].text, c.text);
       EXPECT_EQ(texts[0].x1, 55);
       EXPECT_EQ(texts[0].y1, 115);
+      // White and opaque in the counts' font, centred across and middled on the icon's foot.
+      EXPECT_EQ(texts[0].colour, c_white) << c.text;
+      EXPECT_EQ(texts[0].alpha, 1) << c.text;
+      EXPECT_EQ(texts[0].font, fInventoryItemCounts) << c.text;
+      EXPECT_EQ(texts[0].halign, 1) << c.text;
+      EXPECT_EQ(texts[0].valign, 1) << c.text;
     }
   }
   // Half size on both axes, its origin on the square's centre; a mysterious item has no count.
