@@ -364,6 +364,15 @@ TEST_F(HudTest, AnAnnotationsWordsTakeTheColourAndAlphaGiven) {
     EXPECT_EQ(words.halign, "1") << alpha;
     EXPECT_EQ(words.valign, "0") << alpha;
     EXPECT_EQ(words.font, std::to_string(fInventory)) << alpha;
+    // On a black box at the same alpha, five round the words (two less across, for the arrow's
+    // rounding), its top at the words'.
+    const StatedDraw box = DrawBefore(draws, words);
+    EXPECT_EQ(box.name, "draw_rectangle") << alpha;
+    EXPECT_EQ(box.colour, "0") << alpha;
+    EXPECT_EQ(box.alpha, words.alpha) << alpha;
+    EXPECT_EQ(box.Arg(1), words.Arg(1) - 5) << alpha;
+    EXPECT_EQ(box.Arg(3), words.Arg(1) + 20 + 5) << alpha;
+    EXPECT_EQ(box.Arg(0), 100 - (40 + 10) / 2.0 - 2) << alpha;
     // The alpha in force when the arrow is drawn: the first set, before any box.
     const std::vector<HostCall> alphas = host_.Calls("draw_set_alpha");
     ASSERT_FALSE(alphas.empty());
