@@ -661,6 +661,16 @@ TEST_F(MissionResultTest, EachRowBadgeAndPayLineIsDrawnInItsOwnColours) {
       EXPECT_EQ(box.Arg(3), badges[b].Arg(1) + 13);
       EXPECT_EQ(badges[b].Arg(0), boxRight + 15);
     }
+    // The pay's box black and opaque, two and a half pay lines high and one more for the bonus line.
+    bool payBox = false;
+    for (const StatedDraw& d : draws)
+      if (d.name == "draw_rectangle" && d.Arg(0) == On(screen_->id, iv::RatingsBoxLeft).Real() &&
+          d.Arg(3) - d.Arg(1) == 3.5 * 20) {
+        payBox = true;
+        EXPECT_EQ(d.colour, black);
+        EXPECT_EQ(d.alpha, "1");
+      }
+    EXPECT_TRUE(payBox);
     // The pay in white, the bonus of nothing in red, the "$" in gold.
     EXPECT_EQ(TheText(draws, "Pay:").colour, white);
     EXPECT_EQ(TheText(draws, "1000").colour, white);
