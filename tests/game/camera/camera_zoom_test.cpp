@@ -88,6 +88,28 @@ const CameraTuningCase kCameraTuningCases[] = {
     {iv::ScanZoomPriority, 1, 0, 3},
     {iv::TutorialPodZoomPriority, 0.045, 0.015, 3.7781512503836436},
     {iv::EndGamePriority, 0.001, 0.001, 3},
+    // The rest of the priorities, each with its own figures.
+    {iv::ManualZoomPriority, 0.4, 0.4, 3},
+    {iv::DockingZoomPriority, 0.01, 0.015, 3.7781512503836436},
+    {iv::AutopilotModeZoomPriority, 0.06, 0.06, 3.7781512503836436},
+    {iv::AutopilotZoomPriority, 0.01, 0.015, 3.7781512503836436},
+    {iv::MatchTargetZoomPriority, 0.01, 0.015, 3.7781512503836436},
+    {iv::MapZoomPriority, 0.3, 0.3, 3},
+    {iv::TemporaryZoomPriority, 0.6, 0.6, 3},
+    {iv::ObjectPanningZoomPriority, 1, 1, 3},
+    {iv::LessUrgentCatchSelfZoomPriority, 0.1, 0.004, 3.9030899869919438},
+    {iv::MissionListingsZoomPriority, 0.1, 1, 3.9030899869919438},
+    {iv::InteriorZoomPriority, 0.05, 0.05, 3},
+    {iv::LegendsPriority, 0.1, 0.1, 3},
+    {iv::CaptureDockingZoomPriority, 1, 1, 3},
+    {iv::CreditsPriority, 0.0001, 0.0001, 3},
+    {iv::ShortTermManualZoomPriority, 0.4, 0.4, 3},
+    {iv::DeathZoomPriority, 0.02, 0.01, 3},
+    {iv::CharacterSelectZoomPriority, 0.02, 0.05, 3},
+    {iv::CatchSelfZoomPriority, 0.1, 0.004, 3.9030899869919438},
+    {iv::TutorialZoomPriority, 0.02, 0.02, 3},
+    {iv::TutorialSlowZoom, 0.004, 0.01, 3},
+    {iv::InstantZoomPriority, 5000, 5000, 3},
 };
 
 TEST_F(CameraZoomTest, EachPriorityTunesTheZoomWhileItWins) {

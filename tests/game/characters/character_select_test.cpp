@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <string>
+#include <vector>
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/characters_scripts.h"
@@ -201,6 +202,41 @@ TEST_F(SelectScreenTest, TheNoticeNamesTheWaitingCharactersOnlyWhenThereAreSome)
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].args[2],
               "You have 2 other character saved.#Retire someone if you want to make room for them.");
+  }
+}
+
+// The notice's box black, filled and outlined, and its words white, all at the fade of the view's
+// height (none at 600 high, whole at 500, half between), from the left and top in the inventory's
+// font; the full alpha is back after it.
+TEST_F(SelectScreenTest, TheNoticeFadesInAsTheViewClosesIn) {
+  Seated("Ada", 100, 0);
+  On(menu_->id, iv::ExtraCharacters) = 2;
+  VariableOverride view("view_hview", 550);
+  const struct {
+    double height;
+    const char* alpha;
+  } cases[] = {{550, "0.50"}, {400, "1"}, {700, "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    view.Set(c.height);
+    host_.ClearCalls();
+    Run(qsl_Script_CharacterSelectGUI, {}, menu_);
+    std::string colour, alpha, font, halign, valign;
+    std::vector<std::string> states;
+    for (const HostCall& call : host_.AllCalls()) {
+      if (call.name == "draw_set_colour") colour = call.args.at(0);
+      if (call.name == "draw_set_alpha") alpha = call.args.at(0);
+      if (call.name == "draw_set_font") font = call.args.at(0);
+      if (call.name == "draw_set_halign") halign = call.args.at(0);
+      if (call.name == "draw_set_valign") valign = call.args.at(0);
+      if (call.name == "draw_rectangle") states.push_back("box " + call.args.at(4) + " " + colour + " " + alpha);
+      if (call.name == "draw_text")
+        states.push_back("text " + colour + " " + alpha + " " + font + " " + halign + " " + valign);
+    }
+    const std::string a = c.alpha;
+    EXPECT_EQ(states, (std::vector<std::string>{"box 0 0 " + a, "box 1 0 " + a,
+                                                "text 16777215 " + a + " " + std::to_string(fInventory) + " 0 0"}));
+    EXPECT_EQ(alpha, "1");
   }
 }
 

@@ -59,7 +59,22 @@ TEST_F(ControlTipsTest, ARequestedRowShowsOpaqueThenFadesThenHides) {
   EXPECT_EQ(Sprites()[0].args[8], "1");
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_EQ(Texts()[0].args, (std::vector<std::string>{"50", "330", "Use"}));
+  // The label white in the control list's font, from the left and middled, at the row's alpha.
+  auto labelState = [this] {
+    std::string colour, alpha, font, halign, valign;
+    for (const HostCall& c : host_.AllCalls()) {
+      if (c.name == "draw_set_colour") colour = c.args.at(0);
+      if (c.name == "draw_set_alpha") alpha = c.args.at(0);
+      if (c.name == "draw_set_font") font = c.args.at(0);
+      if (c.name == "draw_set_halign") halign = c.args.at(0);
+      if (c.name == "draw_set_valign") valign = c.args.at(0);
+      if (c.name == "draw_text") break;
+    }
+    return colour + " " + alpha + " " + font + " " + halign + " " + valign;
+  };
+  EXPECT_EQ(labelState(), "16777215 1 " + std::to_string(game::fControlList) + " 0 1");
   for (int frame = 1; frame < 60; ++frame) Frame({{Use()}});
+  EXPECT_EQ(labelState(), "16777215 0.55 " + std::to_string(game::fControlList) + " 0 1");
   EXPECT_EQ(Sprites()[0].args[8], "0.55");  // 5.9 seconds: 1.1 seconds left of the fade
   for (int frame = 60; frame < 70; ++frame) Frame({{Use()}});
   ASSERT_EQ(Sprites().size(), 1u);  // 6.9 seconds: nearly faded

@@ -2,8 +2,11 @@
 // rebinding latch, and gamepad mode.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "controls_fixture.h"
 #include "game/generated/controls_scripts.h"
+#include "io/load_save.h"
 
 using game::Value;
 namespace iv = game::iv;
@@ -50,6 +53,38 @@ TEST_F(InputHandlingTest, EveryStepLeavesGamepadModeOffAndTheStatesToBeWorkedOut
     EXPECT_EQ(Controls(iv::ControlsPressed, i).Real(), -1) << i;
     EXPECT_EQ(Controls(iv::ControlsDown, i).Real(), -1) << i;
   }
+}
+
+// What the controls' creation leaves before any step: no gamepad, no control being rebound and no
+// rebinding latched, still sticks, the wheel's two pseudo-buttons, and the two files' names. Each
+// is a number (or the text) as set, so the first step reads no rebinding where none began.
+TEST_F(InputHandlingTest, TheCreationLeavesEveryFieldAtItsFirstValue) {
+  const struct {
+    game::InstanceSlot slot;
+    double value;
+  } numbers[] = {
+      {iv::GamepadCount, 0},        {iv::GamepadMode, 0},        {iv::ControlBeingConfigured, -1},
+      {iv::MouseMoved, 0},          {iv::LeftStickX, 0},         {iv::LeftStickY, 0},
+      {iv::RightStickX, 0},         {iv::RightStickY, 0},        {iv::LeftStickDirection, 0},
+      {iv::LeftStickDistance, 0},   {iv::RightStickDirection, 0}, {iv::RightStickDistance, 0},
+      {iv::ConfiguringState, 0},    {iv::ConfiguringSignal, 0},  {iv::MouseWheelUp, -2},
+      {iv::MouseWheelDown, -3},
+  };
+  for (const auto& n : numbers) {
+    const Value v = Controls(n.slot);
+    EXPECT_TRUE(v.IsNumber()) << "slot " << static_cast<int>(n.slot);
+    if (v.IsNumber()) {
+      EXPECT_EQ(v.Real(), n.value) << "slot " << static_cast<int>(n.slot);
+    }
+  }
+  EXPECT_EQ(Controls(iv::Gamepads, 0).Real(), -1);
+  EXPECT_EQ(Controls(iv::ControlsFilename).Text(), "Controls.txt");
+  EXPECT_EQ(Controls(iv::DefaultControlsFilename).Text(),
+            std::string(LoadSave_GetWorkingDirectory()) + "DefaultControls.txt");
+  // The first step finds no rebinding latched.
+  Step();
+  EXPECT_TRUE(Controls(iv::ConfiguringState).IsNumber());
+  EXPECT_EQ(Controls(iv::ConfiguringState).Real(), 0);
 }
 
 }  // namespace

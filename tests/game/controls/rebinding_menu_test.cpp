@@ -165,6 +165,69 @@ TEST_F(RebindingMenuTest, ClickingARowPicksItsControlForTheNextStep) {
   EXPECT_EQ(Controls(iv::ConfiguringState).Real(), 1);
 }
 
+// A row's box black and seven tenths opaque at rest, opaque under the pointer, white while its
+// control waits for a binding; the name always white and opaque, from the left and middled in the
+// menus' font; under the pointer each bound input shows its clear button, faint unless the pointer
+// is on it.
+TEST_F(RebindingMenuTest, ARowsBoxNameAndClearButtonTakeTheirColoursAndAlphas) {
+  const struct {
+    const char* what;
+    double x, y, waiting;
+    const char* alpha;
+    const char* colour;
+    const char* clear;  // the clear button's alpha, "" for none
+  } cases[] = {
+      {"at rest", 700, 300, -1, "0.70", "0", ""},
+      {"under the pointer", 200, 70, -1, "1", "0", "0.20"},
+      {"on the clear button", 534, 52, -1, "1", "0", "1"},
+      {"waiting for a binding", 700, 300, 0, "1", "16777215", "0.20"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Cursor(c.x, c.y);
+    Waiting(c.waiting);
+    game::On(menu_->id, iv::NextTop) = 50;
+    host_.ClearCalls();
+    Row(0);
+    std::string colour, alpha, font, halign, valign;
+    std::vector<HostCall> draws;
+    std::vector<std::string> colours, alphas;
+    for (const HostCall& call : host_.AllCalls()) {
+      if (call.name == "draw_set_colour") colour = call.args.at(0);
+      if (call.name == "draw_set_alpha") alpha = call.args.at(0);
+      if (call.name == "draw_set_font") font = call.args.at(0);
+      if (call.name == "draw_set_halign") halign = call.args.at(0);
+      if (call.name == "draw_set_valign") valign = call.args.at(0);
+      if (call.name == "draw_rectangle" || call.name == "draw_text_ext") {
+        draws.push_back(call);
+        colours.push_back(colour);
+        alphas.push_back(alpha);
+      }
+    }
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].args, (std::vector<std::string>{"100", "50", "600", "90", "0"}));
+    EXPECT_EQ(colours[0], c.colour);
+    EXPECT_EQ(alphas[0], c.alpha);
+    EXPECT_EQ(draws[1].args.at(2), "Use");
+    EXPECT_EQ(draws[1].args.at(1), "70");
+    EXPECT_EQ(colours[1], "16777215");
+    EXPECT_EQ(alphas[1], "1");
+    EXPECT_EQ(font, std::to_string(game::fMenus));
+    EXPECT_EQ(halign, "0");
+    EXPECT_EQ(valign, "1");
+    std::vector<std::string> clears;
+    for (const HostCall& s : host_.Calls("draw_sprite_ext"))
+      if (s.args.at(0) == std::to_string(game::sClearControl)) clears.push_back(s.args.at(8));
+    if (*c.clear) {
+      ASSERT_FALSE(clears.empty());
+      EXPECT_EQ(clears[0], c.clear);
+    } else {
+      EXPECT_TRUE(clears.empty());
+    }
+  }
+  Waiting(-1);
+}
+
 TEST_F(RebindingMenuTest, TheRowsHoverTestIsStrict) {
   Cursor(100, 70);  // on the left edge
   host_.MouseDown(1);

@@ -8,6 +8,7 @@
 
 #include "ds/ds_tables.h"
 #include "game/dialog/dialog_fixture.h"
+#include "drawing_states.h"
 #include "sound_record.h"
 #include "game/generated/controls_scripts.h"
 #include "game/generated/dialog_scripts.h"
@@ -190,6 +191,60 @@ TEST_F(ConversationTest, ButtonsShowPagesResponsesBackAndLeave) {
   texts = BoxTexts();
   EXPECT_EQ(std::vector<std::string>(texts.begin() + 2, texts.end()),
             (std::vector<std::string>{"1", "Buy", "2", "Back to start", "", "[Back]", "", "[Leave]"}));
+}
+
+// The speaker box black with the name and page in white; each response a side box in the option
+// colour and a black box holding its white number and white words, the one under the pointer's
+// height in the appealing green, side box and words both.
+TEST_F(ConversationTest, EachButtonIsDrawnInTheColoursOfWhetherThePointerIsOnIt) {
+  Open();
+  Run(qsl_Script_NextDialogTextBlock);
+  const std::string white = "16777215", black = "0", green = ColourText(Value(Global(gv::AppealingGreen)).Real()),
+                    option = ColourText(Value(Global(gv::DialogOptionColour)).Real());
+  ASSERT_NE(green, option);
+  for (const double y : {357.0, 420.0}) {  // on the first response, then on the second
+    SCOPED_TRACE(y);
+    PointAt(700, y);
+    DrawGUI();
+    const std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
+    // The speaker box and its two texts come first after the veil.
+    size_t at = 0;
+    while (at < draws.size() && draws[at].name != "draw_text_ext") ++at;
+    ASSERT_GE(at, 1u);
+    ASSERT_LT(at + 1, draws.size());
+    EXPECT_EQ(draws[at - 1].name, "draw_rectangle");
+    EXPECT_EQ(draws[at - 1].colour, black);
+    EXPECT_EQ(draws[at - 1].alpha, "1");
+    EXPECT_EQ(draws[at].colour, white);
+    EXPECT_EQ(draws[at + 1].colour, white);
+    EXPECT_EQ(draws[at].halign, "0");
+    EXPECT_EQ(draws[at].valign, "0");
+    const struct {
+      const char* number;
+      const char* label;
+      bool hovered;
+    } buttons[] = {{"1", "Shop please", y < 382}, {"2", "Bye", y > 397}};
+    for (const auto& b : buttons) {
+      SCOPED_TRACE(b.label);
+      size_t i = 0;
+      while (i < draws.size() && !(draws[i].name == "draw_text_ext" && draws[i].Text() == b.label)) ++i;
+      ASSERT_LT(i, draws.size());
+      ASSERT_GE(i, 3u);
+      EXPECT_EQ(draws[i].colour, b.hovered ? green : white);
+      EXPECT_EQ(draws[i].font, std::to_string(fInventory));
+      EXPECT_EQ(draws[i - 1].Text(), b.number);
+      EXPECT_EQ(draws[i - 1].colour, white);
+      EXPECT_EQ(draws[i - 2].name, "draw_rectangle");
+      EXPECT_EQ(draws[i - 2].colour, black);
+      EXPECT_EQ(draws[i - 3].name, "draw_rectangle");
+      EXPECT_EQ(draws[i - 3].colour, b.hovered ? green : option);
+      EXPECT_EQ(draws[i - 3].alpha, "1");
+      // The side box 50 wide against the black box's left edge, the number 30 in from the side box.
+      EXPECT_EQ(draws[i - 3].Arg(2) - draws[i - 3].Arg(0), 50);
+      EXPECT_EQ(draws[i - 3].Arg(2), draws[i - 2].Arg(0));
+      EXPECT_EQ(draws[i - 1].Arg(0), draws[i - 2].Arg(0) - 30);
+    }
+  }
 }
 
 TEST_F(ConversationTest, TheMouseChoosesByHeightAndBackKeysLeave) {

@@ -259,6 +259,15 @@ TEST_F(FactionTableTest, TheTerritoryLabelFadesInWhileHighlighted) {
   EXPECT_EQ(texts.back().args[2], Get(oFactionFoundry, iv::TerritoryName).Text());
   EXPECT_EQ(host_.Calls("draw_set_alpha").back().args[0], "0.75");
   EXPECT_EQ(host_.Calls("draw_set_font").back().args[0], std::to_string(fTerritoryLabels));
+  // Faded in, the name is four fifths of the way from white to the faction's route colour, and is
+  // drawn in it at the window's middle, 60 above its foot.
+  const Value route = Get(oFactionFoundry, iv::RouteColour);
+  ASSERT_NE(route.Real(), c_white);
+  EXPECT_EQ(Get(oFactionFoundry, iv::CurrentRouteColour).Real(), merge_colour(c_white, route, 0.8).Real());
+  ASSERT_FALSE(host_.Calls("draw_set_colour").empty());
+  EXPECT_EQ(std::stod(host_.Calls("draw_set_colour").back().args[0]), merge_colour(c_white, route, 0.8).Real());
+  EXPECT_EQ(std::stod(texts.back().args[0]), Value(On(menu_->id, bv::view_wport)[0]).Real() / 2);
+  EXPECT_EQ(std::stod(texts.back().args[1]), Value(On(menu_->id, bv::view_hport)[0]).Real() - 60);
   // One more frame, its calls in order: the name is added to the map's light, centred both ways,
   // and the normal blend comes back after.
   const BuiltinFunction blendBody = BuiltinTable_Entry(BuiltinTable_Find("draw_set_blend_mode"))->body;

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
+
+#include "code/builtin_table.h"
+#include "value/script_value.h"
+#include "value/value_convert.h"
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/galaxy_scripts.h"
@@ -82,6 +87,38 @@ TEST_F(NebulaBlobTest, ABlobDrawsAddedOnlyWithNebulaeOn) {
   EXPECT_EQ(DrawCalls()[1].args[3], 20);
   EXPECT_EQ(DrawCalls()[2].name, "draw_set_blend_mode");
   EXPECT_EQ(DrawCalls()[2].args[0], 0);
+}
+
+// With debugging on a blob also outlines half and a quarter of its sprite's width round its centre,
+// faintly, and puts the full alpha back before it draws itself.
+std::vector<std::vector<double>> g_Circles;
+void RecordCircle(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  std::vector<double> circle;
+  for (int i = 0; i < argc; ++i) circle.push_back(ScriptValue_ToReal(&args[i]));
+  g_Circles.push_back(circle);
+  ScriptValue_SetReal(r, 0);
+}
+
+TEST_F(NebulaBlobTest, WithDebuggingOnABlobOutlinesItsReachFaintly) {
+  CInstance* b = Spawn(oBlob, 10, 20);
+  const double width = On(b->id, bv::sprite_width).Real();
+  ASSERT_GT(width, 0);
+  const BuiltinFunction saved = BuiltinTable_Entry(BuiltinTable_Find("draw_circle"))->body;
+  BuiltinTable_ReplaceBody("draw_circle", RecordCircle);
+  g_Circles.clear();
+  Global(gv::Debug) = 1;
+  Global(gv::Nebulae) = 1;
+  host_.ClearCalls();
+  Run(qsl_Object_oBlob_Draw_0, {}, b);
+  BuiltinTable_ReplaceBody("draw_circle", saved);
+  Global(gv::Debug) = 0;
+  EXPECT_EQ(g_Circles, (std::vector<std::vector<double>>{{10, 20, width / 2, 1}, {10, 20, width / 4, 1}}));
+  const std::vector<HostCall> alphas = host_.Calls("draw_set_alpha");
+  ASSERT_EQ(alphas.size(), 2u);
+  EXPECT_EQ(alphas[0].args.at(0), "0.10");
+  EXPECT_EQ(alphas[1].args.at(0), "1");
+  // The blob itself is still drawn, added.
+  ASSERT_FALSE(DrawCalls("draw_sprite_ext").empty());
 }
 
 }  // namespace

@@ -102,6 +102,15 @@ TEST_F(LiberationColumnsTest, TheHoveredStationsText) {
                                                    : TextColourOf(c.faction < 0 ? player_ : c.faction);
     EXPECT_EQ(ColourOf(AnnotationOf(station)), colour);
     for (const std::string& box : c.rightBoxes) EXPECT_GE(ColourOf(box), 0) << box;
+    // Each right-hand box in its own colour: what a stronghold's fall brings and a pod's trait in
+    // yellow, the representative's conversation in orange, a windfall in gold.
+    for (const std::string& box : c.rightBoxes) {
+      const double want = box.rfind("After liberating", 0) == 0 || box == "Foundry Brick" ? Global(gv::ElectricYellow).Real()
+                          : box.rfind("Conversation: ", 0) == 0                           ? Global(gv::ExcitingOrange).Real()
+                          : box == economy                                              ? Global(gv::Gold).Real()
+                                                                                        : double(c_white);
+      EXPECT_EQ(ColourOf(box), want) << box;
+    }
     for (const std::string& gone : c.absent) EXPECT_FALSE(DrewStartingWith(gone)) << gone;
     EXPECT_EQ(ColourOf("Play Defector Mission") >= 0, c.faction < 0);
     if (c.object == oReplacementPod) {
@@ -109,7 +118,7 @@ TEST_F(LiberationColumnsTest, TheHoveredStationsText) {
                          " permanently available in all our shops."),
                 c_white);
       EXPECT_EQ(ColourOf("Foundry Brick"), Global(gv::ElectricYellow).Real());
-      EXPECT_GE(ColourOf(Run(qsl_Script_DescriptionOfTrait, {"Foundry Brick"}).Text()), 0);
+      EXPECT_EQ(ColourOf(Run(qsl_Script_DescriptionOfTrait, {"Foundry Brick"}).Text()), c_white);
     }
     if (c.boost == 2) { EXPECT_EQ(ColourOf(economy), Global(gv::Gold).Real()); }
   }

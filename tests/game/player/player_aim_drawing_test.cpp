@@ -13,6 +13,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/resources.h"
+#include "drawing_states.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "player_controls_fixture.h"
@@ -116,6 +117,41 @@ TEST_F(AimDrawingTest, BeamsIgnoreWallsAGlitchTrapIsDrawnTwiceAndNothingForNone)
   EXPECT_TRUE(SpriteDraws(sCursorAttack).empty());
 }
 
+// Every line, sign and bounce of an aim is added to what lies under it, and the normal blend is
+// back once the aim is drawn: against a wall, short of it, adrift, for a beam and for a trap.
+TEST_F(AimDrawingTest, EveryPartOfAnAimIsDrawnAddedAndTheNormalBlendComesBack) {
+  BlendsAtSprites blends;
+  const double wall = Direction(40, 700);
+  ASSERT_GE(wall, 0) << Picture(ship_);
+  const double open = Direction(210, 0);
+  ASSERT_GE(open, 0) << Picture(ship_);
+  const struct {
+    const char* what;
+    double direction, distance, mode;
+    bool adrift;
+    size_t atLeast;
+  } cases[] = {
+      {"a gun against a wall", wall, 2000, 3, false, 2},
+      {"a thrown item against a wall", wall, 2000, 5, false, 2},
+      {"a dash short of its sprite", open, 100, 2, false, 2},
+      {"a beam", open, 300, 1, false, 1},
+      {"a trap", open, 300, 4, false, 2},
+      {"a gun adrift", open, 300, 3, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.adrift) On(id_, iv::Parent) = id_;
+    On(id_, iv::AimDirection) = c.direction + ShipAngle();
+    On(id_, iv::AimDistance) = c.distance;
+    BlendsAtSprites::drawn.clear();
+    BlendsAtSprites::blend = 0;
+    Aim(c.mode);
+    EXPECT_GE(BlendsAtSprites::drawn.size(), c.atLeast);
+    for (const BlendsAtSprites::Drawn& d : BlendsAtSprites::drawn) EXPECT_EQ(d.blend, bm_add) << "sprite " << d.sprite;
+    EXPECT_EQ(BlendsAtSprites::blend, bm_normal);
+  }
+}
+
 TEST_F(AimDrawingTest, RangesOfMeleeWeaponsAndNoiseRingsOfGuns) {
   Value melee = ItemInSlot(oWrench, 0), gun = ItemInSlot(oGun, 1), other = ItemInSlot(oFrazzler, 2);
   On(gun, iv::NoiseRadius) = 128;
@@ -128,6 +164,12 @@ TEST_F(AimDrawingTest, RangesOfMeleeWeaponsAndNoiseRingsOfGuns) {
   } cases[] = {
       {"short reach", melee, 100, 1, sRangeLimitSmall, 0.78125, 0.5},
       {"long reach", melee, 300, 1, sRangeLimit, 1.171875, 0.25},
+      // The sprites reach 256 pixels at a scale of one (the small one 128), and a reach under 128
+      // takes the small one.
+      {"a far reach", melee, 1000, 1, sRangeLimit, 1000 / 256.0, 0.25},
+      {"a reach of 120", melee, 120, 1, sRangeLimitSmall, 120 / 128.0, 0.5},
+      {"a reach of 127", melee, 127, 1, sRangeLimitSmall, 127 / 128.0, 0.5},
+      {"a reach of 128", melee, 128, 1, sRangeLimit, 0.5, 0.25},
       {"HUD hidden", melee, 300, 0, -1, 0, 0},
       {"a gun", gun, 0, 1, sRangeRing, 0.5, 0.2},
       {"anything else", other, 300, 1, -1, 0, 0},

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing_states.h"
 #include "game/characters/person_fixture.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
@@ -84,6 +85,21 @@ TEST_F(PlayerDrawingTest, ThePanGlowGrowsFrom16To192UnitsOff) {
     EXPECT_EQ(glows[1][7], Global(gv::ElectricYellow).Real());
     EXPECT_NEAR(glows[1][8], c.glow, 0.006);
   }
+  // Both glows are added to what lies under them, and the normal blend is back after them.
+  BlendsAtSprites blends;
+  On(camera_->id, iv::PanMode) = 1;
+  On(menu_->id, iv::HUD) = 1;
+  On(camera_->id, iv::xOffset) = 0;
+  On(camera_->id, iv::yOffset) = 300;
+  Draw();
+  int glowing = 0;
+  for (const BlendsAtSprites::Drawn& d : BlendsAtSprites::drawn)
+    if (d.sprite == sHumanThermalTrace) {
+      ++glowing;
+      EXPECT_EQ(d.blend, bm_add);
+    }
+  EXPECT_EQ(glowing, 2);
+  EXPECT_EQ(BlendsAtSprites::blend, bm_normal);
 }
 
 TEST_F(PlayerDrawingTest, TheNameBoxBackdropIsDrawnOncePerAnnotationAtWholeUnits) {
@@ -97,6 +113,14 @@ TEST_F(PlayerDrawingTest, TheNameBoxBackdropIsDrawnOncePerAnnotationAtWholeUnits
   const auto boxes = host_.Calls("draw_rectangle");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].args, (std::vector<std::string>{"100", "191", "150", "211", "0"}));
+  // Black, at the annotation's alpha.
+  {
+    const std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
+    ASSERT_FALSE(draws.empty());
+    EXPECT_EQ(draws.back().name, "draw_rectangle");
+    EXPECT_EQ(draws.back().colour, "0");
+    EXPECT_EQ(draws.back().alpha, "0.80");
+  }
   const auto corners = SpriteDraws(sCharSelectCorner);
   ASSERT_EQ(corners.size(), 1u);
   EXPECT_EQ(corners[0][2], 151);

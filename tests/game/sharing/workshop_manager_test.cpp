@@ -24,6 +24,7 @@
 #include "main/store_layer.h"
 #include "platform/fs/fs.h"
 #include "support/temp_folder.h"
+#include "value/value_convert.h"
 #include "sharing_fixture.h"
 
 using namespace game;
@@ -95,7 +96,8 @@ TEST_F(WorkshopManagerTest, ANewManagerStartsIdleWithItsLimitsAndEmptyLists) {
   const std::pair<InstanceSlot, double> figures[] = {
       {iv::CurrentState, 0},  {iv::NextState, 0},        {iv::CurrentEvent, -1},    {iv::MaxItems, 20},
       {iv::MaxCharacters, 10}, {iv::RequestStartTime, -1}, {iv::RequestItemID, -1}, {iv::ScreenshotRequested, 0},
-      {iv::ReloadDataFromDisk, 0}, {iv::CompletedFindFriendItems, 0}};
+      {iv::ReloadDataFromDisk, 0}, {iv::CompletedFindFriendItems, 0}, {iv::UserItemID, -1},
+      {iv::NeedToSendData, 1}};
   for (const auto& [slot, figure] : figures) {
     EXPECT_TRUE(Value(On(m, slot)).IsNumber()) << static_cast<int>(slot);
     EXPECT_EQ(On(m, slot).Real(), figure) << static_cast<int>(slot);
@@ -380,6 +382,81 @@ TEST_F(WorkshopManagerTest, EachRequestAsksTheStoreInItsOwnTerms) {
   }
   BuiltinTable_ReplaceBody("steam_ugc_create_query_user", g_QueryUser);
   BuiltinTable_ReplaceBody("steam_ugc_set_item_visibility", g_Visibility);
+}
+
+// The words a request gives the store, recorded on their way: the tags a query requires, the tags,
+// title, description and folder an update sets.
+std::vector<std::pair<std::string, std::vector<std::string>>> g_StoreWords;
+const char* const kWordCalls[] = {"steam_ugc_query_add_required_tag", "steam_ugc_set_item_tags",
+                                  "steam_ugc_set_item_title", "steam_ugc_set_item_description",
+                                  "steam_ugc_set_item_content"};
+BuiltinFunction g_WordBodies[5] = {};
+template <int N>
+void RecordWords(ScriptValue* r, CInstance* s, CInstance* o, int argc, ScriptValue* a) {
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) words.push_back(ScriptValue_ToStdString(&a[i]));
+  g_StoreWords.push_back({kWordCalls[N], words});
+  g_WordBodies[N](r, s, o, argc, a);
+}
+
+// The player's active item is searched for by its two tags, any item of the player's without them;
+// the friends' items by the same two. An update tags the item shared and active, names it for the
+// player and uploads the workshop folder; a surplus item is tagged inactive alone.
+TEST_F(WorkshopManagerTest, EachRequestGivesTheStoreItsOwnTagsAndWords) {
+  const BuiltinFunction bodies[] = {RecordWords<0>, RecordWords<1>, RecordWords<2>, RecordWords<3>, RecordWords<4>};
+  for (int i = 0; i < 5; ++i) {
+    g_WordBodies[i] = BuiltinTable_Entry(BuiltinTable_Find(kWordCalls[i]))->body;
+    BuiltinTable_ReplaceBody(kWordCalls[i], bodies[i]);
+  }
+  auto wordsOf = [](const char* call) {
+    std::vector<std::string> out;
+    for (const auto& [name, words] : g_StoreWords)
+      if (name == call)
+        for (const std::string& w : words) out.push_back(w);
+    return out;
+  };
+  const std::string required = "steam_ugc_query_add_required_tag";
+  const struct {
+    double state;
+    std::vector<std::string> tags;
+  } queries[] = {{1, {"SharedData", "Active"}}, {2, {}}, {6, {"SharedData", "Active"}}};
+  for (const auto& q : queries) {
+    g_StoreWords.clear();
+    SetM(iv::CurrentEvent, -1);
+    SetM(iv::CurrentState, 0);
+    SetM(iv::NextState, q.state);
+    Step();
+    EXPECT_EQ(wordsOf(required.c_str()), q.tags) << q.state;
+  }
+  const std::string persona = Value(steam_get_persona_name()).Text();
+  const struct {
+    double state;
+    std::vector<std::string> inTags, notInTags;
+    bool named;
+  } updates[] = {{4, {"SharedData", "Active"}, {"Inactive"}, true}, {5, {"Inactive"}, {"SharedData"}, false}};
+  for (const auto& u : updates) {
+    g_StoreWords.clear();
+    SetM(iv::CurrentEvent, -1);
+    SetM(iv::CurrentState, 0);
+    SetM(iv::NextState, u.state);
+    SetM(iv::UserItemID, 11);
+    SetList(M(iv::UserItemList), {11, 12});
+    Global(gv::EnableSharing) = 1;
+    Step();
+    const std::vector<std::string> tags = wordsOf("steam_ugc_set_item_tags");
+    ASSERT_EQ(tags.size(), 1u) << u.state;
+    for (const std::string& t : u.inTags) EXPECT_NE(tags[0].find(t), std::string::npos) << u.state << " " << tags[0];
+    for (const std::string& t : u.notInTags) EXPECT_EQ(tags[0].find(t), std::string::npos) << u.state << " " << tags[0];
+    if (u.named) {
+      EXPECT_EQ(wordsOf("steam_ugc_set_item_title"), std::vector<std::string>{"Shared Data for " + persona});
+      EXPECT_EQ(wordsOf("steam_ugc_set_item_description"),
+                std::vector<std::string>{"Shared Thermal Trace data from user: " + persona});
+      EXPECT_EQ(wordsOf("steam_ugc_set_item_content"), std::vector<std::string>{"Workshop\\"});
+    } else {
+      EXPECT_TRUE(wordsOf("steam_ugc_set_item_title").empty());
+    }
+  }
+  for (int i = 0; i < 5; ++i) BuiltinTable_ReplaceBody(kWordCalls[i], g_WordBodies[i]);
 }
 
 TEST_F(WorkshopManagerTest, FriendsItemsTakeOnePerOwnerAndLeaveBlockedOwnersOut) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
@@ -65,6 +66,47 @@ TEST_F(BlackBoxTest, AMessageFadesDuringItsLastSecondThenLeavesAnEmptyRow) {
   EXPECT_EQ(texts.size(), 240u);
   auto alphas = host_.Calls("draw_set_alpha");
   EXPECT_EQ(alphas[1].args[0], "1");  // the first frame at full alpha
+}
+
+// The log's lines are white in the help font, from the left and top: the full log at half alpha,
+// a message at the time it has left (opaque until its last second); with debugging on, both stand
+// at 500 across instead of 20.
+TEST_F(BlackBoxTest, TheLinesAreWhiteInTheHelpFontAndAMessageFadesByItsTimeLeft) {
+  auto states = [this] {
+    std::vector<std::vector<std::string>> out;  // colour, alpha, font, halign, valign, x of each text
+    std::string colour, alpha, font, halign, valign;
+    for (const HostCall& c : host_.AllCalls()) {
+      if (c.name == "draw_set_colour") colour = c.args.at(0);
+      if (c.name == "draw_set_alpha") alpha = c.args.at(0);
+      if (c.name == "draw_set_font") font = c.args.at(0);
+      if (c.name == "draw_set_halign") halign = c.args.at(0);
+      if (c.name == "draw_set_valign") valign = c.args.at(0);
+      if (c.name == "draw_text") out.push_back({colour, alpha, font, halign, valign, c.args.at(0)});
+    }
+    return out;
+  };
+  const std::string help = std::to_string(fHelpText);
+  On(box_->id, iv::ShowFullLog) = true;
+  host_.ClearCalls();
+  Run(qsl_Object_oBlackBox_Draw_64, {}, box_);
+  EXPECT_EQ(states(), (std::vector<std::vector<std::string>>{{"16777215", "0.50", help, "0", "0", "20"}}));
+  Run(qsl_Script_ShowLog, {"fading", -1, 0});
+  On(box_->id, iv::ShowLogTime)[0] = 0.5;
+  host_.ClearCalls();
+  Run(qsl_Object_oBlackBox_Draw_64, {}, box_);
+  EXPECT_EQ(states(), (std::vector<std::vector<std::string>>{{"16777215", "0.50", help, "0", "0", "20"}}));
+  On(box_->id, iv::ShowLogTime)[0] = 3;
+  host_.ClearCalls();
+  Run(qsl_Object_oBlackBox_Draw_64, {}, box_);
+  EXPECT_EQ(states(), (std::vector<std::vector<std::string>>{{"16777215", "1", help, "0", "0", "20"}}));
+  Global(gv::Debug) = 1;
+  On(box_->id, iv::ShowFullLog) = true;
+  host_.ClearCalls();
+  Run(qsl_Object_oBlackBox_Draw_64, {}, box_);
+  const auto debugging = states();
+  ASSERT_FALSE(debugging.empty());
+  EXPECT_EQ(debugging[0][5], "500");
+  Global(gv::Debug) = 0;
 }
 
 TEST_F(BlackBoxTest, HiddenHudDrawsNothingButClearsTheFullLogRequest) {

@@ -113,6 +113,24 @@ TEST_F(DebugLogTest, TheOverlayDrawsNewestAtTheBottomOnlyWhileDebugIsOn) {
   EXPECT_EQ(texts[0].args, (std::vector<std::string>{"20", "480", "second "}));
   EXPECT_EQ(texts[1].args, (std::vector<std::string>{"20", "460", "first "}));
   EXPECT_EQ(texts[2].args[0], "1260");
+  // White, opaque, in the help font from the top; the lines from the left, the time's log from
+  // the right, 60 down.
+  std::string colour, alpha, font, halign, valign;
+  std::vector<std::string> haligns;
+  for (const HostCall& c : host_.AllCalls()) {
+    if (c.name == "draw_set_colour") colour = c.args.at(0);
+    if (c.name == "draw_set_alpha") alpha = c.args.at(0);
+    if (c.name == "draw_set_font") font = c.args.at(0);
+    if (c.name == "draw_set_halign") halign = c.args.at(0);
+    if (c.name == "draw_set_valign") valign = c.args.at(0);
+    if (c.name == "draw_text") haligns.push_back(halign);
+  }
+  EXPECT_EQ(colour, "16777215");
+  EXPECT_EQ(alpha, "1");
+  EXPECT_EQ(font, std::to_string(fHelpText));
+  EXPECT_EQ(valign, "0");
+  EXPECT_EQ(haligns, (std::vector<std::string>{"0", "0", "2"}));
+  EXPECT_EQ(texts[2].args[1], "60");
 }
 
 // Asking whether a line is wanted answers whether the same DebugLog call would build its line

@@ -17,6 +17,7 @@
 #include "game/generated/builtins.h"
 #include "game/script/script.h"
 #include "game/support/camera_fixture.h"
+#include "drawing_states.h"
 
 using namespace game;
 
@@ -167,6 +168,16 @@ TEST_F(TutorialDirectorTest, EachStepLabelsItsThings) {
     host_.ClearCalls();
     Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
     EXPECT_EQ(Texts(), c.texts) << c.state;
+  }
+  // Each label's words in the tutorial's colour, both of a step with two.
+  SetState(15);
+  host_.ClearCalls();
+  Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+  {
+    const std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
+    for (const char* label : {"Take his gun", "This door is locked"})
+      EXPECT_EQ(TheText(draws, label).colour, ColourText(Value(Global(gv::TutorialColour)).Real())) << label;
+    EXPECT_NE(ColourText(Value(Global(gv::TutorialColour)).Real()), "16777215");
   }
   // The glass gone, step 25 asks for the jump instead.
   host_.Destroy(glass);

@@ -9,6 +9,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
+#include "drawing_states.h"
 #include "ui_fixture.h"
 
 using namespace game;
@@ -99,6 +100,20 @@ TEST_F(AlertBarsTest, TheBarSitsLowInTheMiddleAndFillsByItsFraction) {
     EXPECT_EQ(alphas[0], 0.7);
     EXPECT_NEAR(alphas[1], 0.035, 0.0051);
     EXPECT_EQ(alphas[2], 0.7);
+    // Both parts in the bar's colour, the caption white from the left above it, sitting on its
+    // line in the alert font; all added to what lies under them, the normal blend back after.
+    const std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0].colour, "255");
+    EXPECT_EQ(draws[1].colour, "255");
+    EXPECT_EQ(draws[2].colour, "16777215");
+    EXPECT_EQ(draws[2].font, std::to_string(fAlertBar));
+    EXPECT_EQ(draws[2].halign, "0");
+    EXPECT_EQ(draws[2].valign, "2");
+    const std::vector<HostCall> blends = Drawn("draw_set_blend_mode");
+    ASSERT_EQ(blends.size(), 2u);
+    EXPECT_EQ(blends[0].args.at(0), "1");
+    EXPECT_EQ(blends[1].args.at(0), "0");
   }
 }
 

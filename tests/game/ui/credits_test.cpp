@@ -12,6 +12,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "drawing_states.h"
 #include "instance_create_stand_in.h"
 #include "object/instance.h"
 #include "sound_record.h"
@@ -176,6 +177,24 @@ TEST_F(CreditsTest, TheBlocksStandOneBelowAnotherByTheirHeights) {
     EXPECT_EQ(count, lines[i]);
     y += 20.0 * lines[i] + 100;
   }
+  // Each heading in the warning orange, each block of names in white, all centred under their top
+  // at the roll's own fade.
+  On(roll->id, iv::Seconds) = 0.25;
+  Frames(roll, 1);
+  const std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
+  ASSERT_EQ(draws.size(), 26u);
+  const std::string alpha = draws[0].alpha;
+  EXPECT_NEAR(std::stod(alpha), Get(roll, bv::image_alpha), 0.006);
+  EXPECT_GT(std::stod(alpha), 0.2);
+  EXPECT_LT(std::stod(alpha), 0.5);
+  for (size_t i = 0; i < draws.size(); ++i) {
+    SCOPED_TRACE(draws[i].Text());
+    EXPECT_EQ(draws[i].colour, i % 2 == 0 ? ColourText(Global(gv::WarningOrange).Real()) : "16777215");
+    EXPECT_EQ(draws[i].alpha, alpha);
+    EXPECT_EQ(draws[i].halign, "1");
+    EXPECT_EQ(draws[i].valign, "0");
+    EXPECT_EQ(draws[i].font, std::to_string(fCreditsSmall));
+  }
   // The sounds' names fall in groups: three lines are empty.
   const std::string sounds = texts[9].args.at(2);
   int empty = 0;
@@ -225,6 +244,19 @@ TEST_F(CreditsTest, TheOpeningCreditsShowOneEntryAtATimeAndThenGo) {
         EXPECT_EQ(texts[0], roles[credit]);
         // The role small, the names under it big.
         EXPECT_EQ(FontsOfTexts(), (std::vector<std::string>{std::to_string(fCreditsSmall), std::to_string(fCreditsBig)}));
+        // The role in the warning orange, the names in white, both from the left at the fade's alpha,
+        // the names 40 below the role.
+        const std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
+        ASSERT_EQ(draws.size(), 2u);
+        EXPECT_EQ(draws[0].colour, ColourText(Global(gv::WarningOrange).Real()));
+        EXPECT_EQ(draws[1].colour, "16777215");
+        for (const StatedDraw& d : draws) {
+          EXPECT_NEAR(std::stod(d.alpha), Get(intro, bv::image_alpha), 0.006);
+          EXPECT_EQ(d.halign, "0");
+          EXPECT_EQ(d.valign, "0");
+          EXPECT_EQ(d.Arg(0), 50);
+        }
+        EXPECT_EQ(draws[1].Arg(1) - draws[0].Arg(1), 40);
       } else {
         EXPECT_TRUE(texts.empty());
       }

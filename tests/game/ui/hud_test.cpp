@@ -11,6 +11,7 @@
 #include "game/generated/ui_scripts.h"
 #include "game/ui/ui.h"
 #include "support/variable_override.h"
+#include "drawing_states.h"
 #include "ui_fixture.h"
 
 using namespace game;
@@ -312,6 +313,73 @@ TEST_F(HudTest, ACharacterLabelGetsTheActiveMarkerOnlyAtFullAlpha) {
   }
 }
 
+// A character's name in white, or exciting green while highlighted, 30 right of its point, from the
+// left and middled in the inventory's font at the label's alpha; a defector's name is pushed right
+// past a red "Defector:" drawn at the same point.
+TEST_F(HudTest, ACharacterLabelsWordsTakeTheirColourAlignmentAndAlpha) {
+  CInstance* character = Ada(50, 60);
+  const struct {
+    double highlighted, challenge, alpha;
+    std::string colour;
+  } cases[] = {
+      {0, 0, 1, "16777215"},
+      {1, 0, 0.5, ColourText(Global(gv::ExcitingGreen).Real())},
+      {0, 1, 1, "16777215"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.highlighted + 2 * c.challenge);
+    On(character->id, iv::Highlighted) = c.highlighted;
+    On(character->id, iv::IsChallengeCharacter) = c.challenge;
+    ForgetDrawing();
+    Run(qsl_Script_AnnotateCharacter, {character->id, c.alpha});
+    const std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
+    ASSERT_EQ(draws.size(), c.challenge ? 2u : 1u);
+    EXPECT_EQ(draws[0].Text(), c.challenge ? "                 Ada" : "Ada");
+    EXPECT_EQ(draws[0].colour, c.colour);
+    EXPECT_EQ(draws[0].alpha, c.alpha == 1 ? "1" : "0.50");
+    EXPECT_EQ(draws[0].halign, "0");
+    EXPECT_EQ(draws[0].valign, "1");
+    EXPECT_EQ(draws[0].font, std::to_string(fInventory));
+    EXPECT_EQ(draws[0].Arg(0), 80);
+    EXPECT_EQ(draws[0].Arg(1), 60);
+    if (c.challenge) {
+      EXPECT_EQ(draws[1].Text(), "Defector:");
+      EXPECT_EQ(draws[1].colour, ColourText(Global(gv::BadRed).Real()));
+      EXPECT_EQ(draws[1].Arg(0), 80);
+      EXPECT_EQ(draws[1].Arg(1), 60);
+    }
+  }
+}
+
+// An annotation's words in the colour given, centred across and hung from their top, at the alpha
+// given; the arrow is drawn at that alpha too.
+TEST_F(HudTest, AnAnnotationsWordsTakeTheColourAndAlphaGiven) {
+  for (const double alpha : {1.0, 0.25}) {
+    ForgetDrawing();
+    Run(qsl_Script_AnnotateWithAlpha, {100, 200, "Hello", 65280, alpha});
+    const std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
+    const StatedDraw words = TheText(draws, "Hello");
+    EXPECT_EQ(words.colour, "65280") << alpha;
+    EXPECT_EQ(words.alpha, alpha == 1 ? "1" : "0.25") << alpha;
+    EXPECT_EQ(words.halign, "1") << alpha;
+    EXPECT_EQ(words.valign, "0") << alpha;
+    EXPECT_EQ(words.font, std::to_string(fInventory)) << alpha;
+    // On a black box at the same alpha, five round the words (two less across, for the arrow's
+    // rounding), its top at the words'.
+    const StatedDraw box = DrawBefore(draws, words);
+    EXPECT_EQ(box.name, "draw_rectangle") << alpha;
+    EXPECT_EQ(box.colour, "0") << alpha;
+    EXPECT_EQ(box.alpha, words.alpha) << alpha;
+    EXPECT_EQ(box.Arg(1), words.Arg(1) - 5) << alpha;
+    EXPECT_EQ(box.Arg(3), words.Arg(1) + 20 + 5) << alpha;
+    EXPECT_EQ(box.Arg(0), 100 - (40 + 10) / 2.0 - 2) << alpha;
+    // The alpha in force when the arrow is drawn: the first set, before any box.
+    const std::vector<HostCall> alphas = host_.Calls("draw_set_alpha");
+    ASSERT_FALSE(alphas.empty());
+    EXPECT_EQ(alphas[0].args.at(0), alpha == 1 ? "1" : "0.25") << alpha;
+  }
+}
+
 TEST_F(HudTest, AUseHandleShowsItsInteriorTipFadingWithThePromptsCountdown) {
   CInstance* thing = Make(oMarker);
   On(thing->id, iv::TextColour) = 255;
@@ -346,6 +414,23 @@ TEST_F(HudTest, ProgressDisplaysFromTheirEdges) {
     Run(qsl_Script_DrawProgressRing, {10, 20, r.fraction});
     EXPECT_EQ(Drawn("draw_sprite_ext").at(0).args.at(1), std::to_string(static_cast<int>(r.frame))) << r.fraction;
   }
+  {
+    // The ring is added to what lies under it, upright on the view, white at half alpha, and the
+    // normal blend is back after it.
+    BlendsAtSprites blends;
+    ForgetDrawing();
+    Run(qsl_Script_DrawProgressRing, {10, 20, 0.5});
+    ASSERT_EQ(BlendsAtSprites::drawn.size(), 1u);
+    EXPECT_EQ(BlendsAtSprites::drawn[0].sprite, sProgressRing);
+    EXPECT_EQ(BlendsAtSprites::drawn[0].blend, bm_add);
+    EXPECT_EQ(BlendsAtSprites::blend, bm_normal);
+    const std::vector<std::string> ring = Drawn("draw_sprite_ext").at(0).args;
+    EXPECT_EQ(ring.at(2), "10");
+    EXPECT_EQ(ring.at(3), "20");
+    EXPECT_EQ(ring.at(6), "90");
+    EXPECT_EQ(ring.at(7), "16777215");
+    EXPECT_EQ(ring.at(8), "0.50");
+  }
   // Both fractions 0: the box and the text only; a fraction of 1 spans the box with its margins.
   ForgetDrawing();
   EXPECT_EQ(Run(qsl_Script_DrawProblemProgress, {100, 100, "FIXED!", 255, 300, 0, 0}).Real(), 48);
@@ -355,6 +440,24 @@ TEST_F(HudTest, ProgressDisplaysFromTheirEdges) {
   ASSERT_EQ(host_.Calls("draw_rectangle").size(), 3u);
   EXPECT_EQ(Rectangle(1), (std::vector<double>{85, 85, 85 + 39, 90}));
   EXPECT_EQ(Rectangle(2), (std::vector<double>{85, 130, 85 + 78, 135}));
+  {
+    // The box black, the upper bar green along the top, the lower red along the bottom, the words in
+    // the colour given from the left and top, in the inventory's font at full alpha.
+    const std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
+    ASSERT_EQ(draws.size(), 4u);
+    EXPECT_EQ(draws[0].colour, "0");
+    EXPECT_EQ(draws[0].alpha, "1");
+    EXPECT_EQ(draws[1].colour, ColourText(Global(gv::AppealingGreen).Real()));
+    EXPECT_EQ(draws[2].colour, "255");
+    EXPECT_EQ(draws[3].Text(), "FIXED!");
+    EXPECT_EQ(draws[3].colour, "255");
+    EXPECT_EQ(draws[3].halign, "0");
+    EXPECT_EQ(draws[3].valign, "0");
+    EXPECT_EQ(draws[3].font, std::to_string(fInventory));
+    ForgetDrawing();
+    Run(qsl_Script_DrawProblemProgress, {100, 100, "FIXED!", 65280, 300, 0, 0});
+    EXPECT_EQ(TheText(DrawsWithState(host_.AllCalls()), "FIXED!").colour, "65280");
+  }
   // The liberation bar: the extra segment is capped at the right end.
   On(galaxy_->id, iv::LiberationProgress) = 0;
   ForgetDrawing();
@@ -366,6 +469,14 @@ TEST_F(HudTest, ProgressDisplaysFromTheirEdges) {
   ASSERT_EQ(host_.Calls("draw_rectangle").size(), 3u);
   EXPECT_EQ(Rectangle(1), (std::vector<double>{0, 10, 90, 12}));
   EXPECT_EQ(Rectangle(2), (std::vector<double>{90, 10, 100, 12}));
+  // The track black and opaque, the progress in the liberation colour, the extra in white.
+  const std::vector<StatedDraw> bar = DrawsWithState(host_.AllCalls());
+  ASSERT_EQ(bar.size(), 3u);
+  EXPECT_EQ(bar[0].colour, "0");
+  EXPECT_EQ(bar[0].alpha, "1");
+  EXPECT_EQ(bar[1].colour, ColourText(Global(gv::LiberationColour).Real()));
+  EXPECT_EQ(bar[2].colour, "16777215");
+  EXPECT_NE(ColourText(Global(gv::LiberationColour).Real()), "16777215");
 }
 
 }  // namespace

@@ -187,6 +187,14 @@ TEST_F(PanelNoticesTest, TheLeftColumnsNoticeBoxStacksDownTheColumn) {
     EXPECT_EQ(text->x1, 10) << c.text;
     EXPECT_EQ(text->y1, 100 + half) << c.text;
     EXPECT_EQ(text->colour, 255) << c.text;
+    // From the left, middled, opaque in the inventory's font, wrapped at the panel's width with
+    // lines 20 apart.
+    EXPECT_EQ(text->halign, 0) << c.text;
+    EXPECT_EQ(text->valign, 1) << c.text;
+    EXPECT_EQ(text->alpha, 1) << c.text;
+    EXPECT_EQ(text->font, fInventory) << c.text;
+    EXPECT_EQ(text->separation, 20) << c.text;
+    EXPECT_EQ(text->width, 350) << c.text;
   }
   // Twice in a row: the second box starts where the first left the column's y.
   On(id_, iv::InventoryY) = 100;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -49,6 +50,30 @@ TEST_F(InventoryPanelTest, TheLeftColumnShowsTheCharacterTheSlotsTheMoneyAndTheT
   EXPECT_EQ(rows, 1 + 8);  // the character's box and the slots
   EXPECT_EQ(Get(iv::SecondItemSlotY), kSlotRowY + 50);
   EXPECT_EQ(Get(iv::SwapMode), 0);
+  // The money's sign in gold and the sum in white; each kind of ammunition's count 10 right of its
+  // icon, 50 apart from 150, white and opaque in the counts' font, from the left and middled.
+  {
+    const Painted* sign = board_scene::Recording::Text("$");
+    ASSERT_NE(sign, nullptr);
+    EXPECT_EQ(sign->colour, Value(Global(gv::Gold)).Real());
+    const Painted* money = board_scene::Recording::Text("100");
+    ASSERT_NE(money, nullptr);
+    EXPECT_EQ(money->colour, c_white);
+    const int kinds = static_cast<int>(Value(Global(gv::AmmoTypeCount)).Real());
+    ASSERT_GT(kinds, 0);
+    std::vector<const Painted*> counts;
+    for (const Painted& d : board_scene::Recording::Calls())
+      if (d.kind == Painted::kText && d.font == fInventoryItemCounts) counts.push_back(&d);
+    ASSERT_EQ(counts.size(), static_cast<size_t>(kinds));
+    for (int i = 0; i < kinds; ++i) {
+      EXPECT_EQ(counts[i]->x1, 150 + 10 + 50 * i) << i;
+      EXPECT_EQ(counts[i]->text, Value(Value(On(id_, iv::Ammo))[i]).Text()) << i;
+      EXPECT_EQ(counts[i]->colour, c_white) << i;
+      EXPECT_EQ(counts[i]->alpha, 1) << i;
+      EXPECT_EQ(counts[i]->halign, 0) << i;
+      EXPECT_EQ(counts[i]->valign, 1) << i;
+    }
+  }
   // Outside the screen the left column is not drawn, and the layout is still made.
   Do(qsl_Script_CloseInventoryMenu);
   EXPECT_FALSE(Shows(Draw(), "You"));
@@ -470,6 +495,24 @@ TEST_F(InventoryPanelTest, AHeldItemIsKeptInTheFirstFreeSlotFromAnyEmptyRow) {
   EXPECT_EQ(Value(On(id_, iv::Inventory)[2]).Real(), held.Real());
 }
 
+// A tag's band is its row's height centred on it, open at the top and closed at the bottom: the
+// pointer half a row above a tag belongs to the row above, half a row below to this one, a pixel
+// further to the next.
+TEST_F(InventoryPanelTest, TheTagHighlightedIsTheOneWhoseBandHoldsThePointer) {
+  Carried("Frazzler");
+  OpenScreen();
+  Held("Ball");
+  const double row = kSlotRowY + 4 * 50;
+  const struct {
+    double dy, highlighted;
+  } cases[] = {{-25, row - 50}, {-24, row}, {0, row}, {25, row}, {26, row + 50}, {-26, row - 50}};
+  for (const auto& c : cases) {
+    PointAtGui(100, row + c.dy);
+    Draw();
+    EXPECT_EQ(Get(iv::CursorItemY), c.highlighted) << c.dy;
+  }
+}
+
 TEST_F(InventoryPanelTest, AFullInventoryOffersReplaceAndTheReplacedItemGoesTowardsTheStash) {
   std::vector<Value> items;
   for (int i = 1; i < 9; ++i) items.push_back(Carried(("Item " + std::to_string(i)).c_str()));
@@ -570,6 +613,11 @@ TEST_F(InventoryPanelTest, CountTextsOfAnItemsIcon) {
     On(item, iv::Type) = c.type;
     On(item, iv::Ammo) = c.ammo;
     board_scene::Recording::Clear();
+    // Whatever was set before, as another row leaves it.
+    draw_set_colour(255);
+    draw_set_alpha(0.5);
+    draw_set_halign(fa_right);
+    draw_set_valign(fa_bottom);
     if (c.showAmmo < 0) Do(qsl_Script_DrawInventoryItemsSprite, {item, 40, 100, 30});
     else Do(qsl_Script_DrawInventoryItemsSprite, {item, 40, 100, 30, c.showAmmo});
     const std::vector<Painted> texts = board_scene::Recording::Texts();
@@ -580,6 +628,12 @@ TEST_F(InventoryPanelTest, CountTextsOfAnItemsIcon) {
       EXPECT_EQ(texts[0].text, c.text);
       EXPECT_EQ(texts[0].x1, 55);
       EXPECT_EQ(texts[0].y1, 115);
+      // White and opaque in the counts' font, centred across and middled on the icon's foot.
+      EXPECT_EQ(texts[0].colour, c_white) << c.text;
+      EXPECT_EQ(texts[0].alpha, 1) << c.text;
+      EXPECT_EQ(texts[0].font, fInventoryItemCounts) << c.text;
+      EXPECT_EQ(texts[0].halign, 1) << c.text;
+      EXPECT_EQ(texts[0].valign, 1) << c.text;
     }
   }
   // Half size on both axes, its origin on the square's centre; a mysterious item has no count.
@@ -1076,6 +1130,79 @@ TEST_F(ItemTextHeightTest, TheNotesTheQuotationAndItsCreditStandInTheBoxInTheirP
   }
 }
 
+// The box's heading and traits: how often it was used in grey against the box's right edge less the
+// indent, its rarity in the item's colour from the text's left, both in the rarity font and middled;
+// the name in the item's colour; each trait's name in the cool blue for a white item and in the
+// item's own colour otherwise, what it does in white.
+TEST_F(ItemTextHeightTest, TheHeadingAndTraitsAreDrawnInTheirColoursAndPlaces) {
+  if (board_scene::GameFonts().empty()) GTEST_SKIP() << "no face to bake the game's fonts from";
+  const Value self = runner_->id;
+  for (const auto& [slot, v] : std::vector<std::pair<InstanceSlot, double>>{
+           {iv::PanelWidth, 350}, {iv::InventoryListItemSeparation, 50}, {iv::Margin, 10},
+           {iv::DescriptionTextIndent, 10}, {iv::AssignTipHeight, 40}, {iv::LeftPanelX, 0}, {iv::RightPanelX, 1920 - 350}})
+    On(self, slot) = v;
+  On(self, iv::CursorItem) = oNoone;
+  RunStartTables();
+  const Value item = Make(oFrazzler)->id;
+  On(item, iv::Name) = "Frazzler";
+  On(item, iv::Description) = "";
+  for (InstanceSlot s : {iv::Mysterious, iv::StashOnExit, iv::SellOnExit}) On(item, s) = 0;
+  On(item, iv::Rarity) = 1;
+  On(item, iv::TimesUsed) = 3;
+  for (InstanceSlot s : {iv::Quote, iv::QuoteCredit, iv::OriginalCharacter, iv::OriginalOwner}) On(item, s) = "";
+  On(item, iv::TraitCount) = 1;
+  On(item, iv::Traits)[0] = "Loud";
+  const std::string rarity = Value(Global(gv::RarityNames)[1]).Text();
+  ASSERT_FALSE(rarity.empty());
+  const std::string explanation = Run(qsl_Script_DescriptionOfTrait, {"Loud"}).Text();
+  const double coolBlue = Value(Global(gv::CoolBlue)).Real();
+  for (const double colour : {double(c_white), 255.0}) {
+    SCOPED_TRACE(colour);
+    On(item, iv::TextColour) = colour;
+    board_scene::Recording::Clear();
+    Run(qsl_Script_DrawDescriptionAndTraitsForItem, {item, 360, 500}, runner_);
+    const std::vector<Painted> fills = board_scene::Recording::Boxes(false);
+    ASSERT_EQ(fills.size(), 1u);
+    const double top = fills[0].y1;
+    const Painted* used = board_scene::Recording::Text("Used: 3");
+    ASSERT_NE(used, nullptr);
+    EXPECT_EQ(used->colour, 8421504);
+    EXPECT_EQ(used->x1, 360 + 350 - 10);
+    EXPECT_EQ(used->y1, top + 15);
+    EXPECT_EQ(used->halign, 2);
+    EXPECT_EQ(used->valign, 1);
+    EXPECT_EQ(used->font, fRarity);
+    const Painted* rare = board_scene::Recording::Text(rarity);
+    ASSERT_NE(rare, nullptr);
+    EXPECT_EQ(rare->colour, colour);
+    EXPECT_EQ(rare->x1, 370);
+    EXPECT_EQ(rare->y1, top + 15);
+    EXPECT_EQ(rare->halign, 0);
+    EXPECT_EQ(rare->valign, 1);
+    EXPECT_EQ(rare->font, fRarity);
+    EXPECT_EQ(rare->alpha, 1);
+    const Painted* name = board_scene::Recording::Text("Frazzler");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->colour, colour);
+    EXPECT_EQ(name->y1, top + 25);
+    EXPECT_EQ(name->font, fInventory);
+    EXPECT_EQ(name->valign, 0);
+    const Painted* trait = board_scene::Recording::Text("Loud");
+    ASSERT_NE(trait, nullptr);
+    EXPECT_EQ(trait->colour, colour == c_white ? coolBlue : colour);
+    const Painted* what = board_scene::Recording::Text(explanation);
+    ASSERT_NE(what, nullptr);
+    EXPECT_EQ(what->colour, c_white);
+    EXPECT_GT(what->y1, trait->y1);
+  }
+  // Never used: the count's place reads nothing.
+  On(item, iv::TimesUsed) = 0;
+  board_scene::Recording::Clear();
+  Run(qsl_Script_DrawDescriptionAndTraitsForItem, {item, 360, 500}, runner_);
+  EXPECT_EQ(board_scene::Recording::Text("Used: 0"), nullptr);
+  ASSERT_NE(board_scene::Recording::Text(""), nullptr);
+}
+
 // An item's key number: its place in the inventory, in white at the panel's alpha, at the margin
 // level with the running row.
 TEST_F(ItemTextHeightTest, AnItemsKeyNumberIsItsPlaceAtTheMarginInWhite) {
@@ -1147,9 +1274,16 @@ TEST_F(InventoryPanelTest, ThePromptComesInAgainstTheRightEdgeOverAnEighthOfASec
     EXPECT_DOUBLE_EQ(fills[0].x2, c.left + 137);
     EXPECT_EQ(fills[0].y1, 285);
     EXPECT_DOUBLE_EQ(fills[0].alpha, c.alpha) << c.shown;
+    EXPECT_EQ(fills[0].colour, 0) << c.shown;
     const Painted* text = board_scene::Recording::Text("Take Ball");
     ASSERT_NE(text, nullptr);
     EXPECT_DOUBLE_EQ(text->x1, c.left + 45);
+    // The words white at the fade's own alpha (the strip's less), from the left and middled.
+    EXPECT_EQ(text->colour, c_white) << c.shown;
+    EXPECT_DOUBLE_EQ(text->alpha, c.alpha / 0.8) << c.shown;
+    EXPECT_EQ(text->halign, 0) << c.shown;
+    EXPECT_EQ(text->valign, 1) << c.shown;
+    EXPECT_EQ(text->font, fInventory) << c.shown;
   }
 }
 

@@ -237,7 +237,12 @@ TEST_F(InventoryRightColumnTest, TheEquippedRowsShowChargeAndTheAimHint) {
   bool bar = false;
   const double x1 = Get(iv::ControlIconX) - 20;
   for (const Painted& b : board_scene::Recording::Boxes(false))
-    if (b.x1 == x1 && b.x2 == x1 + 100 && b.y1 == 57 - 15 && b.y2 == 57 + 15) bar = true;
+    if (b.x1 == x1 && b.x2 == x1 + 100 && b.y1 == 57 - 15 && b.y2 == 57 + 15) {
+      bar = true;
+      // Half see-through, in red.
+      EXPECT_EQ(b.alpha, 0.5);
+      EXPECT_EQ(b.colour, 255);
+    }
   EXPECT_TRUE(bar);
   On(gun, iv::SecondsUntilReady) = 0;
   // Not aiming: no hint.
@@ -455,6 +460,18 @@ TEST_F(InventoryRightColumnTest, AStashMarkTogglesAndTheSaleMarkGoes) {
   Draw();
   PointAtGui(28, GridRowY());
   EXPECT_TRUE(Shows(Draw(), "$"));
+  {
+    // The sale mark: a gold "$" at half alpha in its own font, centred on the item's box.
+    const Painted* mark = nullptr;
+    for (const Painted& t : board_scene::Recording::Calls())
+      if (t.kind == Painted::kText && t.text == "$" && t.y1 == GridRowY()) mark = &t;
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->colour, Value(Global(gv::Gold)).Real());
+    EXPECT_EQ(mark->alpha, 0.5);
+    EXPECT_EQ(mark->font, fSellIcon);
+    EXPECT_EQ(mark->halign, 1);
+    EXPECT_EQ(mark->valign, 1);
+  }
   Draw({kUse});
   EXPECT_EQ(Value(On(item, iv::StashOnExit)).Real(), 1);
   EXPECT_EQ(Value(On(item, iv::SellOnExit)).Real(), 0);
@@ -584,6 +601,21 @@ TEST_F(InventoryRightColumnTest, ThePersonalMissionBoxIsLaidOutUnderItsHeading) 
   const double barY = description->y1 + 50 + 40;
   EXPECT_TRUE(hasBox(x, barY, x + 350, barY + 2));
   EXPECT_TRUE(hasBox(x, barY, x + 350 * 25 / 100.0, barY + 2));
+  // The words white, the progress against the right; the bar's track black, its fill in the
+  // personal mission's colour, both opaque.
+  EXPECT_EQ(description->colour, c_white);
+  EXPECT_EQ(description->halign, 0);
+  EXPECT_EQ(description->font, fInventory);
+  EXPECT_EQ(description->alpha, 1);
+  EXPECT_EQ(cost->colour, c_white);
+  EXPECT_EQ(cost->halign, 0);
+  EXPECT_EQ(progress->halign, 2);
+  for (const Painted& b : boxes) {
+    if (b.y1 != barY || b.y2 != barY + 2) continue;
+    EXPECT_EQ(b.alpha, 1);
+    const double colour = b.x2 == x + 350 ? 0 : Value(Global(gv::PersonalMissionColour)).Real();
+    EXPECT_EQ(b.colour, colour) << b.x2;
+  }
   // Paid: no bar.
   On(id_, iv::PersonalMissionState) = 2;
   Draw();

@@ -158,6 +158,23 @@ TEST_F(ThingsToDoTest, AClickOnTheKillRowKillsTheGuardAndKeepsTheScreenOpen) {
   EXPECT_FALSE(Shows(Draw(), "Kill Bob"));
 }
 
+// A click on a thing in reach (not an item) uses it and leaves the screen for play.
+TEST_F(ThingsToDoTest, AClickOnAThingInReachUsesItAndLeavesTheScreen) {
+  Value terminal = Make(oPracticeTerminal)->id;
+  On(terminal, iv::Parent) = ship_->id;
+  On(terminal, iv::Fore) = Get(iv::Fore);
+  On(terminal, iv::Starboard) = Get(iv::Starboard);
+  On(terminal, iv::Activate) = false;
+  Handle("Practice", terminal);
+  InReach(terminal);
+  Open();
+  EXPECT_EQ(Value(On(terminal, iv::Activate)).Real(), 0);
+  PointAtGui(Get(iv::RightPanelX) + 100, kFirstRowY);
+  Draw({}, {kAttack});
+  EXPECT_EQ(Value(On(terminal, iv::Activate)).Real(), 1);
+  EXPECT_EQ(Value(On(oMenu, iv::Mode)).Text(), "Game");
+}
+
 // The things in reach: one row each below the use row, skipping the prompted thing, what is gone
 // or out of touch, and whatever would start below the column's lower limit.
 TEST_F(ThingsToDoTest, ThingsInReachAreListedDownToTheLimitAndBringTheHeader) {
@@ -513,7 +530,14 @@ TEST_F(ThingsToDoTest, TheTipBoxShowsWhileTheColumnEndsNoLowerThanItsTop) {
   for (const auto& [extra, shown] : {std::pair{0.0, true}, {1.0, false}}) {
     SCOPED_TRACE(extra);
     On(id_, iv::InventoryScrollY) = boxTop - columnEnd + extra;
-    EXPECT_EQ(Shows(Draw(), "Tip!"), shown);
+    const std::vector<Painted> drawn = Draw();
+    EXPECT_EQ(Shows(drawn, "Tip!"), shown);
+    // The box scrolls with the column: its heading stands the scroll away from its resting place.
+    if (shown) {
+      const double scroll = boxTop - columnEnd + extra;
+      ASSERT_NE(scroll, 0);
+      EXPECT_EQ(YOf(drawn, "Tip!"), boxTop + scroll);
+    }
   }
 }
 

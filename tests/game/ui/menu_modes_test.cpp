@@ -156,6 +156,19 @@ TEST_F(MenuModesTest, ModeTestsCompareEveryArgumentExactly) {
   EXPECT_EQ(Run(qsl_Script_MenuModeIs, {"Game", "Inventory"}).Real(), 0);
 }
 
+// Every page and screen mode the game enters (the ones the step has no branch of its own for)
+// stops the world without being taken for a word that names no mode.
+TEST_F(MenuModesTest, EveryPageModeTheGameEntersIsKnown) {
+  for (const char* mode : {"Inventory", "Mission End Screen", "Retirement", "Legends", "Save Warning", "Menu", "Options",
+                           "Controls", "SharingOptions", "Cheats", "Galaxy Select", "Problem"}) {
+    SetMenu(iv::ReportedUnknownMode, "");
+    SetMenu(iv::Mode, mode);
+    InputStep();
+    EXPECT_EQ(Menu(iv::GameRunning).Real(), 0) << mode;
+    EXPECT_EQ(Menu(iv::ReportedUnknownMode).Text(), "") << mode;
+  }
+}
+
 TEST_F(MenuModesTest, AModeThatNamesNoModeStopsTheWorldAndIsLoggedOnce) {
   CInstance* debug = Make(oDebug);
   Run(qsl_Object_oDebug_Create_0, {}, debug);

@@ -110,6 +110,38 @@ TEST_F(MenuPagesTest, ThePauseMenuOffersWhatTheGalaxyTheTutorialAndThePlayerAllo
   EXPECT_EQ(labels.at(labels.size() - 2), "Hot fix");
 }
 
+// Each of the pause menu's page buttons opens its page; both ways to another galaxy read the slots'
+// thumbnails afresh first (a slot without a picture is left with the placeholder, one wide).
+TEST_F(MenuPagesTest, EachPauseMenuButtonOpensItsOwnPage) {
+  const struct {
+    const char* label;
+    bool over, developer;
+    const char* mode;
+    bool thumbnails;
+  } cases[] = {
+      {"Change galaxy", false, false, "Galaxy Select", true},
+      {"Galaxy over, choose another", true, false, "Galaxy Select", true},
+      {"Report a bug", false, false, "Problem", false},
+      {"Cheats", false, true, "Cheats", false},
+      {"Resume", false, false, "Game", false},
+  };
+  On(galaxy_->id, iv::GalaxySlots) = 3;  // as the galaxy controller's creation sets it
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    On(galaxy_->id, iv::Over) = c.over;
+    Global(gv::DeveloperMode) = c.developer;
+    Global(gv::Player) = Make(oPlayer)->id;
+    SetMenu(iv::ResumeMode, "Dialog");
+    On(galaxy_->id, iv::GalaxySprites)[1] = sLogo;
+    On(galaxy_->id, iv::GalaxySpriteWidths)[1] = 983;
+    Page("Menu");
+    Click(c.label);
+    EXPECT_EQ(Menu(iv::Mode).Text(), c.mode);
+    EXPECT_EQ(Value(On(galaxy_->id, iv::GalaxySpriteWidths)[1]).Real(), c.thumbnails ? 1 : 983);
+    EXPECT_EQ(Value(On(galaxy_->id, iv::GalaxySprites)[1]).Real(), c.thumbnails ? sNull : sLogo);
+  }
+}
+
 TEST_F(MenuPagesTest, ABigButtonConsumesItsClickSoNoLaterButtonFires) {
   SetMenu(iv::ResumeMode, "Game");
   Page("Menu");

@@ -19,6 +19,7 @@
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "achievement_log.h"
+#include "drawing_states.h"
 #include "instance_create_stand_in.h"
 #include "ui_fixture.h"
 
@@ -227,6 +228,84 @@ TEST_F(MissionResultTest, TheAchievementsUnlockedAreTheOnesOfTheMission) {
   EXPECT_EQ(Screen(iv::BonusText).Text(), "Ghost bonus: ");
 }
 
+// Each clause settled kept and broken by each figure it counts: the bonus, its label and its
+// achievement only when kept.
+TEST_F(MissionResultTest, EachClauseIsKeptOnlyByItsOwnFigures) {
+  const char* const labels[] = {"No alarms bonus: ", "No kills bonus: ", "No crew harmed bonus: ",
+                                "No living witnesses bonus: ", "Ghost bonus: "};
+  const char* const achievements[] = {"ACH_MISSION_SILENCE", "ACH_MISSION_BLOODLESS", "ACH_MISSION_PACIFIST",
+                                      "ACH_MISSION_ENIGMA", "ACH_MISSION_GHOST"};
+  const struct {
+    int clause;
+    double alarms, nonTargetKills, nonTargetKnockouts, witnesses;
+    bool kept;
+  } cases[] = {
+      {1, 0, 1, 1, 1, true},  {1, 1, 0, 0, 0, false}, {2, 1, 0, 1, 1, true},  {2, 0, 1, 0, 0, false},
+      {3, 1, 0, 0, 1, true},  {3, 0, 0, 1, 0, false}, {3, 0, 1, 0, 0, false}, {4, 1, 1, 1, 0, true},
+      {4, 0, 0, 0, 1, false}, {5, 1, 0, 0, 0, true},  {5, 0, 0, 0, 1, false}, {5, 0, 0, 1, 0, false},
+      {5, 0, 1, 0, 0, false},
+  };
+  Mission(iv::Type) = "Deliver";
+  Mission(iv::Difficulty) = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.clause) + (c.kept ? " kept" : " broken") + " " + std::to_string(c.alarms) +
+                 std::to_string(c.nonTargetKills) + std::to_string(c.nonTargetKnockouts) + std::to_string(c.witnesses));
+    Mission(iv::SpecialMissionType) = c.clause;
+    Mission(iv::Alarms) = c.alarms;
+    Mission(iv::NonTargetKills) = c.nonTargetKills;
+    Mission(iv::NonTargetKnockouts) = c.nonTargetKnockouts;
+    Mission(iv::LivingWitnesses) = c.witnesses;
+    On(player_->id, iv::ClausesCompleted) = 0;
+    Open(true);
+    Forget();
+    StepScreen();
+    EXPECT_EQ(Screen(iv::BonusText).Text(), labels[c.clause - 1]);
+    EXPECT_EQ(Screen(iv::BonusPay).Real(), c.kept ? 300 : 0);
+    EXPECT_EQ(Player(iv::ClausesCompleted).Real(), c.kept ? 1 : 0);
+    EXPECT_EQ(achievements_.Raised(),
+              c.kept ? std::vector<std::string>{achievements[c.clause - 1]} : std::vector<std::string>{});
+    host_.Destroy(screen_);
+  }
+}
+
+// The achievements of the mission's kind, each given by its own figures and not by one short.
+TEST_F(MissionResultTest, EachKindsAchievementFollowsItsOwnFigures) {
+  const struct {
+    const char* type;
+    double nonTargetKills, nonTargetKnockouts, witnesses, warzone, boarded;
+    std::vector<std::string> raised;
+  } cases[] = {
+      {"Assassinate", 0, 0, 1, 0, 1, {"ACH_MISSION_ONLY_GUILTY"}},
+      {"Assassinate", 1, 0, 1, 0, 1, {}},
+      {"Assassinate", 0, 1, 1, 0, 1, {}},
+      {"Assassinate", 1, 0, 1, 0, 0, {"ACH_MISSION_OUTSIDE_BOX"}},
+      {"Steal", 0, 0, 0, 0, 1, {"ACH_MISSION_GHOST_THIEF"}},
+      {"Steal", 0, 0, 1, 0, 1, {}},
+      {"Steal", 0, 1, 0, 0, 1, {}},
+      {"Steal", 1, 0, 0, 0, 1, {}},
+      {"Hijack", 1, 1, 1, 1, 1, {"ACH_MISSION_CAREFUL_OWNER"}},
+      {"Hijack", 1, 1, 1, 0, 1, {}},
+      {"Deliver", 0, 0, 0, 1, 0, {}},
+  };
+  Mission(iv::SpecialMissionType) = 0;
+  Mission(iv::Difficulty) = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.nonTargetKills) + std::to_string(c.nonTargetKnockouts) +
+                 std::to_string(c.witnesses) + std::to_string(c.warzone) + std::to_string(c.boarded));
+    Mission(iv::Type) = c.type;
+    Mission(iv::NonTargetKills) = c.nonTargetKills;
+    Mission(iv::NonTargetKnockouts) = c.nonTargetKnockouts;
+    Mission(iv::LivingWitnesses) = c.witnesses;
+    Mission(iv::WarzoneMission) = c.warzone;
+    Mission(iv::PlayerBoardedShip) = c.boarded;
+    Open(true);
+    Forget();
+    StepScreen();
+    EXPECT_EQ(achievements_.Raised(), c.raised);
+    host_.Destroy(screen_);
+  }
+}
+
 TEST_F(MissionResultTest, AClickHeldFromBeforeClosesAtTheFirstStepAfterOneSecond) {
   Open(true);
   host_.MouseDown(1);
@@ -430,6 +509,274 @@ TEST_F(MissionResultTest, TheCompletedPanelCountsThePayAndGrowsTheBar) {
   Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
   lines = Lines(Drawn("draw_text"));
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "New liberation available!"), 1);
+}
+
+// Every rating row, badge and pay line of a completed mission's panel in the colour, font and
+// alignment its rule gives: a zero in gold, a clause's line gold when kept and red when broken, each
+// badge's words over its own box right of the ratings box, a pay line of nothing in red, the "$" in
+// gold, the bar's old part in its blue and the gain in the liberation colour.
+TEST_F(MissionResultTest, EachRowBadgeAndPayLineIsDrawnInItsOwnColours) {
+  const std::string white = "16777215", black = "0", gold = ColourText(Global(gv::Gold).Real()),
+                    red = ColourText(Global(gv::BadRed).Real());
+  ASSERT_NE(gold, red);
+  struct Row {
+    const char* label;
+    const char* value;
+    std::string labelColour, valueColour;
+  };
+  struct Badge {
+    const char* text;
+    std::string textColour, boxColour;
+  };
+  const struct {
+    const char* name;
+    const char* type;
+    double kills, knockouts, witnesses, alarms, injuries, nonTargetKills, nonTargetKnockouts;
+    double noKills, noKnockouts, noWitnesses, noAlarms;
+    std::vector<Row> rows;
+    std::vector<Badge> badges;
+  } cases[] = {
+      {"an assassination, bloodless and silent",
+       "Assassinate", 0, 0, 2, 0, 3, 0, 2, 1, 0, 1, 0,
+       {{"Non-target crew killed:", "0", gold, gold},
+        {"Non-target crew harmed:", "2", white, white},
+        {"Living witnesses:", "2", red, red},
+        {"Alarms:", "0", white, gold},
+        {"Injuries suffered:", "3", white, white}},
+       {{"BLOODLESS", "255", black},
+        {"PACIFIST", ColourText(Global(gv::FriendlyBlue).Real()), black},
+        {"SILENT", ColourText(Global(gv::AppealingGreen).Real()), black}}},
+      {"a capture with a knock-out, no witness, unhurt",
+       "Capture", 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 1,
+       {{"Crew killed:", "0", white, gold},
+        {"Non-target crew harmed:", "0", gold, gold},
+        {"Living witnesses:", "0", white, gold},
+        {"Alarms:", "1", red, red},
+        {"Injuries suffered:", "0", white, gold}},
+       {{"BLOODLESS", "255", black},
+        {"ENIGMA", ColourText(Global(gv::ElectricYellow).Real()), black},
+        {"UNSCATHED", white, black}}},
+      {"a ghost's theft", "Steal", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+       {{"Crew killed:", "0", white, gold},
+        {"Crew harmed:", "0", white, gold},
+        {"Living witnesses:", "0", white, gold},
+        {"Alarms:", "0", white, gold},
+        {"Injuries suffered:", "0", white, gold}},
+       {{"GHOST", black, white},
+        {"GHOST", black, white},
+        {"GHOST", black, white},
+        {"SILENT", ColourText(Global(gv::AppealingGreen).Real()), black},
+        {"UNSCATHED", white, black}}},
+      {"a loud hijack", "Hijack", 1, 0, 1, 2, 1, 0, 0, 1, 0, 0, 0,
+       {{"Crew killed:", "1", red, red},
+        {"Non-target crew harmed:", "0", white, gold},
+        {"Living witnesses:", "1", white, white},
+        {"Alarms:", "2", white, white},
+        {"Injuries suffered:", "1", white, white}},
+       {}},
+  };
+  Mission(iv::Description) = "Take it";
+  Mission(iv::SpecialMissionType) = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mission(iv::Type) = c.type;
+    Mission(iv::Kills) = c.kills;
+    Mission(iv::Knockouts) = c.knockouts;
+    Mission(iv::LivingWitnesses) = c.witnesses;
+    Mission(iv::Alarms) = c.alarms;
+    Mission(iv::TimesInjured) = c.injuries;
+    Mission(iv::NonTargetKills) = c.nonTargetKills;
+    Mission(iv::NonTargetKnockouts) = c.nonTargetKnockouts;
+    Mission(iv::NoKillsClause) = c.noKills;
+    Mission(iv::NoKnockoutsClause) = c.noKnockouts;
+    Mission(iv::NoLivingWitnessesClause) = c.noWitnesses;
+    Mission(iv::NoAlarmsClause) = c.noAlarms;
+    Open(true);
+    StepScreen();
+    // Settled: a bonus line of nothing under the pay.
+    On(screen_->id, iv::BonusText) = "No kills bonus: ";
+    On(screen_->id, iv::BonusPay) = 0;
+    for (int i = 0; i < 60 * 10; ++i) Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+    host_.ClearCalls();
+    Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+    const std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
+    // The title in the mission's green, the other boxes in white, each on black.
+    const StatedDraw title = TheText(draws, "MISSION COMPLETE");
+    EXPECT_EQ(title.colour, ColourText(Global(gv::AppealingGreen).Real()));
+    EXPECT_EQ(DrawBefore(draws, title).colour, black);
+    EXPECT_EQ(TheText(draws, "Take it").colour, white);
+    // The ratings box at seven tenths.
+    const double boxRight = On(screen_->id, iv::RatingsBoxRight).Real();
+    bool ratingsBox = false;
+    for (const StatedDraw& d : draws)
+      if (d.name == "draw_rectangle" && d.Arg(0) == On(screen_->id, iv::RatingsBoxLeft).Real() && d.Arg(2) == boxRight &&
+          d.Arg(3) == On(screen_->id, iv::RatingsBoxBottom).Real()) {
+        ratingsBox = true;
+        EXPECT_EQ(d.colour, black);
+        EXPECT_EQ(d.alpha, "0.70");
+      }
+    EXPECT_TRUE(ratingsBox);
+    std::vector<StatedDraw> ratings, badges;
+    for (const StatedDraw& d : draws) {
+      if (d.name != "draw_text") continue;
+      if (d.font == std::to_string(fBadges)) badges.push_back(d);
+      else if (ratings.size() < 10) ratings.push_back(d);
+    }
+    ASSERT_EQ(ratings.size(), 10u);
+    for (size_t r = 0; r < c.rows.size(); ++r) {
+      SCOPED_TRACE(c.rows[r].label);
+      const StatedDraw& label = ratings[2 * r];
+      const StatedDraw& value = ratings[2 * r + 1];
+      EXPECT_EQ(label.Text(), c.rows[r].label);
+      EXPECT_EQ(value.Text(), c.rows[r].value);
+      EXPECT_EQ(label.colour, c.rows[r].labelColour);
+      EXPECT_EQ(value.colour, c.rows[r].valueColour);
+      EXPECT_EQ(label.font, std::to_string(fInventory));
+      EXPECT_EQ(label.halign, "0");
+      EXPECT_EQ(value.halign, "2");
+      EXPECT_EQ(label.valign, "1");
+      EXPECT_EQ(label.Arg(0), On(screen_->id, iv::RatingsTextLeft).Real());
+      EXPECT_EQ(value.Arg(0), On(screen_->id, iv::RatingsTextRight).Real());
+      EXPECT_EQ(value.Arg(1), label.Arg(1));
+      if (r > 0) {
+        EXPECT_EQ(label.Arg(1) - ratings[2 * r - 2].Arg(1), 30);
+      }
+    }
+    ASSERT_EQ(badges.size(), c.badges.size());
+    for (size_t b = 0; b < badges.size(); ++b) {
+      SCOPED_TRACE(c.badges[b].text);
+      EXPECT_EQ(badges[b].Text(), c.badges[b].text);
+      EXPECT_EQ(badges[b].colour, c.badges[b].textColour);
+      EXPECT_EQ(badges[b].alpha, "1");
+      EXPECT_EQ(badges[b].halign, "0");
+      EXPECT_EQ(badges[b].valign, "1");
+      // Its box ten right of the ratings box, five round the words, three above and below them.
+      const StatedDraw box = DrawBefore(draws, badges[b]);
+      ASSERT_EQ(box.name, "draw_rectangle");
+      EXPECT_EQ(box.colour, c.badges[b].boxColour);
+      const double width = 8.0 * std::string(c.badges[b].text).size();
+      EXPECT_EQ(box.Arg(0), boxRight + 10);
+      EXPECT_EQ(box.Arg(2), boxRight + 10 + 5 + width + 5);
+      EXPECT_EQ(box.Arg(1), badges[b].Arg(1) - 13);
+      EXPECT_EQ(box.Arg(3), badges[b].Arg(1) + 13);
+      EXPECT_EQ(badges[b].Arg(0), boxRight + 15);
+    }
+    // The pay's box black and opaque, two and a half pay lines high and one more for the bonus line.
+    bool payBox = false;
+    for (const StatedDraw& d : draws)
+      if (d.name == "draw_rectangle" && d.Arg(0) == On(screen_->id, iv::RatingsBoxLeft).Real() &&
+          d.Arg(3) - d.Arg(1) == 3.5 * 20) {
+        payBox = true;
+        EXPECT_EQ(d.colour, black);
+        EXPECT_EQ(d.alpha, "1");
+      }
+    EXPECT_TRUE(payBox);
+    // The pay in white, the bonus of nothing in red, the "$" in gold.
+    EXPECT_EQ(TheText(draws, "Pay:").colour, white);
+    EXPECT_EQ(TheText(draws, "1000").colour, white);
+    EXPECT_EQ(TheText(draws, "1000").halign, "2");
+    EXPECT_EQ(TheText(draws, "No kills bonus: ").colour, red);
+    EXPECT_TRUE(TextsDrawn(draws, "Total:").empty());
+    const std::vector<StatedDraw> dollars = TextsDrawn(draws, "$");
+    ASSERT_FALSE(dollars.empty());
+    for (const StatedDraw& d : dollars) EXPECT_EQ(d.colour, gold);
+    host_.Destroy(screen_);
+  }
+}
+
+// The liberation box: its line white until the bar completes a liberation, then in the liberation
+// colour; the bar's part from before in its dark blue, the gain in the liberation colour, each drawn
+// opaque.
+TEST_F(MissionResultTest, TheLiberationBarsPartsAndLineAreDrawnInTheirColours) {
+  for (InstanceSlot s : {iv::Kills, iv::Knockouts, iv::LivingWitnesses, iv::TimesInjured, iv::NoKillsClause,
+                         iv::NoKnockoutsClause, iv::NoLivingWitnessesClause, iv::NoAlarmsClause})
+    Mission(s) = 0;
+  Mission(iv::Description) = "Take it";
+  const std::string liberation = ColourText(Global(gv::LiberationColour).Real());
+  const std::string darkBlue = std::to_string(24 + 110 * 256 + 152 * 65536);
+  for (const double before : {0.25, 0.8}) {
+    SCOPED_TRACE(before);
+    Open(true);
+    StepScreen();
+    On(screen_->id, iv::PreviousLiberationProgress) = before;
+    On(screen_->id, iv::ThisMissionsLiberationProgress) = 0.5;
+    for (int i = 0; i < 60 * 30; ++i) Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+    host_.ClearCalls();
+    Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+    const std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
+    const bool full = before + 0.5 >= 1;
+    const StatedDraw line = TheText(draws, full ? "New liberation available!" : "Liberation progress:");
+    EXPECT_EQ(line.colour, full ? liberation : "16777215");
+    EXPECT_EQ(line.font, std::to_string(fInventory));
+    EXPECT_EQ(line.halign, "0");
+    // The two parts of the bar: the last two rectangles, five high, meeting at the old progress.
+    ASSERT_GE(draws.size(), 2u);
+    std::vector<StatedDraw> bar;
+    for (const StatedDraw& d : draws)
+      if (d.name == "draw_rectangle" && d.Arg(3) - d.Arg(1) == 5) bar.push_back(d);
+    ASSERT_EQ(bar.size(), 2u);
+    const double left = On(screen_->id, iv::RatingsBoxLeft).Real() + 1;
+    const double width = On(screen_->id, iv::RatingsBoxRight).Real() - 1 - left;
+    EXPECT_EQ(bar[0].colour, darkBlue);
+    EXPECT_EQ(bar[0].alpha, "1");
+    EXPECT_DOUBLE_EQ(bar[0].Arg(0), left);
+    EXPECT_NEAR(bar[0].Arg(2), left + before * width, 0.01);
+    EXPECT_EQ(bar[1].colour, liberation);
+    EXPECT_NEAR(bar[1].Arg(0), left + before * width, 0.01);
+    EXPECT_NEAR(bar[1].Arg(2), left + std::min(1.0, before + 0.5) * width, 0.01);
+    // The box under it black and opaque.
+    const StatedDraw box = DrawBefore(draws, line);
+    EXPECT_EQ(box.name, "draw_rectangle");
+    EXPECT_EQ(box.colour, "0");
+    EXPECT_EQ(box.alpha, "1");
+    host_.Destroy(screen_);
+  }
+}
+
+// The title of each kind of ending in its colour; a completed personal mission darkens the whole
+// window behind the panel, fading in as the panel slides.
+TEST_F(MissionResultTest, EachEndingsTitleHasItsColourAndAPersonalOneDarkensTheWindow) {
+  Mission(iv::Description) = "Take it";
+  for (InstanceSlot s : {iv::Kills, iv::Knockouts, iv::TimesInjured, iv::NoKillsClause, iv::NoKnockoutsClause,
+                         iv::NoLivingWitnessesClause, iv::NoAlarmsClause})
+    Mission(s) = 0;
+  const struct {
+    bool completed, personal, defector;
+    const char* title;
+    double colour;
+  } cases[] = {
+      {false, false, false, "MISSION FAILED", Global(gv::BadRed).Real()},
+      {true, false, false, "MISSION COMPLETE", Global(gv::AppealingGreen).Real()},
+      {true, true, false, "PERSONAL MISSION COMPLETE", Global(gv::Gold).Real()},
+      {false, true, false, "PERSONAL MISSION FAILED", Global(gv::BadRed).Real()},
+      {true, true, true, "DEFECTION COMPLETE", Global(gv::Gold).Real()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    Mission(iv::IsPersonalMission) = c.personal ? 1 : 0;
+    On(player_->id, iv::IsChallengeCharacter) = c.defector ? 1 : 0;
+    Open(c.completed);
+    StepScreen();
+    On(screen_->id, iv::SecondsShown) = 0.1;  // a quarter of the way in
+    host_.ClearCalls();
+    Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+    const std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
+    const StatedDraw title = TheText(draws, c.title);
+    EXPECT_EQ(title.colour, ColourText(c.colour));
+    // The message box in the title's colour too.
+    EXPECT_EQ(TheText(draws, Screen(iv::Message).Text()).colour, ColourText(c.colour));
+    ASSERT_FALSE(draws.empty());
+    const StatedDraw& first = draws[0];
+    const bool darkened = first.name == "draw_rectangle" && first.Arg(0) == -100 && first.Arg(1) == -100;
+    EXPECT_EQ(darkened, c.personal && c.completed);
+    if (darkened) {
+      EXPECT_EQ(first.Arg(2), 1440 + 100);
+      EXPECT_EQ(first.Arg(3), 900 + 100);
+      EXPECT_EQ(first.colour, "0");
+      EXPECT_EQ(first.alpha, "0.25");
+    }
+    host_.Destroy(screen_);
+  }
 }
 
 // The liberation box: a black box two pay lines and the bar high; its line a pay line below the

@@ -13,6 +13,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
+#include "drawing_states.h"
 #include "ui_fixture.h"
 
 using namespace game;
@@ -238,6 +239,15 @@ TEST_F(TipStepTest, TheBoxIsDrawnInTheHelpFontUnderItsArrow) {
   EXPECT_EQ(Drawn("draw_text")[0].args, (std::vector<std::string>{"300", "400", "Hello"}));
   ASSERT_FALSE(Drawn("draw_set_colour").empty());
   EXPECT_EQ(Drawn("draw_set_colour").back().args.at(0), std::to_string(static_cast<int>(kGreen)));
+  {
+    // Centred across on its point, hung from its top, opaque; the box under it black.
+    const std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
+    const StatedDraw tip = TheText(draws, "Hello");
+    EXPECT_EQ(tip.halign, "1");
+    EXPECT_EQ(tip.valign, "0");
+    EXPECT_EQ(tip.alpha, "1");
+    EXPECT_EQ(DrawBefore(draws, tip).colour, "0");
+  }
   // No arrow unless the step asked for one.
   On(tips_->id, iv::DrawArrow) = 0;
   ForgetDrawing();
@@ -312,6 +322,12 @@ TEST_F(TipStepTest, TheThrowingModeBoxStandsAtTheRightCentredDownTheScreen) {
   const std::vector<HostCall> fonts = host_.Calls("draw_set_font");
   ASSERT_FALSE(fonts.empty());
   EXPECT_EQ(fonts.back().args.at(0), std::to_string(static_cast<int>(fInventory)));
+  // From the left and top, the box opaque.
+  const std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[0].alpha, "1");
+  EXPECT_EQ(draws[1].halign, "0");
+  EXPECT_EQ(draws[1].valign, "0");
 }
 
 // The change's sound is only marked as played: nothing is heard.

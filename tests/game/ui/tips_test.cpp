@@ -167,6 +167,19 @@ TEST_F(TipsTest, TheListShowsTheListedTipsRowByRowAndScrolls) {
   EXPECT_EQ(alphas[1].args.at(0), "1");
   EXPECT_EQ(std::stod(alphas[2].args.at(0)), 0.5);
   EXPECT_EQ(alphas[3].args.at(0), "1");
+  // Every row white in the help font, from the left.
+  {
+    std::string colour, font, halign;
+    std::vector<std::string> states;
+    for (const HostCall& c : host_.AllCalls()) {
+      if (c.name == "draw_set_colour") colour = c.args.at(0);
+      if (c.name == "draw_set_font") font = c.args.at(0);
+      if (c.name == "draw_set_halign") halign = c.args.at(0);
+      if (c.name == "draw_text") states.push_back(colour + " " + font + " " + halign);
+    }
+    const std::string each = "16777215 " + std::to_string(fHelpText) + " 0";
+    EXPECT_EQ(states, (std::vector<std::string>{each, each, each}));
+  }
 
   const struct {
     int32_t key;

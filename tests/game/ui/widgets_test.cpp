@@ -2,13 +2,17 @@
 // scrolling on a 1440 by 900 GUI layer, with the cursor and the click fed as the mouse gives them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
+#include "game/startup/crash.h"
+#include "drawing_states.h"
 #include "ui_fixture.h"
 
 using namespace game;
@@ -87,6 +91,51 @@ TEST_F(WidgetsTest, ABoxStacksGrowsToItsTextAndIsHoveredStrictlyInside) {
   SetMenu(iv::NextTop, 0);
   OnMenu(qsl_Script_CustomBox, {0, 0, 10, 2, "a#b#c", fMenus, 16777215, 1, 1, 1, 0.5});
   EXPECT_EQ(M(iv::NextTop), 90);
+}
+
+// A box's fill in the background colour given and its outline over it, its words in their colour;
+// without a background only the words; the selection button's chosen row fills in the selection
+// colour, opaque, and the other rows are black at half alpha, both in the inventory's font.
+TEST_F(WidgetsTest, ABoxsFillOutlineAndWordsTakeTheColoursGiven) {
+  OnMenu(qsl_Script_CreateContainer, {0, 0, 100, 100, 10, 10});
+  PointAt(5, 500);
+  SetMenu(iv::NextTop, 0);
+  ForgetDrawing();
+  OnMenu(qsl_Script_CustomBox, {0, 0, 10, 10, "Go", fMenus, 255, 1, 1, 1, 0.5, -1, 0, 65280});
+  std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
+  ASSERT_EQ(draws.size(), 3u);
+  EXPECT_EQ(draws[0].colour, "65280");
+  EXPECT_EQ(draws[0].alpha, "0.50");
+  EXPECT_EQ(draws[0].args.at(4), "0");
+  EXPECT_EQ(draws[1].colour, "65280");
+  EXPECT_EQ(draws[1].alpha, "1");
+  EXPECT_EQ(draws[1].args.at(4), "1");
+  EXPECT_EQ(draws[2].Text(), "Go");
+  EXPECT_EQ(draws[2].colour, "255");
+  EXPECT_EQ(draws[2].alpha, "1");
+  EXPECT_EQ(draws[2].font, std::to_string(fMenus));
+  EXPECT_EQ(draws[2].valign, "1");
+  // No background: the words alone.
+  SetMenu(iv::NextTop, 0);
+  ForgetDrawing();
+  OnMenu(qsl_Script_CustomBox, {0, 0, 10, 10, "Go", fMenus, 255, 0, 1, 1, 0.5});
+  draws = DrawsWithState(host_.AllCalls());
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].Text(), "Go");
+  EXPECT_EQ(draws[0].colour, "255");
+  // The selection button, chosen and not.
+  for (const bool chosen : {true, false}) {
+    SCOPED_TRACE(chosen);
+    SetMenu(iv::NextTop, 0);
+    ForgetDrawing();
+    OnMenu(qsl_Script_ButtonClickedSelection, {0, 0, 10, 10, "Pick", chosen ? 1 : 0});
+    draws = DrawsWithState(host_.AllCalls());
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0].colour, chosen ? ColourText(Value(Global(gv::SelectedColour)).Real()) : "0");
+    EXPECT_EQ(draws[0].alpha, chosen ? "1" : "0.50");
+    EXPECT_EQ(draws[2].colour, "16777215");
+    EXPECT_EQ(draws[2].font, std::to_string(fInventory));
+  }
 }
 
 TEST_F(WidgetsTest, HoverDoublesTheBackgroundUpToOpaqueAndAClickCountsWithTheHudHidden) {
@@ -178,6 +227,16 @@ TEST_F(WidgetsTest, TheTitleDrawsTheLogoAcrossTheColumnAndOpensThePageBelowIt) {
   std::vector<HostCall> blends = Drawn("draw_set_blend_mode");
   ASSERT_FALSE(blends.empty());
   EXPECT_EQ(blends.back().args.at(0), "0");
+  // The logo is added to what lies under it, white at the alpha given, upright.
+  EXPECT_EQ(logo.args.at(6), "0");
+  EXPECT_EQ(logo.args.at(7), "16777215");
+  EXPECT_EQ(logo.args.at(8), "1");
+  BlendsAtSprites at;
+  OnMenu(qsl_Script_DrawLogoAtYWithWidthAndAlpha, {100, 983, 0.5});
+  ASSERT_EQ(BlendsAtSprites::drawn.size(), 1u);
+  EXPECT_EQ(BlendsAtSprites::drawn[0].sprite, sLogo);
+  EXPECT_EQ(BlendsAtSprites::drawn[0].blend, bm_add);
+  EXPECT_EQ(BlendsAtSprites::blend, bm_normal);
 }
 
 // Over the galaxy's map (the camera zoomed out past its least normal zoom) the head hides the whole
@@ -295,6 +354,45 @@ TEST_F(WidgetsTest, SlidersShowWholePercentAndFollowTheHeldClickInTheirRow) {
     EXPECT_DOUBLE_EQ(kept, d.expected) << d.x << "," << d.y;
     host_.MouseUp(1);
     Step();
+  }
+}
+
+// A slider's row: its box in the colour given at the alpha given, the filled part in silver at a
+// quarter of it, its outline in the box's colour and its words in theirs, both opaque; in the row's
+// band the box doubles its alpha (to one at most) and the fill takes half.
+TEST_F(WidgetsTest, ASlidersBoxFillOutlineAndWordsTakeTheirColoursAndAlphas) {
+  OnMenu(qsl_Script_CreateContainer, {0, 0, 100, 100, 10, 10});
+  const struct {
+    double y, boxAlpha;
+    const char* box;
+    const char* fill;
+  } cases[] = {{500, 0.4, "0.40", "0.10"}, {30, 0.4, "0.80", "0.20"}, {30, 0.8, "1", "0.40"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.y << " " << c.boxAlpha);
+    PointAt(5, c.y);
+    Step();
+    SetMenu(iv::NextTop, 0);
+    ForgetDrawing();
+    OnMenu(qsl_Script_SliderBox, {0, 0, 50, 7, "Go", 0.5, fMenus, 255, 1, 1, c.boxAlpha, -1, 0, 65280});
+    const std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
+    ASSERT_EQ(draws.size(), 4u);
+    EXPECT_EQ(draws[0].colour, "65280");
+    EXPECT_EQ(draws[0].alpha, c.box);
+    EXPECT_EQ(draws[0].args.at(4), "0");
+    EXPECT_EQ(draws[1].colour, std::to_string(0xC0C0C0));
+    EXPECT_EQ(draws[1].alpha, c.fill);
+    EXPECT_EQ(draws[1].Arg(0), draws[0].Arg(0));
+    EXPECT_EQ(draws[1].Arg(2), draws[0].Arg(0) + std::round((draws[0].Arg(2) - draws[0].Arg(0)) * 0.5));
+    EXPECT_EQ(draws[2].args, (std::vector<std::string>{draws[0].args[0], draws[0].args[1], draws[0].args[2],
+                                                        draws[0].args[3], "1"}));
+    EXPECT_EQ(draws[2].colour, "65280");
+    EXPECT_EQ(draws[2].alpha, "1");
+    EXPECT_EQ(draws[3].Text(), "Go");
+    EXPECT_EQ(draws[3].colour, "255");
+    EXPECT_EQ(draws[3].alpha, "1");
+    EXPECT_EQ(draws[3].font, std::to_string(fMenus));
+    EXPECT_EQ(draws[3].valign, "1");
+    EXPECT_EQ(draws[3].args.at(3), "20");
   }
 }
 
@@ -426,6 +524,135 @@ TEST_F(WidgetsTest, AnAbsoluteButtonCountsItsRightAndBottomEdgesInside) {
   EXPECT_EQ(Run(qsl_Script_ButtonHovered, {"Play", 100, 100, "big menu button"}).Real(), 0);
   PointAt(100 - 8, 100);
   EXPECT_EQ(Run(qsl_Script_SimpleButtonHovered, {"Play", 100, 100}).Real(), 0);
+}
+
+// Each button's box and words as drawn, at rest and under the cursor: the absolute button's half
+// black fill and opaque black outline round its words in the colour given, centred both ways; the
+// sized button's fill black at rest and white under the cursor, its words always white; the simple
+// button's fill faint at rest and opaque under the cursor, its words white at the caller's
+// horizontal alignment.
+TEST_F(WidgetsTest, EachButtonDrawsItsBoxAndWordsInTheirColours) {
+  const std::string white = "16777215", inventory = std::to_string(fInventory);
+  for (const bool over : {false, true}) {
+    SCOPED_TRACE(over);
+    PointAt(over ? 100 : 500, 100);
+    ForgetDrawing();
+    Run(qsl_Script_AbsoluteButton, {100, 100, "Go", 255, 40, 30});
+    std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0].args, (std::vector<std::string>{"80", "85", "120", "115", "0"}));
+    EXPECT_EQ(draws[0].colour, "0");
+    EXPECT_EQ(draws[0].alpha, "0.50");
+    EXPECT_EQ(draws[1].args, (std::vector<std::string>{"80", "85", "120", "115", "1"}));
+    EXPECT_EQ(draws[1].colour, "0");
+    EXPECT_EQ(draws[1].alpha, "1");
+    EXPECT_EQ(draws[2].args, (std::vector<std::string>{"100", "100", "Go", "-1", "40"}));
+    EXPECT_EQ(draws[2].colour, "255");
+    EXPECT_EQ(draws[2].alpha, "1");
+    EXPECT_EQ(draws[2].halign, "1");
+    EXPECT_EQ(draws[2].valign, "1");
+    EXPECT_EQ(draws[2].font, inventory);
+
+    // "Play" is 32 by 20: 18 round it across, 14 more than half its height above and below.
+    for (const bool big : {false, true}) {
+      SCOPED_TRACE(big);
+      PointAt(over ? 100 : 500, 100);
+      ForgetDrawing();
+      if (big) Run(qsl_Script_ButtonHovered, {"Play", 100, 100, "Big Menu Button"});
+      else Run(qsl_Script_ButtonHovered, {"Play", 100, 100});
+      draws = DrawsWithState(host_.AllCalls());
+      ASSERT_EQ(draws.size(), 2u);
+      EXPECT_EQ(draws[0].args, big ? (std::vector<std::string>{"4", "40", "196", "160", "0"})
+                                   : (std::vector<std::string>{"82", "76", "150", "124", "0"}));
+      EXPECT_EQ(draws[0].colour, over ? white : "0");
+      EXPECT_EQ(draws[0].alpha, "1");
+      EXPECT_EQ(draws[1].args, (std::vector<std::string>{"100", "100", "Play"}));
+      EXPECT_EQ(draws[1].colour, white);
+      EXPECT_EQ(draws[1].alpha, "1");
+      EXPECT_EQ(draws[1].halign, big ? "1" : "0");
+      EXPECT_EQ(draws[1].valign, "1");
+    }
+
+    PointAt(over ? 100 : 500, 100);
+    ForgetDrawing();
+    draw_set_halign(fa_right);  // the caller's alignment
+    Run(qsl_Script_SimpleButtonHovered, {"Play", 100, 100});
+    draws = DrawsWithState(host_.AllCalls());
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].args, (std::vector<std::string>{"92", "86", "140", "114", "0"}));
+    EXPECT_EQ(draws[0].colour, "0");
+    EXPECT_EQ(draws[0].alpha, over ? "1" : "0.40");
+    EXPECT_EQ(draws[1].args, (std::vector<std::string>{"100", "100", "Play"}));
+    EXPECT_EQ(draws[1].colour, white);
+    EXPECT_EQ(draws[1].alpha, "1");
+    EXPECT_EQ(draws[1].halign, "2");
+    EXPECT_EQ(draws[1].valign, "1");
+  }
+}
+
+// A row's text is measured at the rows' line separation in the inventory's font, left-aligned and
+// middled as the row draws it; the retired rows of an older panel report their call as a fault.
+TEST_F(WidgetsTest, ARowsTextIsMeasuredAsTheRowDrawsItAndRetiredRowsReportTheirCall) {
+  Crash_ForgetReportedMessages();  // the report is told afresh in this test
+  ForgetDrawing();
+  EXPECT_EQ(OnMenu(qsl_Script_InventoryListTextHeight, {"a#b#c"}).Real(), 60);
+  const std::vector<HostCall> fonts = host_.Calls("draw_set_font"), valigns = host_.Calls("draw_set_valign"),
+                              haligns = host_.Calls("draw_set_halign");
+  ASSERT_FALSE(fonts.empty());
+  ASSERT_FALSE(valigns.empty());
+  ASSERT_FALSE(haligns.empty());
+  EXPECT_EQ(fonts.back().args.at(0), std::to_string(fInventory));
+  EXPECT_EQ(valigns.back().args.at(0), "1");
+  EXPECT_EQ(haligns.back().args.at(0), "0");
+  // Wrapped at the rows' text width, or the panel's less two margins when asked for the full width.
+  SetMenu(iv::InventoryTextWidth, 250);
+  SetMenu(iv::PanelWidth, 350);
+  SetMenu(iv::Margin, 10);
+  for (const double full : {0.0, 0.5, 1.0}) {  // a flag: only above a half is it set
+    ForgetDrawing();
+    OnMenu(qsl_Script_InventoryListTextHeight, {"a#b", full});
+    const std::vector<HostCall> measures = Drawn("string_height_ext");
+    ASSERT_EQ(measures.size(), 1u) << full;
+    EXPECT_EQ(measures[0].args.at(1), "20") << full;
+    EXPECT_EQ(measures[0].args.at(2), full > 0.5 ? "330" : "250") << full;
+  }
+  for (ScriptFunction retired : {qsl_Script_InventoryListCount, qsl_Script_InventoryListHighlight,
+                                 qsl_Script_InventoryListName}) {
+    const long long before = Crash_ReportCount();
+    OnMenu(retired);
+    EXPECT_EQ(Crash_ReportCount(), before + 1);
+  }
+  EXPECT_EQ(CrashLines("Obsolete"), 1);  // told once, however often it comes
+}
+
+// Where a row's words go and how they are aligned: centred on a centred box, or from its left
+// margin when asked; from a left box's margin, or centred on it when asked. The box is a tenth of
+// the 1440-pixel container wide: 648 to 792 when centred, 0 to 144 from the left.
+TEST_F(WidgetsTest, ARowsWordsStandByTheBoxsPlaceAndTheAlignmentAskedFor) {
+  OnMenu(qsl_Script_CreateContainer, {0, 0, 100, 100, 10, 10});
+  PointAt(5, 500);
+  const struct {
+    double centred, leftInCentred, centredInLeft;
+    const char* x;
+    const char* halign;
+    const char* left;
+  } cases[] = {
+      {1, 0, 0, "720", "1", "648"}, {1, 1, 0, "658", "0", "648"}, {0, 0, 0, "10", "0", "0"},
+      {0, 0, 1, "72", "1", "0"},    {1, 0, 1, "720", "1", "648"}, {0, 1, 0, "10", "0", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.centred << c.leftInCentred << c.centredInLeft);
+    SetMenu(iv::NextTop, 0);
+    ForgetDrawing();
+    OnMenu(qsl_Script_CustomBox, {0, 0, 10, 10, "Go", fMenus, 255, 1, c.centred, 1, 0.5, -1, c.leftInCentred, 0, 0,
+                                  c.centredInLeft});
+    const std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0].args.at(0), c.left);
+    EXPECT_EQ(draws[2].args.at(0), c.x);
+    EXPECT_EQ(draws[2].halign, c.halign);
+    EXPECT_EQ(draws[2].args.at(4), "124");  // the width less two margins
+  }
 }
 
 }  // namespace
