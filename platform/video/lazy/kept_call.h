@@ -119,32 +119,42 @@ struct KeptDraw : DrawRecord {
   int quadCount = 0;
 };
 
-// The epochs a kept call draws into or reads: a few held in place (a call draws into at most four
-// targets and reads the textures of its stages), more only past them.
+// The epochs a kept call draws into or reads: a few held in place (a call draws into one target but
+// for a rare few, and reads the textures of its stages, most often one), more only past them, in a
+// list of their own made then, so that the list takes little room in the call.
 class EpochList {
  public:
   EpochList() = default;
   EpochList(std::initializer_list<int64_t> epochs) {
     for (int64_t e : epochs) push_back(e);
   }
+  EpochList(const EpochList& other) { *this = other; }
+  EpochList(EpochList&&) noexcept = default;
+  EpochList& operator=(const EpochList& other) {
+    if (this == &other) return *this;
+    inPlace_ = other.inPlace_, size_ = other.size_;
+    more_ = other.more_ ? std::make_unique<std::vector<int64_t>>(*other.more_) : nullptr;
+    return *this;
+  }
+  EpochList& operator=(EpochList&&) noexcept = default;
   void push_back(int64_t e) {
-    if (size_ == kInPlace) more_.assign(inPlace_.begin(), inPlace_.end());
+    if (size_ == kInPlace) more_ = std::make_unique<std::vector<int64_t>>(inPlace_.begin(), inPlace_.end());
     if (size_ < kInPlace) inPlace_[size_] = e;
-    else more_.push_back(e);
+    else more_->push_back(e);
     ++size_;
   }
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  const int64_t* begin() const { return size_ > kInPlace ? more_.data() : inPlace_.data(); }
+  const int64_t* begin() const { return size_ > kInPlace ? more_->data() : inPlace_.data(); }
   const int64_t* end() const { return begin() + size_; }
   int64_t operator[](size_t i) const { return begin()[i]; }
   bool Names(int64_t e) const { return std::find(begin(), end(), e) != end(); }
 
  private:
-  static constexpr size_t kInPlace = 6;
+  static constexpr uint32_t kInPlace = 4;
   std::array<int64_t, kInPlace> inPlace_{};
-  std::vector<int64_t> more_;
-  size_t size_ = 0;
+  uint32_t size_ = 0;
+  std::unique_ptr<std::vector<int64_t>> more_;
 };
 
 // A call that only sets state (a render or sampler state, a texture bound, the stage's modulation, a
