@@ -36,7 +36,9 @@ bool Names(const EpochList& epochs, int64_t e) { return epochs.Names(e); }
 // a still picture's course would be weighed by must be counted so by the reuse device in front too
 // (which decides by what reaches the renderer), and says so at its entry. The device runs each hook
 // over the passes that have it only (HookedPasses, made once from this list in its order), so a
-// call costs nothing at a pass with no work there.
+// call costs nothing at a pass with no work there. A run of calls that only set state is no pass's
+// to hand on or follow: it goes as it came (a pass reads what it needs of the state as the calls are
+// kept, and none sets a render or sampler state, a texture or a transform on the inner device).
 const LazyDevice::Pass LazyDevice::kPasses[] = {
     {.name = "what nothing saw left out", .plan = &LazyDevice::WorkOutLive},
     {.name = "a blend that changes nothing", .atDraw = &LazyDevice::LeftOutWhen<Rule_BlendChangesNothing>},
@@ -125,6 +127,7 @@ bool LazyDevice::ViewportCoversWhole(const VideoTexture* target) const {
 }
 
 KeptCall& LazyDevice::Keep(CallKind kind) {
+  openRun_ = nullptr;
   calls_.emplace_back();
   calls_.back().kind = kind;
   return calls_.back();
@@ -132,9 +135,12 @@ KeptCall& LazyDevice::Keep(CallKind kind) {
 
 KeptState& LazyDevice::KeepState(CallKind kind) {
   // It joins the run the last call kept began, if that is one.
-  if (calls_.empty() || calls_.back().kind != CallKind::kStates)
-    Keep(CallKind::kStates).stateAt = static_cast<uint32_t>(states_.size());
-  ++calls_.back().stateCount;
+  if (!openRun_) {
+    KeptCall& run = Keep(CallKind::kStates);
+    run.stateAt = static_cast<uint32_t>(states_.size());
+    openRun_ = &run;
+  }
+  ++openRun_->stateCount;
   KeptState& state = states_.emplace_back();
   state.kind = kind;
   return state;
@@ -189,6 +195,7 @@ void LazyDevice::KeepPixels(KeptCall&& call, bool keepsFullAlpha) {
     if (!Names(call.writes, epoch)) call.reads.push_back(epoch);
   }
   if (touchesDepth) depthUsed_ = true;
+  openRun_ = nullptr;
   calls_.push_back(std::move(call));
   if (keptBytes_ > kMaxKeptBytes || calls_.size() > kMaxKeptCalls) Flush();
 }
@@ -208,6 +215,10 @@ void LazyDevice::NoteOpacity(const DrawFacts* facts, bool keepsFullAlpha) {
 }
 
 bool LazyDevice::HandOnShown(const KeptCall& call, const std::vector<PixelRect>* visible, HandOn& h) {
+  if (call.kind == CallKind::kStates) {  // no pass's (see kPasses)
+    HandOnStates(call);
+    return true;
+  }
   for (const Pass* pass : hooked_.hands) {
     const HandedAs handed = (this->*pass->hands)(call, h);
     if (handed == HandedAs::kNotMine) continue;
@@ -217,8 +228,7 @@ bool LazyDevice::HandOnShown(const KeptCall& call, const std::vector<PixelRect>*
   }
   // What no pass hands on itself goes as it came; a draw within what the passes left of it.
   if (call.kind == CallKind::kDrawUser) return SubmitDraw(call, visible);
-  if (call.kind == CallKind::kStates) HandOnStates(call);
-  else KeptCall_Replay(call, inner_);
+  KeptCall_Replay(call, inner_);
   FollowHandedOn(call);
   return true;
 }
@@ -229,6 +239,8 @@ void LazyDevice::FollowHandedOn(const KeptCall& call) {
 
 void LazyDevice::Submit(size_t end) {
   if (end == 0) return;
+  // The calls after `end` begin a run of their own, if any.
+  openRun_ = nullptr;
   HandOn h;
   h.end = end;
   // The plan's lists take the space the last hand-on's gave back.
@@ -636,6 +648,7 @@ bool LazyDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vide
   call.writes = {CurrentEpoch(dest)};
   call.reads = {CurrentEpoch(source)};
   call.texture = source, call.dest = dest, call.linear = linear;
+  openRun_ = nullptr;
   calls_.push_back(std::move(call));
   return true;
 }

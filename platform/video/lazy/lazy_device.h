@@ -342,6 +342,9 @@ class LazyDevice : public PassThroughDevice {
   std::vector<std::unique_ptr<KeptDraw>> spareDraws_;  // the draws' parts given back, lent again
   // The calls that only set state, and the matrices of the transforms among them, kept the same way.
   std::vector<KeptState> states_;
+  // The run of state calls the last call kept began (null: the last call was no such run), which
+  // the next state call joins.
+  KeptCall* openRun_ = nullptr;
   std::vector<std::array<float, 16>> matrices_;
   // The space a draw's facts project its vertices in, lent to each draw's facts in turn.
   std::vector<CoverPoint> pointsSpace_;
