@@ -128,14 +128,8 @@ class EpochList {
   EpochList(std::initializer_list<int64_t> epochs) {
     for (int64_t e : epochs) push_back(e);
   }
-  EpochList(const EpochList& other) { *this = other; }
+  // Moved with its call, never copied (a kept call is not).
   EpochList(EpochList&&) noexcept = default;
-  EpochList& operator=(const EpochList& other) {
-    if (this == &other) return *this;
-    inPlace_ = other.inPlace_, size_ = other.size_;
-    more_ = other.more_ ? std::make_unique<std::vector<int64_t>>(*other.more_) : nullptr;
-    return *this;
-  }
   EpochList& operator=(EpochList&&) noexcept = default;
   void push_back(int64_t e) {
     if (size_ == kInPlace) more_ = std::make_unique<std::vector<int64_t>>(inPlace_.begin(), inPlace_.end());

@@ -162,7 +162,10 @@ void LazyDevice::HandOnStates(const KeptCall& run) {
 }
 
 std::unique_ptr<KeptDraw> LazyDevice::LendDraw() {
-  if (spareDraws_.empty()) return std::make_unique<KeptDraw>();
+  if (spareDraws_.empty()) {
+    ++drawsMade_;
+    return std::make_unique<KeptDraw>();
+  }
   std::unique_ptr<KeptDraw> draw = std::move(spareDraws_.back());
   spareDraws_.pop_back();
   *draw = KeptDraw{};

@@ -96,6 +96,8 @@ class LazyDevice : public PassThroughDevice {
   size_t EpochsFollowed() const { return epochs_.size(); }
   // The calls that only set state still held in their store: those of the calls still kept.
   size_t StatesHeld() const { return states_.size(); }
+  // The draws' parts (kept_call.h) made since the device was made: the pool lends them again.
+  int64_t DrawsMade() const { return drawsMade_; }
 
   bool Reset(const VideoPresentParams& params) override;
   bool BeginScene() override;
@@ -380,6 +382,7 @@ class LazyDevice : public PassThroughDevice {
           cellsLeftOut_ = 0, piecesWithin_ = 0, partsHidden_ = 0, contentWithin_ = 0, contentLeftOut_ = 0,
           quadsLeftOut_ = 0;
   int64_t clearsWithin_ = 0, clearsLeftOut_ = 0;
+  int64_t drawsMade_ = 0;
   std::optional<Deferred> deferred_;
   std::unordered_map<const VideoTexture*, Handed> handed_;
   ClearContent handedBack_;
