@@ -2269,6 +2269,52 @@ TEST(LazyDevice, ALongRunHoldsOnlyTheStateCallsStillKept) {
   }
 }
 
+// A call that only sets state made after another call is handed on after it, as it was made: the
+// run of state calls before that call is closed by it, whichever kind it is, and by a hand-on.
+TEST(LazyDevice, AStateCallMadeAfterACallIsHandedOnAfterIt) {
+  const VideoVertexLayout layout = RoomVertexLayout();
+  const RoomVertex tri[3] = {{-1, -1, 0.5f, 0xFFFFFFFFu, 0, 0}, {1, -1, 0.5f, 0xFFFFFFFFu, 1, 0}, {0, 1, 0.5f, 0xFFFFFFFFu, 0, 1}};
+  struct Case {
+    const char* what;
+    const char* op;  // the call the inner device records for it
+    std::function<void(LazyDevice&, VideoTexture*, VideoTexture*)> call;
+  } cases[] = {
+      {"a copy", "StretchRect",
+       [](LazyDevice& lazy, VideoTexture* from, VideoTexture* to) {
+         const int whole[4] = {0, 0, kSize, kSize};
+         lazy.StretchRect(from, whole, to, whole, false);
+       }},
+      {"a clear", "Clear", [](LazyDevice& lazy, VideoTexture*, VideoTexture*) { lazy.Clear(VCLEAR_TARGET, 0xFF102030u, 1, 0); }},
+      {"a draw", "DrawUser",
+       [&](LazyDevice& lazy, VideoTexture*, VideoTexture*) { lazy.DrawUser(VPT_TRIANGLELIST, 1, tri, layout); }},
+      {"a viewport", "SetViewport",
+       [](LazyDevice& lazy, VideoTexture*, VideoTexture*) { lazy.SetViewport(0, 0, kSize, kSize, 0, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingDevice inner;
+    LazyDevice lazy(&inner, true, true);
+    SetIdentityTransforms(lazy);
+    SetRoomStates(lazy);
+    VideoTexture* from = lazy.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    VideoTexture* to = lazy.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    BindWhole(lazy, to);
+    // A run of state calls still open when the calls are handed on ends there: the next state
+    // call begins one of its own.
+    lazy.SetRenderState(VRS_LIGHTING, 0);
+    lazy.Flush();
+    inner.ClearCalls();
+    lazy.SetRenderState(VRS_CULLMODE, VCULL_NONE);
+    c.call(lazy, from, to);
+    lazy.SetRenderState(VRS_CULLMODE, VCULL_CCW);
+    lazy.Flush();
+    std::vector<std::string> order;
+    for (const RecordedCall& r : inner.calls)
+      if (r.op == "SetRenderState" || r.op == c.op) order.push_back(r.op);
+    EXPECT_EQ(order, (std::vector<std::string>{"SetRenderState", c.op, "SetRenderState"}));
+  }
+}
+
 // A draw's parts are lent from a pool that the draws handed on, and those left out, give back: a
 // long run, whole frames or a frame late, makes none after its first frames.
 TEST(LazyDevice, ADrawsPartsAreLentAgainFrameAfterFrame) {
