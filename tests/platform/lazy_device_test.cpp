@@ -2336,14 +2336,12 @@ TEST(LazyDevice, ADrawsPartsAreLentAgainFrameAfterFrame) {
     };
     const std::vector<RoomVertex> shown = quad(0x80FF8040u), none = quad(0x00FF8040u);
     std::vector<int64_t> made;
+    lazy.SetViewport(0, 0, w, h, 0, 1);
+    // Each frame begins with a draw, so that a draw is the first call of every hand-on.
     for (int frame = 0; frame < 40; ++frame) {
-      lazy.BeginScene();
-      lazy.SetViewport(0, 0, w, h, 0, 1);
-      lazy.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
       for (int i = 0; i < 3; ++i) lazy.DrawUser(VPT_TRIANGLELIST, 2, shown.data(), layout);
       // Of no alpha, blended by it: left out as it is drawn.
       lazy.DrawUser(VPT_TRIANGLELIST, 2, none.data(), layout);
-      lazy.EndScene();
       lazy.Present();
       made.push_back(lazy.DrawsMade());
     }
