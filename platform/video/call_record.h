@@ -1,8 +1,8 @@
 // A device call as a plain record: which call it is and its arguments, what the caller lent it
 // (vertices and the quads declared with them, texels rows packed, uploaded bytes, constants'
-// registers) copied. The devices that
-// hold calls back before handing them on (lazy/, reuse/) keep these; CallRecord_Replay makes one
+// registers) copied. The reuse device keeps its held calls as these; CallRecord_Replay makes one
 // on a device as it was made. Each argument has its own field, used by the kinds that take it.
+// The lazy device keeps a smaller record of its own (lazy/kept_call.h) under the same kinds.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -541,6 +541,35 @@ TEST(LazyDevice, AnOpaqueQuadOverPartOfItsTargetHidesWhatLayUnderItThere) {
   }
 }
 
+// Only a list of triangles is handed on within what a later cover leaves of it: a copy into the
+// target and a clear of part of it, under the cover as the backdrop is, go whole, and no part of
+// them counts as hidden.
+TEST(LazyDevice, OnlyAListOfTrianglesIsHiddenInPart) {
+  for (const bool copy : {false, true}) {
+    SCOPED_TRACE(copy ? "a copy" : "a part clear");
+    CoverFixture f;
+    VideoTexture* from = copy ? f.lazy.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true) : nullptr;
+    for (auto& v : f.cover) v.x = v.x < 0 ? v.x : 0.5f;
+    const size_t before = f.inner.calls.size();
+    EXPECT_EQ(2, f.SurfaceDrawsDrawn([&](CoverFixture& g) {
+      if (copy) {
+        const int whole[4] = {0, 0, kSize, kSize};
+        g.lazy.StretchRect(from, whole, g.surface, whole, false);
+        return;
+      }
+      g.lazy.SetViewport(0, 0, kSize / 2, kSize, 0, 1);
+      g.lazy.Clear(VCLEAR_TARGET, 0x80FFFFFFu, 1, 0);
+      g.lazy.SetViewport(0, 0, kSize, kSize, 0, 1);
+    }));
+    // The backdrop alone was hidden in part; the copy or the clear was handed on (the surface's
+    // first clear, to the black a fresh target holds, is left out by the clear box).
+    EXPECT_EQ(1, f.lazy.PartsHidden());
+    int handed = 0;
+    for (size_t i = before; i < f.inner.calls.size(); ++i) handed += f.inner.calls[i].op == (copy ? "StretchRect" : "Clear");
+    EXPECT_EQ(1, handed);
+  }
+}
+
 // A surface drawn opaque over a part of it in one frame (a ship's interior), then drawn over the
 // back buffer in the next: the layer under it there is handed on only where the part leaves it.
 TEST(LazyDevice, ASurfaceDrawnOpaqueOverPartOfItHidesWhatIsUnderThatPart) {
@@ -882,6 +911,32 @@ TEST(LazyDevice, AnUploadWaitsOnlyForTheDrawsThatSampleItsTexture) {
   EXPECT_EQ((std::vector<std::string>{"UpdateTexture", "DrawUser", "UpdateTexture"}), order);
 }
 
+
+// An upload held behind a draw that samples its texture is handed on with the texels it was given:
+// a part of the texture, from rows wider than the part, each texel its own.
+TEST(LazyDevice, AKeptUploadHandsOnTheTexelsOfItsPart) {
+  Fixture f;
+  VideoTexture* sampled = f.lazy.CreateTexture(4, 4, VFMT_A8R8G8B8, false);
+  f.lazy.Flush();
+  f.inner.ClearCalls();
+  // Three texels across and two down at (1, 1), from rows of five.
+  uint32_t px[2 * 5];
+  for (uint32_t i = 0; i < 10; ++i) px[i] = 0xFF000000u | (i + 1) * 0x00010203u;
+  f.Draw(sampled);
+  ASSERT_TRUE(f.lazy.UpdateTexture(sampled, 0, 1, 1, 3, 2, px, 5 * 4));
+  EXPECT_EQ(0, f.inner.Count("UpdateTexture"));
+  f.lazy.Flush();
+  ASSERT_EQ(1, f.inner.Count("UpdateTexture"));
+  const auto upload = std::find_if(f.inner.calls.begin(), f.inner.calls.end(),
+                                   [](const RecordedCall& c) { return c.op == "UpdateTexture"; });
+  EXPECT_EQ(std::vector<int64_t>(upload->args.begin() + 1, upload->args.end()), (std::vector<int64_t>{0, 1, 1, 3, 2}));
+  std::vector<uint8_t> want;
+  for (int row = 0; row < 2; ++row) {
+    const auto* from = reinterpret_cast<const uint8_t*>(px + 5 * row);
+    want.insert(want.end(), from, from + 3 * 4);
+  }
+  EXPECT_EQ(upload->data, want);
+}
 
 // A surface cleared and a layer drawn over the whole of it, magnified from one texel of a page
 // (blending by source alpha, the states a room's drawing sets), the surface then read back.
@@ -2226,6 +2281,88 @@ TEST(LazyDevice, ALongRunHoldsOnlyTheStateCallsStillKept) {
     EXPECT_LE(held.back(), wholeFrames ? 0u : 8u);
     lazy.Flush();
     EXPECT_EQ(lazy.StatesHeld(), 0u);
+  }
+}
+
+// A call that only sets state made after another call is handed on after it, as it was made: the
+// run of state calls before that call is closed by it, whichever kind it is, and by a hand-on.
+TEST(LazyDevice, AStateCallMadeAfterACallIsHandedOnAfterIt) {
+  const VideoVertexLayout layout = RoomVertexLayout();
+  const RoomVertex tri[3] = {{-1, -1, 0.5f, 0xFFFFFFFFu, 0, 0}, {1, -1, 0.5f, 0xFFFFFFFFu, 1, 0}, {0, 1, 0.5f, 0xFFFFFFFFu, 0, 1}};
+  struct Case {
+    const char* what;
+    const char* op;  // the call the inner device records for it
+    std::function<void(LazyDevice&, VideoTexture*, VideoTexture*)> call;
+  } cases[] = {
+      {"a copy", "StretchRect",
+       [](LazyDevice& lazy, VideoTexture* from, VideoTexture* to) {
+         const int whole[4] = {0, 0, kSize, kSize};
+         lazy.StretchRect(from, whole, to, whole, false);
+       }},
+      {"a clear", "Clear", [](LazyDevice& lazy, VideoTexture*, VideoTexture*) { lazy.Clear(VCLEAR_TARGET, 0xFF102030u, 1, 0); }},
+      {"a draw", "DrawUser",
+       [&](LazyDevice& lazy, VideoTexture*, VideoTexture*) { lazy.DrawUser(VPT_TRIANGLELIST, 1, tri, layout); }},
+      {"a viewport", "SetViewport",
+       [](LazyDevice& lazy, VideoTexture*, VideoTexture*) { lazy.SetViewport(0, 0, kSize, kSize, 0, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingDevice inner;
+    LazyDevice lazy(&inner, true, true);
+    SetIdentityTransforms(lazy);
+    SetRoomStates(lazy);
+    VideoTexture* from = lazy.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    VideoTexture* to = lazy.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    BindWhole(lazy, to);
+    // A run of state calls still open when the calls are handed on ends there: the next state
+    // call begins one of its own.
+    lazy.SetRenderState(VRS_LIGHTING, 0);
+    lazy.Flush();
+    inner.ClearCalls();
+    lazy.SetRenderState(VRS_CULLMODE, VCULL_NONE);
+    c.call(lazy, from, to);
+    lazy.SetRenderState(VRS_CULLMODE, VCULL_CCW);
+    lazy.Flush();
+    std::vector<std::string> order;
+    for (const RecordedCall& r : inner.calls)
+      if (r.op == "SetRenderState" || r.op == c.op) order.push_back(r.op);
+    EXPECT_EQ(order, (std::vector<std::string>{"SetRenderState", c.op, "SetRenderState"}));
+  }
+}
+
+// A draw's parts are lent from a pool that the draws handed on, and those left out, give back: a
+// long run, whole frames or a frame late, makes none after its first frames.
+TEST(LazyDevice, ADrawsPartsAreLentAgainFrameAfterFrame) {
+  for (const bool wholeFrames : {false, true}) {
+    SCOPED_TRACE(wholeFrames ? "each frame whole" : "a frame late");
+    RecordingDevice inner;
+    LazyDevice lazy(&inner, true, wholeFrames);
+    SetIdentityTransforms(lazy);
+    SetRoomStates(lazy);
+    lazy.SetRenderState(VRS_LIGHTING, 0);
+    lazy.SetRenderState(VRS_FOGENABLE, 0);
+    int w = 0, h = 0;
+    lazy.GetBackBufferSize(&w, &h);
+    const VideoVertexLayout layout = RoomVertexLayout();
+    const auto quad = [](uint32_t colour) {
+      const RoomVertex a{-0.5f, -0.5f, 0.5f, colour, 0, 1}, b{0.5f, -0.5f, 0.5f, colour, 1, 1},
+          c{0.5f, 0.5f, 0.5f, colour, 1, 0}, d{-0.5f, 0.5f, 0.5f, colour, 0, 0};
+      return std::vector<RoomVertex>{a, b, c, a, c, d};
+    };
+    const std::vector<RoomVertex> shown = quad(0x80FF8040u), none = quad(0x00FF8040u);
+    std::vector<int64_t> made;
+    lazy.SetViewport(0, 0, w, h, 0, 1);
+    // Each frame begins with a draw, so that a draw is the first call of every hand-on.
+    for (int frame = 0; frame < 40; ++frame) {
+      for (int i = 0; i < 3; ++i) lazy.DrawUser(VPT_TRIANGLELIST, 2, shown.data(), layout);
+      // Of no alpha, blended by it: left out as it is drawn.
+      lazy.DrawUser(VPT_TRIANGLELIST, 2, none.data(), layout);
+      lazy.Present();
+      made.push_back(lazy.DrawsMade());
+    }
+    EXPECT_EQ(lazy.LeftOut(), 40);
+    EXPECT_GE(made[4], 3);
+    EXPECT_EQ(made.back(), made[4]);
   }
 }
 

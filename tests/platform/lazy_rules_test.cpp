@@ -1155,7 +1155,7 @@ TEST(LazyRules, AQuadOfASurfaceHidesWhatIsUnderThePartsOfItKnownOpaque) {
 // A call's epochs keep their order and every one of them, however many there are: a call reads the
 // textures of all its stages.
 TEST(LazyRules, ACallsEpochsAreKeptInOrderPastTheFewHeldInPlace) {
-  for (int count : {0, 1, 5, 6, 7, 12}) {
+  for (int count : {0, 1, 3, 4, 5, 6, 7, 12}) {
     EpochList list;
     for (int i = 0; i < count; ++i) list.push_back(100 + i);
     ASSERT_EQ(list.size(), size_t(count));

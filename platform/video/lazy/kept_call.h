@@ -1,11 +1,13 @@
-// A call the lazy device keeps until it hands it on: the call's record (call_record.h), the epochs
-// of pixels it draws into and reads, and the marks the rules leave on it. CallRecord_Replay makes
-// the call on a device as it was made; the device itself hands on draws of vertices, which the
-// rules may send within rectangles, through its own path: a draw's vertices and declared quads are
-// not in its record but in the device's one store of the frame's vertices and quads (`vertexAt`,
-// `quadAt`), and the calls that only set state are small records in a store beside it, a run of them
-// one entry of the list (KeptState), so keeping a call makes no allocation of its own once the
-// stores and the list of calls have grown to a frame's size.
+// A call the lazy device keeps until it hands it on: which call it is and the arguments it was made
+// with, the epochs of pixels it draws into and reads, and the marks the rules leave on it.
+// KeptCall_Replay makes the call on a device as it was made; the device itself hands on draws of
+// vertices, which the rules may send within rectangles, through its own path. A call is small: a
+// draw's own parts (its primitives and layout, where its vertices and declared quads lie in the
+// device's one store of the frame's vertices and quads, what the cells' rule made of it) are a
+// KeptDraw beside it, which the device lends from a pool of them, and the calls that only set state
+// are small records in a store beside it, a run of them one entry of the list (KeptState), so
+// keeping a call makes no allocation of its own once the pool, the stores and the list of calls
+// have grown to a frame's size, and walking the frame's calls walks little memory.
 #pragma once
 #include <algorithm>
 #include <array>
@@ -17,6 +19,7 @@
 #include "platform/video/lazy/cover.h"
 #include "platform/video/opacity_mask.h"
 #include "platform/video/call_record.h"
+#include "platform/video/video_device.h"
 
 // What one target holds from one whole clear (or its making) to the next; the draws of an epoch
 // are seen together or not at all.
@@ -105,32 +108,47 @@ struct DrawRecord {
   std::unique_ptr<CellWeighing> weighing;  // weighedLater: what the weighing takes
 };
 
-// The epochs a kept call draws into or reads: a few held in place (a call draws into at most four
-// targets and reads the textures of its stages), more only past them.
+// A draw's own parts, kept beside its call (KeptCall::draw): a draw of vertices' primitives and
+// layout, where its vertices and declared quads lie in the device's store (no quads: none declared)
+// and what the cells' rule made of it; a draw from a vertex buffer uses only the first.
+struct KeptDraw : DrawRecord {
+  int primitiveType = 0, primitiveCount = 0;
+  VideoVertexLayout layout{};
+  size_t vertexAt = 0, vertexBytes = 0;
+  size_t quadAt = 0;
+  int quadCount = 0;
+};
+
+// The epochs a kept call draws into or reads: a few held in place (a call draws into one target but
+// for a rare few, and reads the textures of its stages, most often one), more only past them, in a
+// list of their own made then, so that the list takes little room in the call.
 class EpochList {
  public:
   EpochList() = default;
   EpochList(std::initializer_list<int64_t> epochs) {
     for (int64_t e : epochs) push_back(e);
   }
+  // Moved with its call, never copied (a kept call is not).
+  EpochList(EpochList&&) noexcept = default;
+  EpochList& operator=(EpochList&&) noexcept = default;
   void push_back(int64_t e) {
-    if (size_ == kInPlace) more_.assign(inPlace_.begin(), inPlace_.end());
+    if (size_ == kInPlace) more_ = std::make_unique<std::vector<int64_t>>(inPlace_.begin(), inPlace_.end());
     if (size_ < kInPlace) inPlace_[size_] = e;
-    else more_.push_back(e);
+    else more_->push_back(e);
     ++size_;
   }
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  const int64_t* begin() const { return size_ > kInPlace ? more_.data() : inPlace_.data(); }
+  const int64_t* begin() const { return size_ > kInPlace ? more_->data() : inPlace_.data(); }
   const int64_t* end() const { return begin() + size_; }
   int64_t operator[](size_t i) const { return begin()[i]; }
   bool Names(int64_t e) const { return std::find(begin(), end(), e) != end(); }
 
  private:
-  static constexpr size_t kInPlace = 6;
+  static constexpr uint32_t kInPlace = 4;
   std::array<int64_t, kInPlace> inPlace_{};
-  std::vector<int64_t> more_;
-  size_t size_ = 0;
+  uint32_t size_ = 0;
+  std::unique_ptr<std::vector<int64_t>> more_;
 };
 
 // A call that only sets state (a render or sampler state, a texture bound, the stage's modulation, a
@@ -146,33 +164,50 @@ struct KeptState {
   uint32_t matrixAt = 0;  // a transform's matrix, in the device's store of them
 };
 
-// The call itself (call_record.h), and what the device and its rules keep with it.
-struct KeptCall : CallRecord {
-  uint32_t calledColour = 0;  // a clear's colour as called, before a layer folded into it
-
+// The call itself, and what the device and its rules keep with it. Each argument has its own
+// field, used by the kinds that take it (as CallRecord's, of the kinds this device keeps whole: the
+// calls that only set state are KeptState records, a draw's own parts its KeptDraw).
+struct KeptCall {
+  CallKind kind = CallKind::kBeginScene;
   // What it does to pixels.
   enum class Reach : uint8_t { kAlways, kPixels, kPresent };
   Reach reach = Reach::kAlways;
+  // The rules' marks.
+  bool direct = false;    // the surface copy left out: handed on with the surface's place taken by the back buffer
+  bool skip = false;      // left out: the back buffer's pixels it drew are drawn over unseen
+  bool hideable = false;  // a list of triangles, which can be handed on within rectangles
+  bool boxKnown = false;  // a draw into the back buffer: the pixels it may touch
+  bool hasFrom = false, hasTo = false, linear = false;  // a copy's
+  int slot = 0;        // a render target's slot
+  int lightIndex = 0;  // a light set
+  int level = 0;       // an upload's level
+  int byteOffset = 0;  // into a vertex buffer: where an upload or a draw starts
+  uint32_t flags = 0, colour = 0, stencil = 0;  // a clear's
+  uint32_t calledColour = 0;  // a clear's colour as called, before a layer folded into it
+  float z = 1;                                  // a clear's
+  float minZ = 0, maxZ = 1;   // a viewport's
+  std::array<int, 4> rect{};  // a viewport's or an upload's x, y, width and height
+  VideoTexture* texture = nullptr;  // bound, owning depth, copied from, updated or destroyed
+  VideoTexture* dest = nullptr;     // a copy's destination
+  VideoVertexBuffer* buffer = nullptr;
+  VideoShader* shader = nullptr;
+  std::array<int, 4> from{}, to{};  // a copy's rectangles, when given
+  std::shared_ptr<const VideoLight> light;
+  std::shared_ptr<const VideoMaterial> material;
+  std::shared_ptr<const VideoShaderConstant> constant;
+  std::vector<uint8_t> bytes;  // texels' rows packed, uploaded bytes, constants' registers
+
   EpochList writes;  // the epochs a pixel call draws into
   EpochList reads;   // and those it reads (not its own)
 
-  // A draw's own: what the rules made of its cells, and where its vertices and declared quads lie in
-  // the device's store (no quads: none declared).
-  DrawRecord draw;
-  size_t vertexAt = 0, vertexBytes = 0;
-  size_t quadAt = 0;
-  int quadCount = 0;
+  // A draw's own parts (kDrawUser, kDrawVertexBuffer), lent by the device.
+  std::unique_ptr<KeptDraw> draw;
   // A run of calls that only set state (kStates): where they lie in the device's store of them.
-  size_t stateAt = 0, stateCount = 0;
+  uint32_t stateAt = 0, stateCount = 0;
 
-  // The rules' marks.
-  bool boxKnown = false;   // a draw into the back buffer: the pixels it may touch
-  PixelRect box{};
+  PixelRect box{};                // boxKnown: the pixels of the back buffer it may touch
   std::vector<PixelRect> pieces;  // and the parts of the box it may touch (empty: the whole box)
-  bool direct = false;     // the surface copy left out: handed on with the surface's place taken by the back buffer
-  bool skip = false;       // left out: the back buffer's pixels it drew are drawn over unseen
-  bool hideable = false;   // a list of triangles, which can be handed on within rectangles
-  PixelRect area{};        // its one target's whole, once a later draw hides part of it
+  PixelRect area{};               // its one target's whole, once a later draw hides part of it
   std::vector<PixelRect> hidden;  // the parts later opaque draws hide before anything reads them
 };
 
@@ -193,7 +228,6 @@ class KeptCalls {
   KeptCall& operator[](size_t i) { return slots_[(head_ + i) & (capacity_ - 1)]; }
   const KeptCall& operator[](size_t i) const { return slots_[(head_ + i) & (capacity_ - 1)]; }
   KeptCall& back() { return (*this)[size_ - 1]; }
-  const KeptCall& back() const { return (*this)[size_ - 1]; }
   KeptCall& emplace_back() {
     Room();
     KeptCall* call = std::construct_at(&slots_[(head_ + size_) & (capacity_ - 1)]);
@@ -230,5 +264,8 @@ class KeptCalls {
   size_t head_ = 0, size_ = 0;
 };
 
+// Makes a call kept whole (not a draw of vertices, nor a run of state calls) on `device` as it was
+// made.
+void KeptCall_Replay(const KeptCall& call, VideoDevice* device);
 // What is still done when a call's pixels are left out: a clear still clears depth and stencil.
 void KeptCall_ReplayUnseen(const KeptCall& call, VideoDevice* device);

@@ -36,7 +36,9 @@ bool Names(const EpochList& epochs, int64_t e) { return epochs.Names(e); }
 // a still picture's course would be weighed by must be counted so by the reuse device in front too
 // (which decides by what reaches the renderer), and says so at its entry. The device runs each hook
 // over the passes that have it only (HookedPasses, made once from this list in its order), so a
-// call costs nothing at a pass with no work there.
+// call costs nothing at a pass with no work there. A run of calls that only set state is no pass's
+// to hand on or follow: it goes as it came (a pass reads what it needs of the state as the calls are
+// kept, and none sets a render or sampler state, a texture or a transform on the inner device).
 const LazyDevice::Pass LazyDevice::kPasses[] = {
     {.name = "what nothing saw left out", .plan = &LazyDevice::WorkOutLive},
     {.name = "a blend that changes nothing", .atDraw = &LazyDevice::LeftOutWhen<Rule_BlendChangesNothing>},
@@ -125,6 +127,7 @@ bool LazyDevice::ViewportCoversWhole(const VideoTexture* target) const {
 }
 
 KeptCall& LazyDevice::Keep(CallKind kind) {
+  openRun_ = nullptr;
   calls_.emplace_back();
   calls_.back().kind = kind;
   return calls_.back();
@@ -132,8 +135,12 @@ KeptCall& LazyDevice::Keep(CallKind kind) {
 
 KeptState& LazyDevice::KeepState(CallKind kind) {
   // It joins the run the last call kept began, if that is one.
-  if (calls_.empty() || calls_.back().kind != CallKind::kStates) Keep(CallKind::kStates).stateAt = states_.size();
-  ++calls_.back().stateCount;
+  if (!openRun_) {
+    KeptCall& run = Keep(CallKind::kStates);
+    run.stateAt = static_cast<uint32_t>(states_.size());
+    openRun_ = &run;
+  }
+  ++openRun_->stateCount;
   KeptState& state = states_.emplace_back();
   state.kind = kind;
   return state;
@@ -154,7 +161,18 @@ void LazyDevice::HandOnStates(const KeptCall& run) {
   }
 }
 
-void LazyDevice::KeepPixels(KeptCall call, bool keepsFullAlpha) {
+std::unique_ptr<KeptDraw> LazyDevice::LendDraw() {
+  if (spareDraws_.empty()) {
+    ++drawsMade_;
+    return std::make_unique<KeptDraw>();
+  }
+  std::unique_ptr<KeptDraw> draw = std::move(spareDraws_.back());
+  spareDraws_.pop_back();
+  *draw = KeptDraw{};
+  return draw;
+}
+
+void LazyDevice::KeepPixels(KeptCall&& call, bool keepsFullAlpha) {
   call.reach = Reach::kPixels;
   const bool touchesDepth = renderStates_.DepthTested() || renderStates_.StencilTested();
   for (int slot = 0; slot < 4; ++slot) {
@@ -180,6 +198,7 @@ void LazyDevice::KeepPixels(KeptCall call, bool keepsFullAlpha) {
     if (!Names(call.writes, epoch)) call.reads.push_back(epoch);
   }
   if (touchesDepth) depthUsed_ = true;
+  openRun_ = nullptr;
   calls_.push_back(std::move(call));
   if (keptBytes_ > kMaxKeptBytes || calls_.size() > kMaxKeptCalls) Flush();
 }
@@ -199,6 +218,10 @@ void LazyDevice::NoteOpacity(const DrawFacts* facts, bool keepsFullAlpha) {
 }
 
 bool LazyDevice::HandOnShown(const KeptCall& call, const std::vector<PixelRect>* visible, HandOn& h) {
+  if (call.kind == CallKind::kStates) {  // no pass's (see kPasses)
+    HandOnStates(call);
+    return true;
+  }
   for (const Pass* pass : hooked_.hands) {
     const HandedAs handed = (this->*pass->hands)(call, h);
     if (handed == HandedAs::kNotMine) continue;
@@ -208,8 +231,7 @@ bool LazyDevice::HandOnShown(const KeptCall& call, const std::vector<PixelRect>*
   }
   // What no pass hands on itself goes as it came; a draw within what the passes left of it.
   if (call.kind == CallKind::kDrawUser) return SubmitDraw(call, visible);
-  if (call.kind == CallKind::kStates) HandOnStates(call);
-  else CallRecord_Replay(call, inner_);
+  KeptCall_Replay(call, inner_);
   FollowHandedOn(call);
   return true;
 }
@@ -220,6 +242,8 @@ void LazyDevice::FollowHandedOn(const KeptCall& call) {
 
 void LazyDevice::Submit(size_t end) {
   if (end == 0) return;
+  // The calls after `end` begin a run of their own, if any.
+  openRun_ = nullptr;
   HandOn h;
   h.end = end;
   // The plan's lists take the space the last hand-on's gave back.
@@ -266,17 +290,20 @@ void LazyDevice::ForgetOldEpochs() {
 }
 
 void LazyDevice::DropHandedOn(size_t end) {
+  // The draws' parts go back to the pool, for the draws of the frames after.
+  for (size_t i = 0; i < end; ++i)
+    if (calls_[i].draw) spareDraws_.push_back(std::move(calls_[i].draw));
   calls_.DropFront(end);
   // Draws are stored in the order they are kept, so the first draw left starts what is still named.
   size_t vertexBase = vertices_.size(), quadBase = declared_.size();
   for (size_t i = 0; i < calls_.size(); ++i) {
     const KeptCall& call = calls_[i];
     if (call.kind != CallKind::kDrawUser) continue;
-    vertexBase = std::min(vertexBase, call.vertexAt);
-    if (call.quadCount) quadBase = std::min(quadBase, call.quadAt);
+    vertexBase = std::min(vertexBase, call.draw->vertexAt);
+    if (call.draw->quadCount) quadBase = std::min(quadBase, call.draw->quadAt);
   }
   // And so are the runs of state calls, and the matrices of their transforms.
-  size_t stateBase = states_.size();
+  uint32_t stateBase = static_cast<uint32_t>(states_.size());
   for (size_t i = 0; i < calls_.size(); ++i)
     if (calls_[i].kind == CallKind::kStates) stateBase = std::min(stateBase, calls_[i].stateAt);
   uint32_t matrixBase = static_cast<uint32_t>(matrices_.size());
@@ -292,15 +319,15 @@ void LazyDevice::DropHandedOn(size_t end) {
     KeptCall& call = calls_[i];
     if (call.kind == CallKind::kStates) call.stateAt -= stateBase;
     if (call.kind != CallKind::kDrawUser) continue;
-    call.vertexAt -= vertexBase;
-    if (call.quadCount) call.quadAt -= quadBase;
+    call.draw->vertexAt -= vertexBase;
+    if (call.draw->quadCount) call.draw->quadAt -= quadBase;
   }
 }
 
-const DrawQuads* LazyDevice::QuadsOf(const KeptCall& call, DrawQuads* view) const {
-  if (!call.quadCount) return nullptr;
+const DrawQuads* LazyDevice::QuadsOf(const KeptDraw& draw, DrawQuads* view) const {
+  if (!draw.quadCount) return nullptr;
   // Only a readable declaration is kept (DrawUser): vetted.
-  *view = {declared_.data() + call.quadAt, call.quadCount, true};
+  *view = {declared_.data() + draw.quadAt, draw.quadCount, true};
   return view;
 }
 
@@ -624,6 +651,7 @@ bool LazyDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vide
   call.writes = {CurrentEpoch(dest)};
   call.reads = {CurrentEpoch(source)};
   call.texture = source, call.dest = dest, call.linear = linear;
+  openRun_ = nullptr;
   calls_.push_back(std::move(call));
   return true;
 }
@@ -690,17 +718,27 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   if (n <= 0 || !vertices || layout.stride <= 0) return false;
   KeptCall call;
   call.kind = CallKind::kDrawUser;
-  call.vertexAt = vertices_.size(), call.vertexBytes = static_cast<size_t>(n) * layout.stride;
+  call.draw = LendDraw();
+  KeptDraw& draw = *call.draw;
+  // A draw left out by a pass gives its part back to the pool.
+  struct Lent {
+    KeptCall& call;
+    LazyDevice* device;
+    ~Lent() {
+      if (call.draw) device->spareDraws_.push_back(std::move(call.draw));
+    }
+  } lent{call, this};
+  draw.vertexAt = vertices_.size(), draw.vertexBytes = static_cast<size_t>(n) * layout.stride;
   const auto* from = static_cast<const uint8_t*>(vertices);
-  vertices_.insert(vertices_.end(), from, from + call.vertexBytes);
-  call.primitiveType = primitiveType, call.primitiveCount = primitiveCount, call.layout = layout;
+  vertices_.insert(vertices_.end(), from, from + draw.vertexBytes);
+  draw.primitiveType = primitiveType, draw.primitiveCount = primitiveCount, draw.layout = layout;
   if (QuadFacts_Readable(quads, n)) {
-    call.quadAt = declared_.size(), call.quadCount = quads->count;
+    draw.quadAt = declared_.size(), draw.quadCount = quads->count;
     declared_.insert(declared_.end(), quads->quads, quads->quads + quads->count);
   }
   DrawStep step{{}, &call};
-  if (quads && call.quadCount) step.faded = quads->faded;
-  step.facts = FactsOf(primitiveType, n, VerticesOf(call), layout, QuadsOf(call, &step.declared));
+  if (quads && draw.quadCount) step.faded = quads->faded;
+  step.facts = FactsOf(primitiveType, n, VerticesOf(draw), layout, QuadsOf(draw, &step.declared));
   // The space the facts project the vertices in is the device's, given back however the draw ends.
   step.facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
   struct GiveBack {
@@ -716,12 +754,12 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     if (pass->counted) ++(this->*pass->counted);
     return true;
   }
-  keptBytes_ += call.vertexBytes + (call.draw.cells == Cells::kWithin ? call.draw.cellRects.size() : 0) * sizeof(PixelRect);
+  keptBytes_ += draw.vertexBytes + (draw.cells == Cells::kWithin ? draw.cellRects.size() : 0) * sizeof(PixelRect);
   NoteOpacity(&facts, KeepsFullAlpha());
   PixelRect touched{};
   const bool boxed = !facts.moreTargets && Rule_TouchedBox(facts, &touched);
   NoteContent(boxed ? &touched : nullptr);
-  call.draw.touchedKnown = boxed, call.draw.touched = touched;
+  draw.touchedKnown = boxed, draw.touched = touched;
   KeepPixels(std::move(call), KeepsFullAlpha());
   // (A kept call past the bound submits everything at once, this draw with it.)
   if (calls_.empty()) return true;
@@ -732,18 +770,18 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
 }
 
 bool LazyDevice::SubmitDraw(const KeptCall& call, const std::vector<PixelRect>* visible) {
-  const DrawRecord& draw = call.draw;
+  const KeptDraw& draw = *call.draw;
   if (draw.piecesWithin) ++piecesWithin_;
   const std::vector<std::array<int, 4>>* within = &draw.cellRects;
   Cells cells = draw.cells;
   std::vector<std::array<int, 4>> pieceRects;
   if (draw.weighedLater) {
     const CellWeighing& w = *draw.weighing;
-    const int n = static_cast<int>(call.vertexBytes / static_cast<size_t>(call.layout.stride));
+    const int n = static_cast<int>(draw.vertexBytes / static_cast<size_t>(draw.layout.stride));
     bool piecesWithin = quads_ == Quads::kWithin;
     DrawQuads declared;
-    cells = CellCoverage_Weigh(w, w.projected, w.points, w.ws, VerticesOf(call), n, call.layout, &pieceRects,
-                               &piecesWithin, QuadsOf(call, &declared));
+    cells = CellCoverage_Weigh(w, w.projected, w.points, w.ws, VerticesOf(draw), n, draw.layout, &pieceRects,
+                               &piecesWithin, QuadsOf(draw, &declared));
     within = &pieceRects;
     if (cells == Cells::kNone) {  // no piece of any quad may change a pixel: nothing to draw after all
       if (piecesWithin) ++piecesWithin_;
@@ -757,7 +795,7 @@ bool LazyDevice::SubmitDraw(const KeptCall& call, const std::vector<PixelRect>* 
   if (cells == Cells::kWithin) ++(draw.inContent ? contentWithin_ : drawsWithinCells_);
   const std::vector<PixelRect>* rects = cells == Cells::kWithin ? within : nullptr;
   DrawQuads declared;
-  if (!DrawSubmitted(call.primitiveType, call.primitiveCount, VerticesOf(call), call.layout, QuadsOf(call, &declared),
+  if (!DrawSubmitted(draw.primitiveType, draw.primitiveCount, VerticesOf(draw), draw.layout, QuadsOf(draw, &declared),
                      rects, visible))
     return false;
   // Whatever the draw went within, it touched nothing outside its box, nor outside the rectangles
@@ -812,7 +850,8 @@ bool LazyDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVe
   KeptCall call;
   call.kind = CallKind::kDrawVertexBuffer;
   call.buffer = buffer, call.byteOffset = byteOffset;
-  call.primitiveType = primitiveType, call.primitiveCount = primitiveCount, call.layout = layout;
+  call.draw = LendDraw();
+  call.draw->primitiveType = primitiveType, call.draw->primitiveCount = primitiveCount, call.draw->layout = layout;
   NoteContent(nullptr);
   KeepPixels(std::move(call), KeepsFullAlpha());
   return true;

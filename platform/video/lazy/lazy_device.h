@@ -96,6 +96,8 @@ class LazyDevice : public PassThroughDevice {
   size_t EpochsFollowed() const { return epochs_.size(); }
   // The calls that only set state still held in their store: those of the calls still kept.
   size_t StatesHeld() const { return states_.size(); }
+  // The draws' parts (kept_call.h) made since the device was made: the pool lends them again.
+  int64_t DrawsMade() const { return drawsMade_; }
 
   bool Reset(const VideoPresentParams& params) override;
   bool BeginScene() override;
@@ -154,7 +156,9 @@ class LazyDevice : public PassThroughDevice {
   void HandOnStates(const KeptCall& run);
   // Keeps a call that draws into the bound targets, reading the bound textures.
   // keepsFullAlpha: the call leaves an alpha of one at one wherever it draws.
-  void KeepPixels(KeptCall call, bool keepsFullAlpha = false);
+  void KeepPixels(KeptCall&& call, bool keepsFullAlpha = false);
+  // A draw's part (kept_call.h), from the pool of those the calls handed on gave back.
+  std::unique_ptr<KeptDraw> LendDraw();
   // Keeps the opacity of the render targets bound over a call about to be kept into them: of the
   // draw of vertices whose facts are given, else of a call not followed (rule_covered_later.cpp).
   void NoteOpacity(const DrawFacts* facts, bool keepsFullAlpha);
@@ -258,8 +262,8 @@ class LazyDevice : public PassThroughDevice {
   bool FindBackPieces(DrawStep& step);
   void MarkBackPieces(DrawStep& step);
   // A kept draw's vertices, and the quads declared with it (null: none) as `view` shows them.
-  const uint8_t* VerticesOf(const KeptCall& call) const { return vertices_.data() + call.vertexAt; }
-  const DrawQuads* QuadsOf(const KeptCall& call, DrawQuads* view) const;
+  const uint8_t* VerticesOf(const KeptDraw& draw) const { return vertices_.data() + draw.vertexAt; }
+  const DrawQuads* QuadsOf(const KeptDraw& draw, DrawQuads* view) const;
   // After the calls before `end` are handed on: the store keeps only what the calls left name.
   void DropHandedOn(size_t end);
   // Submits a kept draw of vertices, within what later draws leave `visible` of its target when
@@ -337,8 +341,12 @@ class LazyDevice : public PassThroughDevice {
   std::vector<size_t> planDirect_, planSkip_;  // the space of the surface copy's plan, lent to each hand-on
   std::vector<uint8_t> vertices_;
   std::vector<QuadFacts> declared_;
+  std::vector<std::unique_ptr<KeptDraw>> spareDraws_;  // the draws' parts given back, lent again
   // The calls that only set state, and the matrices of the transforms among them, kept the same way.
   std::vector<KeptState> states_;
+  // The run of state calls the last call kept began (null: the last call was no such run), which
+  // the next state call joins.
+  KeptCall* openRun_ = nullptr;
   std::vector<std::array<float, 16>> matrices_;
   // The space a draw's facts project its vertices in, lent to each draw's facts in turn.
   std::vector<CoverPoint> pointsSpace_;
@@ -374,6 +382,7 @@ class LazyDevice : public PassThroughDevice {
           cellsLeftOut_ = 0, piecesWithin_ = 0, partsHidden_ = 0, contentWithin_ = 0, contentLeftOut_ = 0,
           quadsLeftOut_ = 0;
   int64_t clearsWithin_ = 0, clearsLeftOut_ = 0;
+  int64_t drawsMade_ = 0;
   std::optional<Deferred> deferred_;
   std::unordered_map<const VideoTexture*, Handed> handed_;
   ClearContent handedBack_;

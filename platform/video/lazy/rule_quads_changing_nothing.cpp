@@ -27,7 +27,7 @@ bool LazyDevice::LeaveOutQuads(DrawStep& step) {
                          : Rule_QuadsChangingNothing(step.facts, &nothing);
   if (none == 0) return true;
   quadsLeftOut_ += none;
-  KeptCall& call = *step.call;
+  KeptDraw& call = *step.call->draw;
   const int quads = static_cast<int>(nothing.size());
   if (none == quads) return false;  // (the blend rule before takes such a draw whole)
   // The list goes on without them, the quads declared with it as it now is: stored after the whole

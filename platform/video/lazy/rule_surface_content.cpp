@@ -154,7 +154,7 @@ bool Rule_SurfaceContent(const DrawFacts& f, PixelRect* out) {
 // The device's part: the draw goes within the content, or is left out.
 bool LazyDevice::KeepToContent(DrawStep& step) {
   PixelRect content{};
-  DrawRecord& draw = step.call->draw;
+  DrawRecord& draw = *step.call->draw;
   if (draw.cells != Cells::kWhole || !Rule_SurfaceContent(step.facts, &content)) return true;
   if (Rect_IsEmpty(content)) return false;
   draw.cells = Cells::kWithin;

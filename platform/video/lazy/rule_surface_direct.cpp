@@ -197,7 +197,7 @@ bool LazyDevice::FindBackPieces(DrawStep& step) {
   // A game's program may put the vertices anywhere: only the built-in ones follow the transforms.
   step.boxKnown =
       !shader_ && !targets_[0] && !targets_[1] && !targets_[2] && !targets_[3] && BackBox(step.facts, &step.box);
-  const DrawRecord& draw = step.call->draw;
+  const DrawRecord& draw = *step.call->draw;
   if (draw.cells == Cells::kWithin) {
     // What is drawn lies within the rectangles too.
     step.box = Rect_Common(step.box, Region_Bounds(draw.cellRects));

@@ -58,7 +58,7 @@ bool Rule_WithinPays(const PixelRect& box, const std::vector<PixelRect>& rects, 
 bool LazyDevice::WeighCells(DrawStep& step) {
   const DrawFacts& facts = step.facts;
   KeptCall* call = step.call;
-  DrawRecord& draw = call->draw;
+  KeptDraw& draw = *call->draw;
   CellWeighing weighing;
   if (!Rule_CellsWeighing(facts, &weighing)) return true;
   // Only a list that may hold a quad of one colour is weighed in pieces (see quad_pieces.cpp), and
@@ -66,7 +66,7 @@ bool LazyDevice::WeighCells(DrawStep& step) {
   // its present, so there its quads are weighed at once, in one pass with the cells; a host that
   // submits its frames a frame late leaves most of its draws out, so there such a list is weighed,
   // cells and pieces in one pass, only when it is submitted.
-  const VideoVertexLayout& layout = call->layout;
+  const VideoVertexLayout& layout = draw.layout;
   const bool piecesLayout = facts.count >= 6 && CellCoverage_PiecesLayout(weighing, layout);
   if (piecesLayout && !wholeFrames_) {
     draw.weighedLater = true;
@@ -76,7 +76,7 @@ bool LazyDevice::WeighCells(DrawStep& step) {
     return true;
   }
   bool within = piecesLayout && quads_ == Quads::kWithin;
-  draw.cells = CellCoverage_Weigh(weighing, facts.Project(), facts.Points(), facts.Ws(), VerticesOf(*call), facts.count,
+  draw.cells = CellCoverage_Weigh(weighing, facts.Project(), facts.Points(), facts.Ws(), VerticesOf(draw), facts.count,
                                   layout, &draw.cellRects, &within, facts.quads);
   draw.piecesWithin = within;
   if (PixelRect box; draw.cells == Cells::kWithin && Rule_TouchedBox(facts, &box) &&
