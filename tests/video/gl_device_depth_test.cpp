@@ -19,6 +19,7 @@ struct DepthStep {
   int x = 0, y = 0, w = 64, h = 64;  // clear: the viewport
   uint32_t flags = 0;                // clear: VCLEAR_* bits
   float z = 1.0f;                    // clear value, or the quad's depth
+  float minZ = 0, maxZ = 1;          // draw: the viewport's depth range the quad's depth lands in
   uint32_t stencil = 0;              // clear value, or the stencil reference
   bool depthTest = false, stencilTest = false;
   bool onTarget = false;             // kTarget: draw into the render target (with its own depth) or not
@@ -44,6 +45,11 @@ DepthStep DrawStep(float z, bool depthTest, bool stencilTest = false, uint32_t r
   s.depthTest = depthTest;
   s.stencilTest = stencilTest;
   s.stencil = reference;
+  return s;
+}
+DepthStep RangedDrawStep(float z, float minZ, float maxZ) {
+  DepthStep s = DrawStep(z, true);
+  s.minZ = minZ, s.maxZ = maxZ;
   return s;
 }
 DepthStep TargetStep(bool onTarget) {
@@ -77,6 +83,10 @@ TEST(GLDevice, DepthAndStencilClearsReachLaterTests) {
       {"drawing without the test leaves the clear owed",
        {ClearStep(kAll, 0.4f), DrawStep(0.9f, false), ClearStep(VCLEAR_TARGET, 0), DrawStep(0.6f, true)},
        kBlack, kBlack},
+      {"a depth range of 0.5 to 1 puts a quad at 0 behind a clear to 0.4",
+       {ClearStep(kAll, 0.4f), RangedDrawStep(0.0f, 0.5f, 1.0f)}, kBlack, kBlack},
+      {"a depth range of 0 to 0.5 brings a quad at 0.9 before a clear to 0.5",
+       {ClearStep(kAll, 0.5f), RangedDrawStep(0.9f, 0.0f, 0.5f)}, kRed, kRed},
       {"stencil cleared to 1 passes an equal test",
        {ClearStep(kAll, 1.0f, 1), DrawStep(0.5f, false, true, 1)}, kRed, kRed},
       {"a stencil clear alone keeps the depth clear",
@@ -125,10 +135,12 @@ TEST(GLDevice, DepthAndStencilClearsReachLaterTests) {
           dev->SetRenderState(VRS_ZENABLE, s.depthTest ? 1 : 0);
           dev->SetRenderState(VRS_STENCILENABLE, s.stencilTest ? 1 : 0);
           dev->SetRenderState(VRS_STENCILREF, s.stencil);
+          dev->SetViewport(0, 0, 64, 64, s.minZ, s.maxZ);
           const float z = s.z;
           ColouredVertex v[6] = {{0, 0, z, kRed},  {64, 0, z, kRed}, {64, 64, z, kRed},
                                  {64, 64, z, kRed}, {0, 64, z, kRed}, {0, 0, z, kRed}};
           ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x42)));
+          dev->SetViewport(0, 0, 64, 64, 0, 1);
           break;
         }
       }
