@@ -153,6 +153,31 @@ TEST_F(DistractedStateTest, TheSecondSentryWaitsWhileTheFirstFetchesThenGoesBack
   EXPECT_EQ(State(waiter), "Sentry");
 }
 
+// Only the guards the ship counted are asked: its list keeps entries past the count from an earlier
+// check (a guard since knocked down or gone), and such a one, even one still set on an errand for
+// the item, holds no sentry back.
+TEST_F(DistractedStateTest, OnlyTheShipsCountedGuardsKeepASentryFromFetching) {
+  const struct {
+    double counted;
+    const char* after;
+  } cases[] = {{1, "Errand"}, {2, "Distracted"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.counted);
+    CInstance* g = OnDuty(100, 112);
+    CInstance* other = OnDuty(100, 180, "Static", 0);
+    CInstance* item = Item(300, 112);
+    ListGuards({g, other});
+    On(open_->id, iv::GuardCount) = c.counted;
+    On(other->id, iv::State) = "Errand";
+    On(other->id, iv::MyErrandObject) = item->id;
+    Run(qsl_Script_SetDistractionSignalWithItem, {item->id}, g);
+    Frame({g});
+    ASSERT_EQ(State(g), "Distracted");
+    Distraction(g, 200);
+    EXPECT_EQ(State(g), c.after);
+  }
+}
+
 TEST_F(DistractedStateTest, ACarriedItemOrAGuardThatWasNoSentryJustGoesBack) {
   const struct {
     const char* from;

@@ -84,6 +84,53 @@ TEST_F(DoorTest, OnlyAPlainGuardOrThePlayerStandingInAnOpenDoorHoldsItOpen) {
   }
 }
 
+// The door's picture is moved only by its step: held open it winds from its last frame (closed) down
+// to the open frame 7 by its speed a step without passing it, and once shut it winds back up. The
+// test host loads no faction art, so the last frame is set as an 18-frame door strip gives it.
+TEST_F(DoorTest, ItsPictureWindsToTheOpenFrameAndBackWithoutOvershooting) {
+  CInstance* ship = Ship(11);
+  const Value door = FreeDoor(ship);
+  ASSERT_FALSE(door == oNoone);
+  const double fore = On(door, iv::Fore).Real(), starboard = On(door, iv::Starboard).Real();
+  On(door, iv::LastFrame) = 17;
+  const struct {
+    double speed;
+    std::vector<double> opening, closing;
+  } cases[] = {
+      {1, {16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 7, 7}, {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 17, 17}},
+      {4, {13, 9, 7, 7}, {11, 15, 17, 17}},
+      {20, {7, 7}, {17, 17}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.speed);
+    On(door, bv::image_index) = 17;
+    On(door, iv::AnimationSpeed) = c.speed;
+    Run(qsl_Script_OpenDoor, {door});
+    ASSERT_EQ(On(door, iv::Open).Real(), 1);
+    Value player = PutPlayer(ship, fore, starboard);
+    std::vector<double> seen;
+    for (size_t k = 0; k < c.opening.size(); ++k) {
+      StepDoor(door);
+      seen.push_back(On(door, bv::image_index).Real());
+    }
+    EXPECT_EQ(seen, c.opening);
+    EXPECT_EQ(On(door, iv::DesiredFrame).Real(), 7);
+    Run(qsl_Script_DestroyContents, {player});
+    EndFrame();
+    Global(gv::Player) = oNoone;
+    // The step that finds nobody in the doorway shuts it after its picture has moved.
+    StepDoor(door);
+    EXPECT_EQ(On(door, iv::Open).Real(), 0);
+    EXPECT_EQ(On(door, bv::image_index).Real(), 7);
+    seen.clear();
+    for (size_t k = 0; k < c.closing.size(); ++k) {
+      StepDoor(door);
+      seen.push_back(On(door, bv::image_index).Real());
+    }
+    EXPECT_EQ(seen, c.closing);
+  }
+}
+
 TEST_F(DoorTest, ASubvertingHitUnlocksALockedDoorAndLeavesItClosed) {
   CInstance* ship = Ship(12);
   const Value door = FreeDoor(ship);

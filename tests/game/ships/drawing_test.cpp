@@ -45,6 +45,20 @@ class ShipsDrawingTest : public ShipsTest {
   static std::vector<Drawn> Calls(const std::string& name) { return DrawRecording::Calls(name); }
   double Manager(InstanceSlot slot) { return Real(manager_, slot); }
   double Take() { return Run(qsl_Script_GetPooledShipSurface).Real(); }
+  // Every target set in the calls recorded is put back, and nothing is drawn onto the scene while
+  // one is set: a picture drawn into a pooled surface leaves the scene as it found it.
+  static void ExpectTargetsPutBack() {
+    int set = 0;
+    for (const Drawn& d : g_Drawn) {
+      if (d.name == "surface_set_target") ++set;
+      if (d.name == "surface_reset_target") --set;
+      EXPECT_GE(set, 0) << "a target put back that was never set";
+      if (d.name == "draw_surface_ext") {
+        EXPECT_EQ(set, 0) << "the icon drawn into a surface";
+      }
+    }
+    EXPECT_EQ(set, 0) << "a target left set";
+  }
   DrawRecording recording_;
   CInstance* manager_;
 };
@@ -460,6 +474,7 @@ TEST_F(ShipsDrawingTest, SurfacesFillOneModuleAFrameAndFadeBetweenHullAndInterio
   auto draw = [&] {
     g_Drawn.clear();
     Run(qsl_Script_ShipConfigureAndDrawSurfaces, {id});
+    ExpectTargetsPutBack();
     const std::vector<Drawn> composites = Calls("draw_surface_general");
     return composites.empty() ? -1.0 : composites.back().args[14];
   };
@@ -488,6 +503,31 @@ TEST_F(ShipsDrawingTest, SurfacesFillOneModuleAFrameAndFadeBetweenHullAndInterio
   EXPECT_EQ(Value(On(id, iv::SurfaceMode)).Text(), "Exterior");
   EXPECT_NEAR(Real(ship, iv::ExteriorAlpha), frame / 1.0, 1e-9);
   EXPECT_EQ(Real(ship, iv::ModulesOnSurface), -1);
+}
+
+// A ship that goes gives back every surface it took, each asleep and belonging to nobody, so that
+// the next ships find the pool full; its icon goes back too.
+TEST_F(ShipsDrawingTest, DestroyingAShipGivesItsSurfacesAndIconBack) {
+  RunEvent(manager_, 8, 0);
+  CInstance* ship = NewShip(2, 5);
+  const Value id = ship->id;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 5; ++c) AddModule(ship, oStandardModule, r, c);
+  On(id, iv::InSurfaceRange) = 1;
+  Run(qsl_Script_ShipConfigureAndDrawSurfaces, {id});
+  ASSERT_EQ(Real(ship, iv::ShipSurfaceCount), 1);
+  const Value taken = On(id, iv::ShipSurfaces)[0];
+  On(id, iv::IconDistanceAlpha) = 1;
+  On(oCamera, iv::CurrentZoom) = 0.03;
+  Run(qsl_Script_ShipConfigureAndDrawIcon, {id});
+  ASSERT_EQ(Manager(iv::FreeSurfaceCount), 15);
+  ASSERT_EQ(Manager(iv::FreeIconCount), 15);
+  Run(qsl_Script_DestroyInstance, {}, ship);
+  EXPECT_EQ(Manager(iv::FreeSurfaceCount), 16);
+  EXPECT_EQ(Manager(iv::FreeIconCount), 16);
+  EXPECT_EQ(On(taken, iv::Parent).Real(), oNoone);
+  EXPECT_TRUE(Asleep(InstanceTable_Lookup(static_cast<int32_t>(taken.Int()))));
+  EXPECT_FALSE(Reported("Tried to free"));
 }
 
 // Nine modules never take a surface; ten do. A ship turned less than a degree either way is
@@ -532,7 +572,11 @@ TEST_F(ShipsDrawingTest, TheIconFitsTheShipIntoItsSurfaceAndFadesAsTheZoomDouble
   AddModule(ship, oThrusterModule, 29, 9);
   On(id, iv::IconDistanceAlpha) = 1;
   On(oCamera, iv::CurrentZoom) = 0.03;  // 0.75 / 0.03: the smallest scale, 64 / 2.56
+  g_Drawn.clear();  // the pool's own clearing of its surfaces
   Run(qsl_Script_ShipConfigureAndDrawIcon, {id});
+  ASSERT_FALSE(Calls("surface_set_target").empty());
+  ASSERT_EQ(Calls("draw_surface_ext").size(), 1u);
+  ExpectTargetsPutBack();
   EXPECT_NEAR(Real(ship, iv::ModuleIconSize), 2.56, 1e-12);
   EXPECT_EQ(Real(ship, iv::IconSize), 128);
   EXPECT_NEAR(Real(ship, iv::IconScale), 0.75, 1e-12);

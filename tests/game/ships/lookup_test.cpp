@@ -98,6 +98,12 @@ TEST_F(ShipsLookupTest, ModuleAtInRealsAnswersAsTheGeneralWay) {
       {"no grid", [&] { On(id, iv::ModuleGrid) = 0; }},
       {"zero-length cells", [&] { On(id, iv::ModuleLength) = 0; }},
       {"columns past the packing stride", [&] { On(id, iv::ModulesWide) = 1e6; }},
+      // Sizes held as 64-bit integers (as a script's int64() leaves them) are no reals to read
+      // where they lie: each is divided or compared as the general way does.
+      {"cells 64 long as an integer", [&] { On(id, iv::ModuleLength) = Value::Int64(64); }},
+      {"cells 32 wide as an integer", [&] { On(id, iv::ModuleWidth) = Value::Int64(32); }},
+      {"four rows as an integer", [&] { On(id, iv::ModulesLong) = Value::Int64(4); }},
+      {"two columns as an integer", [&] { On(id, iv::ModulesWide) = Value::Int64(2); }},
       // With a wide epsilon a row within it of the ship's length is past the edge: row 4 of four
       // and a half, and column 2 of two and a half, find no module.
       {"a wide epsilon over half cells", [&] {

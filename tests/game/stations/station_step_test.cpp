@@ -3,6 +3,7 @@
 // and the refusal message, the exterior's fade and the ring of rocks with its grace time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -263,6 +264,40 @@ TEST_F(StationStepTest, SixRocksComeWhenRequestedAndGoAfterTheirGrace) {
   EXPECT_EQ(Var(iv::HasRocks).Real(), 0);
 }
 
+
+// Three rocks in four are small, at one to three times the station's rock scale; the big ones at
+// one to two times it. Over twenty rings both kinds show and each keeps to its own range.
+TEST_F(StationStepTest, SmallRocksScaleOneToThreeTimesAndBigOnesOneToTwo) {
+  const double m = Var(iv::RockScaleMultiplier).Real();
+  ASSERT_GT(m, 0);
+  for (int ring = 0; ring < 20; ++ring) {
+    On(id_, iv::HasRocks) = 0;
+    On(id_, iv::AsteroidAlpha) = 1;
+    On(id_, iv::NeedsRocks) = 1;
+    Step();
+  }
+  size_t small = 0, big = 0;
+  double smallTop = 0, bigTop = 0;
+  for (CInstance* r : Live(oStationRock)) {
+    const double scale = On(r->id, iv::Scale).Real() / m;
+    EXPECT_GE(scale, 1);
+    if (r->sprite_index == sStationRockBig) {
+      ++big;
+      EXPECT_LE(scale, 2);
+      bigTop = std::max(bigTop, scale);
+    } else {
+      ASSERT_EQ(r->sprite_index, sStationRockSmall);
+      ++small;
+      EXPECT_LE(scale, 3);
+      smallTop = std::max(smallTop, scale);
+    }
+  }
+  ASSERT_EQ(small + big, 120u);
+  EXPECT_GT(big, 15u);
+  EXPECT_GT(small, 70u);
+  EXPECT_GT(smallTop, 2.5);
+  EXPECT_GT(bigTop, 1.5);
+}
 
 // The step's look has no stronghold case: whatever the star look gave, a friendly station is the
 // pale blue friendly star at twice its scale (3000 at least) and any other, stronghold or not,
