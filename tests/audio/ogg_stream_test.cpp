@@ -442,6 +442,10 @@ TEST_F(OggStreamTest, MoreThanTwoChannelsAreRefusedWithAMessage) {
 TEST_F(OggStreamTest, SourcesAreSharedOutOverFourThreadsStartedOnFirstUse) {
   ASSERT_EQ(g_Audio.sources.size(), 128u);
   for (int32_t s : {0, 1, 2, 3}) EXPECT_FALSE(OggAudio_ThreadStarted(s));
+  for (int32_t s : {0, 1, 2, 3}) EXPECT_EQ(OggAudio_Cycles(s), 0u);
+  // No thread serves a source below the first: it has run nothing and started nothing.
+  EXPECT_EQ(OggAudio_Cycles(-1), 0u);
+  EXPECT_FALSE(OggAudio_ThreadStarted(-1));
   // Source 5 is channel 1 of thread 1; each of the four threads serves 32 sources.
   EXPECT_EQ(OggAudio_PlaySound(5, Audio_GetSound(kLoop), true, 0.0f), 1);
   EXPECT_TRUE(OggAudio_ThreadStarted(1));

@@ -335,7 +335,11 @@ TEST_F(FreeTypeFont, UnreadableOrBrokenFilesGiveAnEmptyFontAndALogLine) {
       {"missing", "nothere.ttf", "", "FreeType :: unable to find font file nothere.ttf"},
       {"not a font", "junk.ttf", "this is not a font file", "Unable to open font file junk.ttf"},
       {"cut short", "short.ttf", face_.substr(0, 2000), "short.ttf"},
+      // Its only character map is a Macintosh one: the face opens, but nothing maps our text.
+      {"no unicode map", "mac.ttf", PatchedBoxes({{"cmap", 4, 1}, {"cmap", 6, 0}}),
+       "FreeType :: error = 00000026(38) :: Unable to select unicode font character map"},
   };
+  const int faces = Font_LiveFaces();
   for (const Case& c : cases) {
     if (!c.bytes.empty()) {
       ASSERT_TRUE(WriteTestFile(Bundle(c.file), c.bytes));
@@ -348,6 +352,7 @@ TEST_F(FreeTypeFont, UnreadableOrBrokenFilesGiveAnEmptyFontAndALogLine) {
     EXPECT_EQ(0, CallBuiltin("string_width", {"abc"}).Real()) << c.what;
     CallBuiltin("draw_text", {0.0, 0.0, "abc"});
     EXPECT_TRUE(RecordedQuads(&device).empty()) << c.what;
+    EXPECT_EQ(faces, Font_LiveFaces()) << c.what;  // a face that opened and failed is closed again
   }
 }
 

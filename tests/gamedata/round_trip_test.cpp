@@ -440,6 +440,25 @@ TEST(GameDataLoad, HeaderVersionsPlaceTheRoomOrder) {
   }
 }
 
+// The newer format's frame rate follows the room order and a block of ten words, so where it sits
+// moves with the number of rooms in the order.
+TEST(GameDataLoad, TheNewerFormatsFrameRateIsReadPastTheRoomOrder) {
+  const std::vector<int32_t> orders[] = {{}, {0}, {0, 0, 0}};
+  for (const std::vector<int32_t>& order : orders) {
+    SCOPED_TRACE(order.size());
+    LoadedContainer loaded;
+    container::GameDataDesc d = testdata::MinimalGame();
+    d.header.version = 14;
+    d.header.majorVersion = 2;
+    d.header.roomOrder = order;
+    for (size_t i = 0; i < std::size(d.header.checkBlock); ++i) d.header.checkBlock[i] = 0x41000000u + uint32_t(i);
+    d.header.fixedFps = 45.0f;
+    ASSERT_TRUE(loaded.Load(d)) << GameData_LastError();
+    EXPECT_TRUE(g_GameData.newFormat);
+    EXPECT_EQ(45.0f, g_GameData.fixedFps);
+  }
+}
+
 TEST(GameDataLoad, OlderHeaderTagsGiveGeneration700) {
   for (const char* tag : {"GEN7", "GENL"}) {
     LoadedContainer loaded;

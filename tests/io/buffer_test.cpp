@@ -63,6 +63,22 @@ TEST(Buffer, WrapBufferPhaseFollowsTheStream) {
   }
 }
 
+// A seek from the start or the end names a place in the buffer itself, so alignment counts from
+// its first byte again, whatever turns the stream had made before.
+TEST(Buffer, AnAbsoluteSeekStartsTheWrapPhaseAgain) {
+  const struct {
+    int origin, offset, aligned;
+  } rows[] = {{0, 0, 0}, {0, 1, 4}, {2, 6, 0}, {2, 5, 4}};
+  for (const auto& row : rows) {
+    Buffer_Standard b(6, BUFFER_WRAP, 4);
+    EXPECT_EQ(0, Write(b, BufferDataType::U32, 1));
+    EXPECT_EQ(0, Write(b, BufferDataType::U32, 2));  // wraps: the phase is now two bytes on
+    b.Seek(row.origin, row.offset);
+    b.AlignPositionForTest();
+    EXPECT_EQ(row.aligned, b.position) << row.origin << "," << row.offset;
+  }
+}
+
 TEST(Buffer, GrowBufferDoublesUntilTheValueFits) {
   Buffer_Standard b(1, BUFFER_GROW, 1);
   EXPECT_EQ(0, Write(b, BufferDataType::Text, "0123456789"));

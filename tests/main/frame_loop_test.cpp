@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/frame_clock.h"
+#include "gamedata/game_data.h"
 #include "graphics/debug_timing.h"
 #include "graphics/display_device.h"
 #include "main/command_line.h"
@@ -94,6 +96,29 @@ TEST(FrameLoop, RoomSpeedZeroIsRaisedToOneAndWrittenBack) {
   host.Step(1);
   EXPECT_EQ(1, g_Run.gameSpeed);
   EXPECT_EQ(1, Run_CurrentRoom()->speed);
+}
+
+// A game of the newer format runs at its game clock's rate, not its room's; a clock set to no rate
+// at all runs unpaced, and the frame rate it reports is then the usual sixty.
+TEST(FrameLoop, TheNewerFormatTakesItsSpeedFromTheGameClock) {
+  TestHost host;
+  ASSERT_TRUE(host.Start(OneRoomGame(30)));
+  const bool format = g_GameData.newFormat;
+  const double clock = g_GameClock.fps;
+  g_GameData.newFormat = true;
+  const struct {
+    double fps;
+    int32_t speed;
+  } rows[] = {{45, 45}, {0, 60}, {12.5, 12}};
+  for (const auto& row : rows) {
+    g_GameClock.SetFps(row.fps);
+    host.Step(1);
+    EXPECT_EQ(row.speed, g_Run.gameSpeed) << row.fps;
+  }
+  g_GameData.newFormat = format;
+  g_GameClock.SetFps(clock);
+  host.Step(1);
+  EXPECT_EQ(30, g_Run.gameSpeed);  // the older format keeps the room's
 }
 
 TEST(FrameLoop, FramesPerSecondCountsTheLastWholeSecond) {

@@ -131,6 +131,11 @@ TEST_F(MiscBuiltins, GameSpeedInFramesOrMicroseconds) {
   CallBuiltin(self, self, "game_set_speed", {-1, 0});
   EXPECT_STREQ("game_set_speed() - game time can't run backwards", RunError_LastText());
   EXPECT_EQ(0, g_GameClock.fps);
+  // A speed below none is the script's mistake, not the game's end: play goes on, and the next
+  // error is still shown.
+  EXPECT_FALSE(g_FatalErrorShown);
+  RunError_Show("a later error", false);
+  EXPECT_STREQ("a later error", RunError_LastText());
 }
 
 }  // namespace

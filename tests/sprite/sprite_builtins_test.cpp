@@ -261,6 +261,10 @@ TEST_F(SpriteBuiltins, AssignAndDuplicateCarryEveryFigureOfTheSource) {
   for (const int copy : {assigned, duplicate}) {
     for (const auto& row : rows) EXPECT_EQ(row.want, CallBuiltin(row.query, {copy}).Real()) << row.query << " of " << copy;
     EXPECT_EQ(77, SpriteTable_Get(copy)->cullRadius) << copy;
+    // The copy is a sprite of its own: it keeps its own slot and name, not the source's.
+    EXPECT_EQ(copy, SpriteTable_Get(copy)->index);
+    EXPECT_EQ(source, SpriteTable_Get(source)->index);
+    EXPECT_STRNE(SpriteTable_Get(source)->name, SpriteTable_Get(copy)->name);
   }
   EXPECT_TRUE(errors.Empty()) << errors.Last();
 }

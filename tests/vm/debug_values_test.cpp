@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "object/instance_services.h"
+#include "object/js_function.h"
+#include "object/js_object.h"
 #include "object/lm_object_base.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_table.h"
@@ -105,6 +108,50 @@ TEST(DebugValues, AValueIsItsKindWordAndThePayloadItsKindCarries) {
     EXPECT_EQ(c.bytes, Written(b));
   }
   ScriptValue_Release(&text);
+}
+
+// An object's properties go to the debugger as a count and then each one's name before its value,
+// so the debugger can label what it shows.
+TEST(DebugValues, AnObjectsPropertiesAreEachNamedBeforeItsValue) {
+  LMObjectBase* object = JS_NewOrdinaryObject();
+  ScriptValue value;
+  ScriptValue_InitReal(&value, 2.5);
+  ASSERT_EQ(0, JS_PutValue(object, &value, "hull", false));
+  ScriptValue_InitInt32(&value, -2);
+  ASSERT_EQ(0, JS_PutValue(object, &value, "fuel", false));
+  IBuffer b(16, BUFFER_GROW, 1);
+  Debug_WriteObjectProperties(&b, object, true);
+  // Read back as the debugger does, in whatever order the properties are walked.
+  const Bytes got = Written(b);
+  size_t at = 0;
+  auto word = [&] {
+    uint32_t w = 0;
+    if (at + 4 <= got.size()) std::memcpy(&w, got.data() + at, 4);
+    at += 4;
+    return w;
+  };
+  std::map<std::string, Bytes> read;
+  const uint32_t count = word();
+  for (uint32_t i = 0; i < count && at < got.size(); ++i) {
+    const uint32_t length = word();
+    ASSERT_LE(at + length, got.size());
+    ASSERT_GT(length, 0u);
+    const std::string name(reinterpret_cast<const char*>(got.data() + at), length - 1);
+    EXPECT_EQ(0, got[at + length - 1]) << name;
+    at += length;
+    const size_t from = at;
+    const uint32_t kind = word();
+    at += kind == 0 ? 8 : 4;
+    ASSERT_LE(at, got.size());
+    read[name] = Bytes(got.begin() + long(from), got.begin() + long(at));
+  }
+  EXPECT_EQ(2u, count);
+  EXPECT_EQ(got.size(), at);
+  const std::map<std::string, Bytes> want = {{"hull", Words({0, 0, 0x40040000})}, {"fuel", Words({7, 0xFFFFFFFE})}};
+  EXPECT_EQ(want, read);
+  IBuffer left(16, BUFFER_GROW, 1);
+  Debug_WriteObjectProperties(&left, object, false);
+  EXPECT_EQ(Words({0}), Written(left));  // asked not to include them: a count of none
 }
 
 class DebugDataTest : public testing::Test {

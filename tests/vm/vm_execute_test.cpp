@@ -84,6 +84,32 @@ std::string FibSource(const std::string& argument0) {
          argument0 + "\n      push.i 2\n      sub.i.v\n      call.i 100000 field=1 id=100000\n      add.v.v\n      ret.v\n";
 }
 
+// A run's own locals go when it ends, and with them what they still hold: a string kept in a local
+// is let go once by the run itself and once by each script it called.
+TEST_F(VmExecute, WhatALocalStillHoldsIsLetGoWhenItsRunEnds) {
+  RunErrorCapture errors;
+  const std::string keep = Argument0() + "\npop.v.v $kept$ inst=-7 id=100001\npush.i 0\nconv.i.v\nret.v\n";
+  AddScript(0, keep);
+  const struct {
+    const char* what;
+    std::string program;
+  } rows[] = {
+      {"the run itself", keep},
+      {"a called script", Argument0() + "\ncall.i 100000 field=1 id=100000\npopz.v\n" + keep},
+  };
+  for (const auto& row : rows) {
+    ScriptValue text;
+    ScriptValue_InitString(&text, "cargo");
+    ASSERT_EQ(1, text.str->refCount);
+    const bytecode::Assembled a = bytecode::Assemble(row.program);
+    VMBuffer buffer(a.code.data(), static_cast<uint32_t>(a.code.size()));
+    VM_Execute(&buffer, 0, "gml_Script_test", nullptr, nullptr, nullptr, nullptr, 4, 1, &text);
+    EXPECT_EQ(1, text.str->refCount) << row.what;
+    ScriptValue_Release(&text);
+  }
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
 TEST_F(VmExecute, RecursiveScriptCalls) {
   RunErrorCapture errors;
   AddScript(0, FibSource(Argument0()));
