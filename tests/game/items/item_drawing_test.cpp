@@ -2,6 +2,7 @@
 // size against the camera's zoom, their blend and turn.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,19 @@ TEST_F(ItemDrawingTest, AKeycardKeepsItsScreenSizeAndIsDrawnAddedUpright) {
     EXPECT_NEAR(Get(card, bv::image_yscale), r.scale, 1e-6);
     EXPECT_NEAR(Get(card, iv::Scale), r.scale, 1e-6);
     EXPECT_EQ(Get(card, bv::image_angle), -On(card->id, bv::view_angle)[0].Real());
+  }
+  // A 1080-pixel view held at a manual size of 324 puts the card's screen width a few ulps past
+  // 32, which the runtime's comparison (within its epsilon) counts as 32 itself: not below it, so
+  // the card keeps its own scale to the last bit rather than one worked back from the zoom.
+  {
+    const double zoom = 1080.0 / std::pow(10.0, std::log10(324.0));
+    ASSERT_NE(64 * 0.15 * zoom, 32.0);
+    ASSERT_LT(std::fabs(64 * 0.15 * zoom - 32.0), 1e-11);
+    On(oCamera, iv::CurrentZoom) = zoom;
+    On(oTime, iv::SecurityLevelToPulse) = 3;
+    Run(qsl_Object_oKeycard_Draw_0, {}, card);
+    // The drawn scale is kept in single precision; the card's own record of it is not.
+    EXPECT_EQ(Get(card, iv::Scale), 0.15);
   }
   CInstance* ship = Make(oShip);
   On(ship->id, iv::InteriorRevealed) = 0;
