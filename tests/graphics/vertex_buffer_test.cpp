@@ -485,6 +485,17 @@ TEST_F(VertexBufferTest, VerticesCopiedIntoByteBuffers) {
   EXPECT_EQ(Buffer_Get(dest)->size, 20);
   std::memcpy(&x, Buffer_Get(dest)->data + 4, 4);
   EXPECT_EQ(x, 4);
+  // One vertex asked for from the first is one copied, however many follow it.
+  const int one = Buffer_Create(16, BUFFER_GROW, 1);
+  CallBuiltin("buffer_copy_from_vertex_buffer", {b, 0, 1, one, 0});
+  EXPECT_EQ(Buffer_Get(one)->size, 16);
+  std::memcpy(&x, Buffer_Get(one)->data, 4);
+  EXPECT_EQ(x, 1);
+  CallBuiltin("buffer_copy_from_vertex_buffer", {b, 1, 1, one, 16});
+  EXPECT_EQ(Buffer_Get(one)->size, 32);
+  std::memcpy(&x, Buffer_Get(one)->data + 16, 4);
+  EXPECT_EQ(x, 2);
+  Buffer_Delete(one);
   EXPECT_TRUE(errors.Empty());
   const double empty = NewBuffer();
   CallBuiltin("buffer_create_from_vertex_buffer", {99, 1, 1});

@@ -92,6 +92,34 @@ TEST_F(GalaxyFileTest, ALoadedGalaxySavedAgainGivesTheSameBytes) {
   EXPECT_EQ(Saved(), first);
 }
 
+// Every value a station holds is still there once the galaxy is written and read back, each set
+// away from what a fresh station starts with so that a line the writer leaves out shows.
+TEST_F(GalaxyFileTest, EveryStationValueWrittenIsReadBack) {
+  SetEnemyFactions(1);
+  Generate(5);
+  const InstanceSlot kSlots[] = {iv::FactionIndex, iv::OriginalFactionIndex, iv::TraitToUnlock,
+                                 iv::ObjectToUnlock, iv::EconomyBoost,       iv::Founder,
+                                 iv::Noun,         iv::StationNameIndex,     iv::IsGreek,
+                                 iv::Stronghold,   iv::ChallengeFilename,    iv::ChallengeCompleted};
+  auto Shown = [](const Value& v) { return v.IsNumber() ? std::to_string(v.Real()) : v.Text(); };
+  std::map<std::string, std::vector<std::string>> before;
+  for (CInstance* s : Kept(oStation)) {
+    On(s->id, iv::ChallengeCompleted) = 1;
+    On(s->id, iv::IsGreek) = 1 - On(s->id, iv::IsGreek).Real();
+    On(s->id, iv::Stronghold) = 1 - On(s->id, iv::Stronghold).Real();
+    On(s->id, iv::EconomyBoost) = On(s->id, iv::EconomyBoost).Real() + 3;
+    On(s->id, iv::ChallengeFilename) = "Challenge " + On(s->id, iv::Name).Text() + ".txt";
+    for (InstanceSlot slot : kSlots) before[On(s->id, iv::Name).Text()].push_back(Shown(On(s->id, slot)));
+  }
+  OnGalaxy(qsl_Script_SaveGalaxy);
+  ASSERT_EQ(Load("Galaxy 1\\"), 1);
+  RemoveDestroyed();
+  std::map<std::string, std::vector<std::string>> after;
+  for (CInstance* s : Kept(oStation))
+    for (InstanceSlot slot : kSlots) after[On(s->id, iv::Name).Text()].push_back(Shown(On(s->id, slot)));
+  EXPECT_EQ(after, before);
+}
+
 // A write that fails half way (here the process may write no file above 64 bytes, which holds for
 // root as well) leaves the previous galaxy file whole, with no temporary file beside it, and says
 // so once on the main log.

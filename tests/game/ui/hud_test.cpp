@@ -141,10 +141,14 @@ TEST_F(HudTest, TutorialTextSitsOnABoxSevenPixelsRoundIt) {
 }
 
 TEST_F(HudTest, ControlTipsStackByHeightAndVanishWithTheHud) {
+  // Whatever font the caller left in force, the tip measures and writes its label in the
+  // inventory's.
+  draw_set_font(fBadges);
   // A label shorter than the icon: the box is the icon's 32.5 plus two gaps high.
   EXPECT_EQ(Run(qsl_Script_DrawControlTip, {On(controls_->id, iv::Use), "Use", 100, 100, 16777215, 0}).Real(), 42.5);
   EXPECT_EQ(Rectangle(0).at(0), 100);
   EXPECT_EQ(Rectangle(0).at(2), 100 + 24 + 57.5);
+  EXPECT_EQ(TheText(DrawsWithState(host_.AllCalls()), "Use").font, std::to_string(fInventory));
   SetMenu(iv::HUD, 0);
   ForgetDrawing();
   EXPECT_EQ(Run(qsl_Script_DrawControlTip, {On(controls_->id, iv::Use), "Use", 100, 100, 16777215}).Real(), 0);

@@ -421,14 +421,17 @@ TEST_F(ThingsToDoTest, TheRemoteGrenadesRowCountsAndDetonatesThem) {
   EXPECT_EQ(Value(On(oMenu, iv::Mode)).Text(), "Game");
 }
 
-// One armed remote grenade is enough for the row.
+// One armed remote grenade is enough for the row, and the row takes its own pitch: the lifetime
+// statistics' header follows below it and the gap that closes a listed section, never over it.
 TEST_F(ThingsToDoTest, OneRemoteGrenadeBringsTheRow) {
   Value grenade = Make(oGrenade)->id;
   On(grenade, iv::Armed) = 1;
   On(grenade, iv::Uses) = 1;
   On(grenade, iv::Trigger) = "Remote";
   On(grenade, iv::RemoteTriggerSignal) = 0;
-  EXPECT_EQ(YOf(Open(), "Detonate Remote Grenades (1)"), kFirstRowY);
+  const std::vector<Painted> drawn = Open();
+  EXPECT_EQ(YOf(drawn, "Detonate Remote Grenades (1)"), kFirstRowY);
+  EXPECT_EQ(YOf(drawn, "Lifetime stats"), kFirstRowY + kPitch + kPitch);
 }
 
 // Resting on the collision sensor fades the ship's grid in, up to full; the row takes no click,
