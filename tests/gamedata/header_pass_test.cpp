@@ -80,4 +80,19 @@ TEST(HeaderPass, ACodeChunkIsTakenWhenItsListFitsAndFailsThePassWhenNot) {
   BuiltinTable_Free();
 }
 
+// A file may name its variables without having any code: the variable table is read and no
+// code entry is looked for.
+TEST(HeaderPass, VariablesWithoutACodeChunkLoadWithNoCode) {
+  std::vector<uint8_t> counts(12, 0);  // no globals, instance or local variables
+  container::GameDataDesc desc = testdata::MinimalGame();
+  ASSERT_TRUE(desc.code.empty());
+  desc.extraChunks.push_back({"VARI", counts});
+  std::vector<uint8_t> bytes = container::WriteContainer(desc).bytes;
+  EXPECT_TRUE(GameData_ReadHeaderPass(bytes.data(), static_cast<uint32_t>(bytes.size()))) << GameData_LastError();
+  EXPECT_EQ(std::string(), GameData_LastError());
+  EXPECT_EQ(0, GameData_CodeCount());
+  GameData_ClearTables();
+  BuiltinTable_Free();
+}
+
 }  // namespace

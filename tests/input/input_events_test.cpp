@@ -85,6 +85,9 @@ TEST(InputEvents, MouseButtonsAtThePointerAndGloballyEnterLeaveAndWheel) {
                                       "100002 6:12", "100001 6:53", "100002 6:53", "100001 6:60", "100002 6:60"}),
             g_Log);
   g_Log.clear();
+  host.Step(1);  // still held, pressed no longer: the held events go on alone
+  EXPECT_EQ((std::vector<std::string>{"100001 6:0", "100001 6:50", "100002 6:50"}), g_Log);
+  g_Log.clear();
   host.MouseUp(1);
   host.MouseMove(5, 5);
   host.Step(1);

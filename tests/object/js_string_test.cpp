@@ -188,6 +188,30 @@ TEST_F(JsString, SplitStopsAtTheLimitOnEveryPush) {
   EXPECT_EQ("[a|b|c]", Show(On("a,b,c", "split", {TestValue(","), TestValue(4294967295.0)})));
 }
 
+// Each piece split off is a new text held by its array alone, so the array's end frees it.
+TEST_F(JsString, SplitPiecesAreHeldByTheirArrayAlone) {
+  struct Row {
+    const char* text;
+    std::vector<TestValue> args;
+  };
+  const std::vector<Row> rows = {{"a,b,c", {TestValue(",")}},
+                                 {"abc", {TestValue("")}},
+                                 {"a,b", {}},
+                                 {",a,", {TestValue(",")}}};
+  for (const Row& row : rows) {
+    TestValue got = On(row.text, "split", row.args);
+    ASSERT_EQ("", TakeException()) << row.text;
+    ASSERT_TRUE(got.Kind() == KIND_OBJECT && JS_HasClass(got.v.obj, "Array")) << row.text;
+    LMObjectBase* store = JS_ElementStore(got.v.obj);
+    ASSERT_NE(nullptr, store) << row.text;
+    ASSERT_GT(store->slotCount, 0) << row.text;
+    for (int32_t i = 0; i < store->slotCount; ++i) {
+      ASSERT_EQ(KIND_STRING, store->slots[i].Kind()) << row.text << " " << i;
+      EXPECT_EQ(1, store->slots[i].str->refCount) << row.text << " " << i;
+    }
+  }
+}
+
 TEST_F(JsString, FromCharCodeRows) {
   LMObjectBase* string = Global("String");
   struct Row {

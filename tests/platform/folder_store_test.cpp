@@ -554,4 +554,20 @@ TEST_F(FolderStore, EveryAnswerCarriesItsCallsKindAndId) {
   }
 }
 
+// The runner drops a statistics answer about another application, so both answers name this one.
+TEST_F(FolderStore, TheStatisticsAnswersNameTheStoresApplication) {
+  auto s = Open();
+  s->RequestCurrentStats();
+  std::vector<store::Event> received = Pump(s.get());
+  ASSERT_EQ(1u, received.size());
+  EXPECT_EQ(store::EventKind::StatsReceived, received[0].kind);
+  EXPECT_EQ(42u, received[0].appId);
+  ASSERT_TRUE(s->StoreStats());
+  std::vector<store::Event> stored = Pump(s.get());
+  ASSERT_EQ(1u, stored.size());
+  EXPECT_EQ(store::EventKind::StatsStored, stored[0].kind);
+  EXPECT_EQ(42u, stored[0].appId);
+  EXPECT_EQ(store::RESULT_OK, stored[0].result);
+}
+
 }  // namespace
