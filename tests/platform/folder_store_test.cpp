@@ -453,6 +453,11 @@ TEST_F(FolderStore, BoardNamesAtTheirBoundsAndABoardNeverMade) {
   std::string hex;
   for (int i = 0; i < 118; ++i) hex += "61";
   EXPECT_TRUE(Fs_IsFile((root_.Path() + "/boards/" + hex + ".txt").c_str()));
+  // One a byte longer keeps it a folder deeper: the first 118 bytes' hex the folder, the rest the
+  // file, where a board made before is looked for again.
+  std::string longer;
+  for (int i = 0; i < 118; ++i) longer += "62";
+  EXPECT_TRUE(Fs_IsFile((root_.Path() + "/boards/" + longer + "/62.txt").c_str()));
   const int32_t none[1] = {0};
   s->UploadScore(987654321, 2, 5, none, 0);
   std::vector<store::Event> upload = Pump(s.get());
