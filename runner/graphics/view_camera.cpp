@@ -92,12 +92,16 @@ void CViewCamera::Apply() {
     // translation is that centre only while the view is not turned: turned, it is the centre
     // turned too, and a rectangle placed by it misses part of what the view shows.
     const float x = (ax + bx) / 2 - w / 2, y = (ay + by) / 2 - h / 2;
+    // The turn is read from the picture's top to its bottom in the room. The inverse here is of
+    // the view-projection before the picture is turned over for the room's downward y, so the
+    // picture's top (clip y = 1) is the room point at (cx, cy): reading from (dx, dy) to it gives
+    // 0 for an unturned view, and a surface target let go builds the view again from this turn.
     float a = 0;
     if (h > 0) {
-      float c = (dy - cy) / h;
+      float c = (cy - dy) / h;
       c = c > 1 ? 1 : c < -1 ? -1 : c;
       a = std::acos(c);
-      if ((dx - cx) / h < 0) a = 2 * 3.14159265f - a;
+      if ((cx - dx) / h > 0) a = 2 * 3.14159265f - a;
     }
     a = a * 360.0f / (2 * 3.14159265f);
     const float last[5] = {x, y, w, h, a};

@@ -2,11 +2,14 @@
 
 #include <vector>
 #include <cstdint>
+#include <cmath>
 
 #include "draw_fixture.h"
 #include "graphics/builtins_graphics.h"
 #include "graphics/device_texture.h"
 #include "graphics/frame.h"
+#include "graphics/matrix.h"
+#include "graphics/render_core.h"
 #include "graphics/shapes.h"
 #include "graphics/surfaces.h"
 #include "graphics/texture_slots.h"
@@ -167,5 +170,46 @@ TEST_F(SurfaceTest, SurfaceTexturesAreHandlesThatDrawingAccepts) {
   EXPECT_EQ(tex.Kind(), KIND_PTR);
   EXPECT_EQ(Texture_FromArgument(tex.v.i64), GR_Texture_Get(GR_Surface_GetTextureSlot(s)));
   EXPECT_EQ(CallBuiltin("surface_get_texture", {s + 99}).Real(), -1);
+}
+
+// Where a room point lands on the picture through the view and projection now in force.
+std::vector<float> OnPicture(float x, float y) {
+  float view[16], proj[16], m[16];
+  GR_D3D_GetMatrix(MATRIX_VIEW, view);
+  GR_D3D_GetMatrix(MATRIX_PROJECTION, proj);
+  Matrix_Multiply(m, view, proj);
+  const float p[4] = {x, y, 0, 1};
+  float out[4] = {0, 0, 0, 0};
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) out[c] += p[r] * m[r * 4 + c];
+  return {out[0] / out[3], out[1] / out[3]};
+}
+
+// A script's camera applied, then a surface drawn on and let go: the room is seen again as the
+// camera showed it, neither turned nor moved, whatever the camera's own turn.
+TEST_F(SurfaceTest, ACameraAppliedIsSeenTheSameOnceATargetIsReset) {
+  EnsureRegistered("camera_create", InitCameraFunctions);
+  GR_SetViewportRect(0, 0, 640, 480);
+  const int32_t s = Make(32, 8);
+  for (const double angle : {0.0, 30.0, 90.0, 200.0, 330.0}) {
+    SCOPED_TRACE(angle);
+    const int camera = static_cast<int>(CallBuiltin("camera_create_view", {10, 20, 320, 240, angle}).Real());
+    CallBuiltin("camera_apply", {camera});
+    const float points[][2] = {{170, 140}, {10, 20}, {330, 20}, {10, 260}, {250, 60}};
+    std::vector<std::vector<float>> before;
+    for (const auto& p : points) before.push_back(OnPicture(p[0], p[1]));
+    ASSERT_TRUE(GR_Surface_SetTarget(0, s));
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+    for (size_t k = 0; k < before.size(); ++k) {
+      const std::vector<float> after = OnPicture(points[k][0], points[k][1]);
+      // The stack keeps the view's figures whole, so a figure read back a hair under its value
+      // moves the picture by a pixel at most (0.0083 of the picture's half height); a turn of one
+      // degree moves the corners by more.
+      EXPECT_NEAR(before[k][0], after[0], 0.02f) << k;
+      EXPECT_NEAR(before[k][1], after[1], 0.02f) << k;
+    }
+    EXPECT_NEAR(std::fmod(g_Transform.lastView[4] + 360, 360), angle, 1e-2) << "the view's turn remembered";
+    CallBuiltin("camera_destroy", {camera});
+  }
 }
 }  // namespace
