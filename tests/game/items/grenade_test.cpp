@@ -18,6 +18,7 @@
 #include "game/interior/interior_fixture.h"
 #include "draws_in_order.h"
 #include "object/instance.h"
+#include "value/random.h"
 #include "object/instance_id_map.h"
 
 using namespace game;
@@ -185,6 +186,10 @@ TEST_F(GrenadeTest, StuckToAGuardItRidesAlongAndFallsOffAKnockedOutOneUnlessStic
     On(guard, iv::ForeSpeed) = 30000;
     On(guard, iv::StarboardSpeed) = -60000;
     On(g, iv::StuckTo) = guard;
+    // The pushes are the next two draws of the random stream, each added to its tenth.
+    Random_SetSeed(158);
+    const double pushFore = random_range(-120, 120).Real(), pushStarboard = random_range(-120, 120).Real();
+    Random_SetSeed(158);
     StepGrenade(g);
     EXPECT_EQ(On(g, iv::Fore).Real(), fore_ + 30);
     EXPECT_EQ(On(g, iv::Starboard).Real(), starboard_ - 20);
@@ -193,6 +198,8 @@ TEST_F(GrenadeTest, StuckToAGuardItRidesAlongAndFallsOffAKnockedOutOneUnlessStic
       EXPECT_EQ(On(g, iv::StuckTo).Real(), oNoone);
       EXPECT_NEAR(On(g, iv::ForeSpeed).Real(), 3000, 120);
       EXPECT_NEAR(On(g, iv::StarboardSpeed).Real(), -6000, 120);
+      EXPECT_DOUBLE_EQ(On(g, iv::ForeSpeed).Real(), 3000 + pushFore);
+      EXPECT_DOUBLE_EQ(On(g, iv::StarboardSpeed).Real(), -6000 + pushStarboard);
     } else {
       EXPECT_TRUE(Value(On(g, iv::StuckTo)) == guard);
       EXPECT_EQ(On(g, iv::ForeSpeed).Real(), 0);
@@ -209,6 +216,27 @@ TEST_F(GrenadeTest, StuckToAGuardItRidesAlongAndFallsOffAKnockedOutOneUnlessStic
   StepGrenade(g);
   EXPECT_EQ(On(g, iv::StuckTo).Real(), oNoone);
   EXPECT_EQ(On(g, iv::Fore).Real(), fore_);
+  DiscardShip(ship);
+}
+
+// Stuck to a guard adrift, the grenade leaves the ship for the guard's place, and falls off a
+// knocked-out one with the guard's whole speed and a push of up to 120 either way.
+TEST_F(GrenadeTest, StuckToAGuardAdriftItLeavesTheShipAndFallsOffWithTheGuardsSpeed) {
+  CInstance* ship = Ship(68);
+  const Value g = Grenade(ship, "Remote");
+  const Value guard = instance_create(700, 400, oEnemy);
+  On(guard, iv::State) = "Down";
+  On(guard, iv::xSpeed) = 5;
+  On(guard, iv::ySpeed) = -7;
+  On(g, iv::StuckTo) = guard;
+  Random_SetSeed(158);
+  const double pushX = random_range(-120, 120).Real(), pushY = random_range(-120, 120).Real();
+  Random_SetSeed(158);
+  StepGrenade(g);
+  EXPECT_FALSE(Truth(HasParent(g)));
+  EXPECT_EQ(On(g, iv::StuckTo).Real(), oNoone);
+  EXPECT_DOUBLE_EQ(On(g, iv::xSpeed).Real(), 5 + pushX);
+  EXPECT_DOUBLE_EQ(On(g, iv::ySpeed).Real(), -7 + pushY);
   DiscardShip(ship);
 }
 
