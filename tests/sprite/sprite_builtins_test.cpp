@@ -689,4 +689,23 @@ TEST_F(SpriteBuiltins, AlphaFromAnotherSpriteNeedsPicturesOfTheirOwnOnBothSides)
   }
 }
 
+// A frame narrower or shorter than its sprite gives a mask only where the frame has pixels: the
+// columns past its right edge are not read from the start of its next row.
+TEST_F(SpriteBuiltins, APreciseMaskReadsNoPixelPastAFramesOwnEdge) {
+  const int blocks = AddBlocks();
+  ASSERT_GE(blocks, 0);
+  CSprite* s = SpriteTable_Get(blocks);
+  ASSERT_EQ(6, s->width);
+  ASSERT_EQ(6, s->height);
+  // Five columns and five rows, clear but for the first pixel of each row.
+  std::vector<uint32_t> pixels(5 * 5, 0);
+  for (int y = 0; y < 5; ++y) pixels[size_t(y) * 5] = 0xFF0000FFu;
+  for (CBitmap32& frame : s->runtime->Bitmaps()) frame = CBitmap32::FromPixels(pixels, 5, 5);
+  Sprite_BuildCollisionMasks(s, false, 1, 0, 0, 0, 0, MASK_KIND_PRECISE, 0);
+  const uint8_t* mask = s->GetMask(0);
+  ASSERT_NE(nullptr, mask);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(x == 0 && y < 5 ? 1 : 0, mask[size_t(y) * 6 + x]) << x << "," << y;
+}
+
 }  // namespace sprite_builtins_test
