@@ -43,12 +43,13 @@ TempFolder& SyncFolder() {
 }
 
 // A mono Ogg tone at `hz`, half of full scale, `frames` long; encoded once per shape.
-const std::vector<uint8_t>& SyncTone(double hz, int32_t frames) {
-  static std::map<std::pair<int32_t, int32_t>, std::vector<uint8_t>> made;
-  auto& bytes = made[{int32_t(hz), frames}];
+const std::vector<uint8_t>& SyncTone(double hz, int32_t frames, int32_t rate = kSyncRate) {
+  static std::map<std::tuple<int32_t, int32_t, int32_t>, std::vector<uint8_t>> made;
+  auto& bytes = made[{int32_t(hz), frames, rate}];
   if (!bytes.empty()) return bytes;
-  const std::string path = SyncFolder() / ("tone_" + std::to_string(int32_t(hz)) + "_" + std::to_string(frames) + ".ogg");
-  const std::string command = std::string(DW_OGG_TONE_PROGRAM) + " '" + path + "' " + std::to_string(kSyncRate) +
+  const std::string path = SyncFolder() / ("tone_" + std::to_string(int32_t(hz)) + "_" + std::to_string(frames) + "_" +
+                                               std::to_string(rate) + ".ogg");
+  const std::string command = std::string(DW_OGG_TONE_PROGRAM) + " '" + path + "' " + std::to_string(rate) +
                               " 1 " + std::to_string(frames) + " " + std::to_string(hz);
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   std::vector<unsigned char> read;
@@ -79,7 +80,7 @@ double SyncPhaseGap(double a, double b) { return std::remainder(a - b, 2 * M_PI)
 
 class SyncGroupTest : public testing::Test {
  protected:
-  enum : int32_t { kLow, kHigh, kLowLoop, kHighLoop, kHighShort, kWav, kBroken, kCount };
+  enum : int32_t { kLow, kHigh, kLowLoop, kHighLoop, kHighShort, kWav, kBroken, kLowHalfRate, kCount };
   static constexpr int32_t kLoopLowFrames = 10000;   // 100 whole periods
   static constexpr int32_t kLoopHighFrames = 13300;  // 266 whole periods
   static constexpr int32_t kBlockFrames = kSyncMixBytes / 2;
@@ -91,7 +92,8 @@ class SyncGroupTest : public testing::Test {
     broken_ = {'O', 'g', 'g', 'S', 1, 2, 3, 4, 5, 6, 7, 8};
     const std::vector<uint8_t>* images[] = {&SyncTone(kSyncLowHz, 4 * kSyncRate), &SyncTone(kSyncHighHz, 4 * kSyncRate),
                                             &SyncTone(kSyncLowHz, kLoopLowFrames),
-                                            &SyncTone(kSyncHighHz, kLoopHighFrames), &wav_, &broken_};
+                                            &SyncTone(kSyncHighHz, kLoopHighFrames), &wav_, &broken_,
+                                            &SyncTone(kSyncLowHz, 2 * kSyncRate, kSyncRate / 2)};
     AssetRecords_Clear();
     auto& sounds = g_AssetRecords.sounds;
     sounds.assign(kCount, SoundRecord());
@@ -105,6 +107,7 @@ class SyncGroupTest : public testing::Test {
     ogg(kHighShort, "aShortHigh.ogg", 3);
     sounds[kWav] = SoundRecord{true, "aPlain", 101, ".wav", "aPlain", 0, 1.0f, 1.0f, 0, 4};
     ogg(kBroken, "aBroken.ogg", 5);
+    ogg(kLowHalfRate, "aStemLowHalfRate.ogg", 6);
     for (const auto* image : images)
       g_AssetRecords.audio.push_back({true, image->data(), static_cast<uint32_t>(image->size())});
     ASSERT_NO_FATAL_FAILURE(AudioTest_StartOnLoopback());
@@ -253,6 +256,15 @@ TEST_F(SyncGroupTest, TheTrackPositionCountsTheFramesPlayed) {
   RenderGroup(group, 3 * kBlockFrames, &mix);
   EXPECT_NEAR(Call("audio_sync_group_get_track_pos", {group}), 3.0 * kBlockFrames / kSyncRate, 0.02);
   EXPECT_EQ(-1.0, Call("audio_sync_group_get_track_pos", {group + 1}));
+}
+
+// A group plays at its first stem's rate, and its position is in seconds at that rate: a stem of
+// 22,050 frames a second is as far on in seconds as the output after the same time.
+TEST_F(SyncGroupTest, TheTrackPositionIsInSecondsAtTheFirstStemsRate) {
+  const int32_t group = StartGroup(false, {kLowHalfRate});
+  std::vector<float> mix;
+  RenderGroup(group, 6 * kBlockFrames, &mix);
+  EXPECT_NEAR(Call("audio_sync_group_get_track_pos", {group}), 6.0 * kBlockFrames / kSyncRate, 0.02);
 }
 
 TEST_F(SyncGroupTest, AGroupTakesAQuarterOfTheSourcesAsMembers) {
