@@ -136,6 +136,19 @@ TEST_F(ShipsLookupTest, ModuleAtInRealsAnswersAsTheGeneralWay) {
     On(id, iv::ModuleGrid) = grid;
   }
   EXPECT_FALSE(AnyReport());
+  // A place given as 64-bit integers (a script's int64()) is no real to read where it lies: the
+  // answer is the general way's, whichever of the two it is.
+  const int64_t places[][2] = {{70, 10}, {10, 70}, {130, 70}, {300, 10}};
+  for (const auto& p : places)
+    for (int which = 0; which < 2; ++which) {
+      SCOPED_TRACE(std::to_string(p[0]) + "," + std::to_string(p[1]) + (which == 0 ? " fore" : " starboard"));
+      const Value fore = which == 0 ? Value::Int64(p[0]) : Value(double(p[0]));
+      const Value starboard = which == 1 ? Value::Int64(p[1]) : Value(double(p[1]));
+      const Value fast = Run(qsl_Script_ModuleAt, {fore, starboard, id});
+      const Value general = Run(qsl_Script_ModuleAt, {double(p[0]), double(p[1]), Value::Int64(static_cast<int64_t>(id))});
+      EXPECT_EQ(fast.Raw()->kind, general.Raw()->kind);
+      EXPECT_TRUE(fast == general);
+    }
   // The cell a hair past three rows is no module, though the grid holds one there.
   On(id, iv::ModulesLong) = 3 + 1e-12;
   EXPECT_EQ(At(3 * 64 + 1, 0), oNoone);
