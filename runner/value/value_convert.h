@@ -1,5 +1,6 @@
 // Numeric conversions, printing, hashing and the saved-value encoding.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include "value/script_value.h"
@@ -42,6 +43,11 @@ void PrintBuffer_Init(PrintBuffer* buffer, int capacity);
 constexpr int kShortPrintCapacity = 128;
 // Frees the block and clears the three words.
 void PrintBuffer_FreeBlock(PrintBuffer* buffer);
+// The block size a buffer of `capacity` bytes grows to when `needed` bytes (the text and its NUL)
+// no longer fit: twice the block, or the need and one more where that is larger; 0 when that
+// passes what the block's size can hold, and the text is refused. Apart from the append so that
+// the bound is seen without a block of that size.
+std::size_t PrintBuffer_GrownCapacity(int capacity, std::size_t needed);
 // Appends a NUL-terminated text, growing the block.
 void PrintBuffer_Append(PrintBuffer* buffer, const char* text);
 // Appends the printed form of the value; arrays and objects are expanded once per outermost print.

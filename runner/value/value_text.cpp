@@ -64,15 +64,21 @@ void PrintBuffer_FreeBlock(PrintBuffer* buffer) {
   buffer->capacity = 0;
 }
 
+std::size_t PrintBuffer_GrownCapacity(int capacity, std::size_t needed) {
+  std::size_t grown = static_cast<std::size_t>(capacity) * 2;
+  if (grown < needed + 1) grown = needed + 1;
+  if (grown > INT32_MAX) return 0;  // a print this long is refused, not wrapped
+  return grown;
+}
+
 void PrintBuffer_Append(PrintBuffer* buffer, const char* text) {
   if (text == nullptr) return;
   std::size_t length = strlen(text);
   std::size_t written = buffer->start != nullptr ? static_cast<std::size_t>(buffer->pos - buffer->start) : 0;
   std::size_t needed = length + written + 1;
   if (static_cast<std::size_t>(buffer->capacity) < needed) {
-    std::size_t capacity = static_cast<std::size_t>(buffer->capacity) * 2;
-    if (capacity < needed + 1) capacity = needed + 1;
-    if (capacity > INT32_MAX) return;  // a print this long is refused, not wrapped
+    const std::size_t capacity = PrintBuffer_GrownCapacity(buffer->capacity, needed);
+    if (capacity == 0) return;
     char* block = static_cast<char*>(Code_Realloc(buffer->start, capacity));
     if (block == nullptr) return;
     buffer->start = block;

@@ -136,6 +136,22 @@ TEST(PrintBuffer, GrowsToTheNeedPlusOneWhereTwiceIsJustShort) {
   }
 }
 
+// A print is refused only past the largest block size the buffer can hold: a need of one byte
+// under it (a text of 2,147,483,645 bytes and its NUL, the growth adding one) is still met.
+TEST(PrintBuffer, GrowsUpToTheLargestBlockItsSizeHolds) {
+  const struct {
+    int capacity;
+    std::size_t needed, grown;
+  } rows[] = {{4, 7, 8},
+              {4, 8, 9},
+              {128, 129, 256},
+              {0, std::size_t{INT32_MAX} - 1, std::size_t{INT32_MAX}},
+              {1000, std::size_t{INT32_MAX} - 1, std::size_t{INT32_MAX}},
+              {0, std::size_t{INT32_MAX}, 0},
+              {1000, std::size_t{INT32_MAX} + 5, 0}};
+  for (const auto& r : rows) EXPECT_EQ(r.grown, PrintBuffer_GrownCapacity(r.capacity, r.needed)) << r.capacity << " " << r.needed;
+}
+
 TEST(TextBuilderTest, GrowsByHalf) {
   TextBuilder t;
   EXPECT_STREQ("", t.c_str());
