@@ -18,6 +18,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
+#include "tools/packgame/faction_art.h"
 #include <filesystem>
 
 using game::Value;
@@ -220,6 +221,28 @@ TEST_F(FactionArtTest, TheWholeFolderFillsTheFactionsSprites) {
   Run(qsl_Script_LoadArtForFaction, {f->id});
   EXPECT_EQ(g_Sprites.size(), loaded);
   EXPECT_EQ(Sprite(Var(f, iv::StationResidentialLift)).yOrigin, 138);
+}
+
+// Each piece the art's writer draws for an origin of its own is loaded with that origin: with every
+// named file in the folder, the sprite made from each file has the writer's origin.
+TEST_F(FactionArtTest, EachPieceIsLoadedWithTheOriginItsWriterDrewItFor) {
+  std::vector<const packgame::FactionArtFile*> placed;
+  for (const packgame::FactionArtFile& file : packgame::FactionArtFiles()) {
+    if (file.name.rfind("Deco", 0) == 0) continue;
+    File("Foundry", file.name + ".png");
+    if (!file.centred) placed.push_back(&file);
+  }
+  ASSERT_GT(placed.size(), 10u);
+  CInstance* f = FactionWithFolder("Foundry\\");
+  Run(qsl_Script_LoadArtForFaction, {f->id});
+  for (const packgame::FactionArtFile* file : placed) {
+    SCOPED_TRACE(file->name);
+    const std::string path = "Foundry\\" + file->name + ".png";
+    const auto sprite = std::find_if(g_Sprites.begin(), g_Sprites.end(), [&](const auto& s) { return s.second.path == path; });
+    ASSERT_NE(sprite, g_Sprites.end());
+    EXPECT_EQ(sprite->second.xOrigin, file->originX);
+    EXPECT_EQ(sprite->second.yOrigin, file->originY);
+  }
 }
 
 TEST_F(FactionArtTest, DecorationsAreTypedAndCountedByTheirNames) {
