@@ -131,3 +131,40 @@ TEST_F(AudioEngineTest, PauseHoldsTheMixAndResumeBringsItBack) {
   EXPECT_FALSE(Audio_IsPaused(voice));
   EXPECT_NEAR(Level(Render(2205)), playing, 0.01);
 }
+
+namespace {
+// An output that refuses what is asked of a voice's source: the source is taken away under the
+// voice, so the output answers every call on it with an error.
+uint32_t TakeTheSourceAway(int32_t voice) {
+  uint32_t source = Audio_VoiceSource(Audio_FindVoice(voice));
+  AudioOut_DeleteSources(1, &source);
+  AudioOut_TakeError();
+  return source;
+}
+}  // namespace
+
+// A stop the output refuses is told with the sound and the output's code; an error left pending
+// by an earlier call is not taken for the stop's.
+TEST_F(AudioEngineTest, AStopTheOutputRefusesIsToldAndAnEarlierErrorIsNot) {
+  const int32_t healthy = Audio_PlaySound(kTone, 1, true);
+  AudioOut_SetSource(0xFFFFFF, AudioParam::kGain, 1);  // leaves an error pending
+  Audio_StopVoice(Audio_FindVoice(healthy), true);
+  EXPECT_FALSE(Logged("Error stopping sound")) << "a pending error blamed on a stop that went well";
+  const int32_t voice = Audio_PlaySound(kTone, 1, true);
+  CAudioVoice* v = Audio_FindVoice(voice);
+  ASSERT_NE(nullptr, v);
+  const int32_t sound = v->soundId;
+  TakeTheSourceAway(voice);
+  Audio_StopVoice(v, true);
+  EXPECT_TRUE(Logged("Error stopping sound " + std::to_string(sound) + " error code ")) << "the refusal unsaid";
+}
+
+// A seek the output refuses (past the sound's end) is told as a failed track
+// position; one within the sound is not.
+TEST_F(AudioEngineTest, ASeekTheOutputRefusesIsTold) {
+  const int32_t voice = Audio_PlaySound(kTone, 1, true);
+  Audio_SetTrackPos(voice, 0.1);
+  EXPECT_FALSE(Logged("(Set track position failed)"));
+  Audio_SetTrackPos(voice, 1000);
+  EXPECT_TRUE(Logged("(Set track position failed)"));
+}
