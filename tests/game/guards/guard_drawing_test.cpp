@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -367,6 +368,20 @@ TEST_F(GuardLabelTest, TheFirstCaseThatAppliesChoosesTheLabel) {
       EXPECT_EQ(CallsOf("draw_set_colour").back().args[0], c.textColour) << c.what;
       EXPECT_EQ(CallsOf("draw_rectangle").size(), 1u) << c.what;  // the black box
       EXPECT_TRUE(signs.empty()) << c.what;
+      // The text is drawn in the inventory's font, centred across and hung from its top, added.
+      std::map<std::string, double> inForce;
+      for (const Call& call : Recorder::Calls()) {
+        if (call.name == "draw_text") break;
+        if (!call.args.empty()) inForce[call.name] = call.args[0];
+      }
+      const std::map<std::string, double> wanted = {{"draw_set_font", fInventory},
+                                                    {"draw_set_halign", 1},
+                                                    {"draw_set_valign", 0},
+                                                    {"draw_set_blend_mode", 1}};
+      for (const auto& [setter, value] : wanted) {
+        ASSERT_TRUE(inForce.count(setter)) << c.what << ": no " << setter << " before the text";
+        EXPECT_EQ(inForce[setter], value) << c.what << ": " << setter;
+      }
     } else if (c.sprite >= 0) {
       ASSERT_EQ(signs.size(), 1u) << c.what;
       EXPECT_EQ(signs[0].args[0], c.sprite) << c.what;
