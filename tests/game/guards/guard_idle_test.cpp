@@ -95,3 +95,22 @@ TEST_F(GuardIdleTest, APointClaimedByAnotherGuardSendsItOnAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+// An idle guard answers a panic as the other calm states do: the signal turns it to panicking.
+TEST_F(GuardIdleTest, APanicSignalTurnsAnIdleGuardToPanicking) {
+  for (const bool panicked : {false, true}) {
+    SCOPED_TRACE(panicked);
+    CInstance* guard = Guard(open_, 128, 128);
+    CInstance* point = Point(480, 128, 30);
+    Run(qsl_Script_AddInterestPointToGuard, {guard->id, point->id});
+    On(guard->id, iv::NewState) = "Idle";
+    Step({guard});
+    ASSERT_EQ(State(guard), "Idle");
+    On(guard->id, iv::PanicSignal) = panicked ? 1 : 0;
+    Step({guard});
+    Step({guard});
+    EXPECT_EQ(State(guard), panicked ? "Panicking" : "Idle");
+  }
+}
+}  // namespace
