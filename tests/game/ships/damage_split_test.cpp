@@ -106,6 +106,12 @@ TEST_F(DamageSplitTest, PiecesAreKeptByBridgeThenSizeThenOrder) {
     EXPECT_EQ(Ownership(), c.after) << c.name;
     ASSERT_TRUE(Alive(ship)) << c.name;
     for (CInstance* s : LiveShips()) EXPECT_EQ(Faults(s->id), "") << c.name;
+    // The ship's grid is still the ship's size: rows by its length, columns by its width.
+    const Value grid = On(ship->id, iv::ModuleGrid);
+    ASSERT_EQ(grid.Raw()->Kind(), KIND_ARRAY) << c.name;
+    const RefArray* a = grid.Raw()->arr;
+    EXPECT_EQ(a->rowCount, Real(ship, iv::ModulesLong)) << c.name;
+    for (int r = 0; r < a->rowCount; ++r) EXPECT_EQ(a->rows[r].length, Real(ship, iv::ModulesWide)) << c.name << ", row " << r;
     // Every piece carries the ship's original id.
     for (CInstance* s : LiveShips()) {
       if (s != ship) {
