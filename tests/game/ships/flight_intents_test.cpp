@@ -120,6 +120,17 @@ TEST_F(ShipsFlightTest, ArrivalByIntent) {
       {"PlayerAutopilot", true, true, ""}, {"Deliver", false, false, ""},
       {"Patrol", true, false, "Patrol"},   {"Create Trade Route", false, false, ""},
   };
+  // A dock, and each intent cleared for want of a station, is said on the docking channel.
+  Global(gv::LogToDisk) = true;
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "DockAtStation"});
+  const auto linesFrom = [](int64_t from) {
+    std::vector<std::string> out;
+    for (int64_t i = from; i < Value(Global(gv::LogLineCount)).Int(); ++i) {
+      const std::string line = Value(Global(gv::LogLines)[static_cast<double>(i)]).Text();
+      if (line.find("[DockAtStation]") != std::string::npos) out.push_back(line.substr(line.find(' ') + 1));
+    }
+    return out;
+  };
   double y = 1000;
   for (const Case& c : cases) {
     CInstance* ship = Flier(y);
@@ -128,8 +139,16 @@ TEST_F(ShipsFlightTest, ArrivalByIntent) {
     if (c.toStation) Course(ship, station);
     else Run(qsl_Script_AutopilotTo, {1100.0, Real(ship, bv::y)}, ship);
     On(ship->id, iv::Intent) = c.intent;
+    const int64_t logged = Value(Global(gv::LogLineCount)).Int();
     StepShip(ship);
     EXPECT_EQ(Alive(ship), !c.docks) << c.intent;
+    std::vector<std::string> said;
+    if (c.docks) said = {"[DockAtStation] Dock at station called "};
+    if (!c.toStation && std::string(c.intent) == "Deliver")
+      said = {"[DockAtStation] Setting intent to nothing because destinationobject is noone "};
+    if (std::string(c.intent) == "Create Trade Route")
+      said = {"[DockAtStation] Setting intent to nothing because destinationobject is noone 2 "};
+    EXPECT_EQ(linesFrom(logged), said) << c.intent;
     if (c.docks) continue;
     EXPECT_EQ(Real(ship, iv::Arrived), 1) << c.intent;
     EXPECT_EQ(Real(ship, iv::DestinationObject), oNoone) << c.intent;
