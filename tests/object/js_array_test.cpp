@@ -165,6 +165,30 @@ TEST_F(JsArray, NamedMethodRows) {
   }
 }
 
+// A splice that puts in as many as it takes moves nothing: an element past the spliced ones that
+// cannot be written is left alone, and no error follows; one written over by a move throws, and
+// one the splice shortens away is deleted.
+TEST_F(JsArray, ASpliceMovesOnlyWhatItMustPastAnElementThatCannotBeWritten) {
+  const struct {
+    double deleteCount;
+    int items;
+    std::string result, third;
+  } rows[] = {{1, 1, "[a]", "c"}, {2, 2, "[a,b]", "c"}, {1, 2, "TypeError", "c"}, {2, 1, "[a,b]", ""}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::to_string(r.deleteCount) + " for " + std::to_string(r.items));
+    LMObjectBase* like = NewObject();
+    Define(like, "length", TestValue(3), JS_ATTR_ALL);
+    Define(like, "0", TestValue("a"), JS_ATTR_ALL);
+    Define(like, "1", TestValue("b"), JS_ATTR_ALL);
+    Define(like, "2", TestValue("c"), JS_ATTR_ENUMERABLE | JS_ATTR_CONFIGURABLE);
+    std::vector<TestValue> args{TestValue(0), TestValue(r.deleteCount)};
+    for (int i = 0; i < r.items; ++i) args.push_back(TestValue("n"));
+    const std::string shown = Show(On(like, "splice", args));
+    EXPECT_EQ(r.result, shown.substr(0, r.result.size()));
+    EXPECT_EQ(r.third, Get(like, "2").Text());
+  }
+}
+
 TEST_F(JsArray, ConcatSkipsHolesAndTakesTextOfOthers) {
   LMObjectBase* empty = NewArray({});
   TestValue holes = NewArrayOf({TestValue(2)});
