@@ -443,3 +443,21 @@ TEST_F(CameraBuiltins, ARectangleGivenToADefaultCameraInDepthLooksAtItsMiddle) {
 }
 
 }  // namespace camera_builtins_test
+namespace camera_builtins_test {
+// A projection that squeezes the picture's height to nothing (a script's own matrix) gives a view
+// no height to read a turn from: it is remembered unturned, not at a figure left from before.
+TEST_F(CameraBuiltins, AViewSqueezedToNoHeightIsRememberedUnturned) {
+  const int camera = static_cast<int>(CallBuiltin("camera_create_view", {10, 20, 320, 240, 0}).Real());
+  made.push_back(camera);
+  std::vector<double> squeeze(16, 0.0);
+  squeeze[0] = 2.0 / 320;
+  squeeze[5] = 1e30;
+  squeeze[10] = 1.0 / 32000;
+  squeeze[15] = 1;
+  CallBuiltin("camera_set_proj_mat", {camera, ArrayOf(squeeze)});
+  g_Transform.lastView[4] = 45;
+  CallBuiltin("camera_apply", {camera});
+  EXPECT_EQ(0, g_Transform.lastView[3]);
+  EXPECT_EQ(0, g_Transform.lastView[4]);
+}
+}  // namespace camera_builtins_test
