@@ -152,6 +152,8 @@ TEST(DebugValues, AnObjectsPropertiesAreEachNamedBeforeItsValue) {
   IBuffer left(16, BUFFER_GROW, 1);
   Debug_WriteObjectProperties(&left, object, false);
   EXPECT_EQ(Words({0}), Written(left));  // asked not to include them: a count of none
+  // No game runs here to collect it.
+  LMObjectBase_Free(object);
 }
 
 class DebugDataTest : public testing::Test {
