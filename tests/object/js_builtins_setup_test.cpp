@@ -541,6 +541,28 @@ TestValue NewNumber(double d) {
   return out;
 }
 
+// The constructor's five figures are read-only, hidden from a walk and cannot be deleted: a
+// script that assigns Number.MAX_VALUE keeps the figure.
+TEST_F(JsNumber, TheConstructorsFiguresCarryNoAttribute) {
+  LMObjectBase* number = Global("Number");
+  ASSERT_NE(nullptr, number);
+  const struct {
+    const char* name;
+    double value;
+  } rows[] = {{"MAX_VALUE", 1.7976931348623157e308}, {"MIN_VALUE", 5e-324}, {"NaN", NAN},
+              {"NEGATIVE_INFINITY", -INFINITY}, {"POSITIVE_INFINITY", INFINITY}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ScriptValue own = Own(number, r.name);
+    ASSERT_EQ(KIND_REAL, own.Kind());
+    EXPECT_EQ(0u, own.flags & JS_ATTR_ALL);
+    if (std::isnan(r.value))
+      EXPECT_TRUE(std::isnan(own.real));
+    else
+      EXPECT_EQ(r.value, own.real);
+  }
+}
+
 TEST_F(JsNumber, MethodRows) {
   struct Row {
     double value;

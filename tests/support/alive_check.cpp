@@ -54,4 +54,7 @@ std::string AliveCheck_Grown(const std::vector<int64_t>& before, const std::vect
   return text;
 }
 
-void AliveCheck_Install() { testing::UnitTest::GetInstance()->listeners().Append(new AliveCheck); }
+void AliveCheck_Install() {
+  if (&kAliveCheckKeepsAGameWorld != nullptr && kAliveCheckKeepsAGameWorld) return;
+  testing::UnitTest::GetInstance()->listeners().Append(new AliveCheck);
+}
