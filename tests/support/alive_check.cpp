@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ds/ds_tables.h"
+#include "io/buffer_table.h"
 #include "object/js_object.h"
 #include "object/property_map.h"
 #include "object/script_object_table.h"
+#include "particle/particle.h"
 #include "value/alive_counts.h"
 
 namespace {
@@ -13,6 +16,31 @@ int64_t Strings() { return g_AliveStrings.load(std::memory_order_relaxed); }
 int64_t Arrays() { return g_AliveArrays.load(std::memory_order_relaxed); }
 int64_t Objects() { return ObjectTable_Registered(); }
 int64_t ValueNodes() { return ScriptValuePool_InUse(); }
+
+// What a script makes by id: each table's occupied slots (the tables are a few dozen slots in a
+// test, so a walk costs nothing).
+template <int32_t kKind>
+int64_t Structures() {
+  const DSIdTable* t = DSTable_Of(kKind);
+  int64_t n = 0;
+  for (int32_t i = 0; t && i < t->count; ++i) n += t->items[i] != nullptr;
+  return n;
+}
+int64_t Buffers() {
+  int64_t n = 0;
+  for (int i = 0; i < Buffer_TableCapacity(); ++i) n += Buffer_Get(i) != nullptr;
+  return n;
+}
+int64_t ParticleSystems() {
+  int64_t n = 0;
+  for (int32_t i = 0; i < ParticleSystem_Count(); ++i) n += ParticleSystem_Exists(i);
+  return n;
+}
+int64_t ParticleTypes() {
+  int64_t n = 0;
+  for (int32_t i = 0; i < ParticleType_Count(); ++i) n += ParticleType_Exists(i);
+  return n;
+}
 
 class AliveCheck : public testing::EmptyTestEventListener {
   // The one owner exempt: the object runtime's table of the names nearly every object shares keeps
@@ -34,7 +62,19 @@ class AliveCheck : public testing::EmptyTestEventListener {
 
 const std::vector<AliveKind>& AliveCheck_Kinds() {
   static const std::vector<AliveKind> kinds = {
-      {"strings", Strings}, {"arrays", Arrays}, {"script objects", Objects}, {"property nodes", ValueNodes}};
+      {"strings", Strings},
+      {"arrays", Arrays},
+      {"script objects", Objects},
+      {"property nodes", ValueNodes},
+      {"maps", Structures<DS_TYPE_MAP>},
+      {"lists", Structures<DS_TYPE_LIST>},
+      {"stacks", Structures<DS_TYPE_STACK>},
+      {"queues", Structures<DS_TYPE_QUEUE>},
+      {"grids", Structures<DS_TYPE_GRID>},
+      {"priority queues", Structures<DS_TYPE_PRIORITY>},
+      {"buffers", Buffers},
+      {"particle systems", ParticleSystems},
+      {"particle types", ParticleTypes}};
   return kinds;
 }
 
