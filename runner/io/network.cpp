@@ -52,12 +52,19 @@ void FlushDead() {
 }
 
 // The one map every network event hands out: made on the first event, then emptied and
-// refilled, never destroyed, so a script that kept its id reads the latest event there. A script
-// that destroyed it gets a new one.
+// refilled, so a script that kept its id reads the latest event there; destroyed when the
+// network is torn down at the run's end (the data structures outlive a run). A script that
+// destroyed it gets a new one, and a map of the script's own that took its id is left alone.
 int g_EventMap = -1;
+uint64_t g_EventMapIdentity = 0;
+
+bool EventMapIsOurs() { return g_EventMap >= 0 && AsyncMap_Identity(g_EventMap) == g_EventMapIdentity; }
 
 void Raise(const AsyncMapPair* pairs, int count) {
-  if (!AsyncMap_Refill(g_EventMap, pairs, count)) g_EventMap = AsyncMap_Create(pairs, count);
+  if (!EventMapIsOurs() || !AsyncMap_Refill(g_EventMap, pairs, count)) {
+    g_EventMap = AsyncMap_Create(pairs, count);
+    g_EventMapIdentity = AsyncMap_Identity(g_EventMap);
+  }
   ++g_PollDepth;
   Async_RaiseNow(g_EventMap, ASYNC_SUBTYPE_NETWORKING);
   --g_PollDepth;
@@ -281,8 +288,9 @@ void Network_DestroyAll() {
   for (int i = 0; i < NET_MAX_ENTRIES; ++i) Network_Destroy(i);
   FlushDead();
   Reliable_Reset();
-  // A new run starts with empty map tables.
+  if (EventMapIsOurs()) AsyncMap_Destroy(g_EventMap);
   g_EventMap = -1;
+  g_EventMapIdentity = 0;
 }
 
 void Network_RaiseConnectEvent(int serverId, int clientId, int port, const char* address, bool connected) {

@@ -29,6 +29,9 @@
 #include "core/console.h"
 #include "main/frame_loop.h"
 #include "core/memory_manager.h"
+#include "object/builtins_js.h"
+#include "object/global_object.h"
+#include "vm/vm_collect.h"
 #include "main/platform_process.h"
 #include "core/run_error.h"
 #include "room/run_state.h"
@@ -167,6 +170,12 @@ void Runner_EndRun() {
   Runner_EndRunHooks();
   Runner_Shutdown();
   Runner_QueueRelaunch();
+  // The global object goes with the run, and with it whatever only it reached (the object
+  // runtime's prototypes, a script's structs): collected now, while the runtime is still on, so a
+  // run that ends keeps nothing but what the data structures, which outlive it, still hold.
+  GlobalObject_Free();
+  VM_CollectGarbage();
+  JS_ReleaseStringCaches();
   Run_Fini();
   g_Runner.firstRun = false;
 }

@@ -92,6 +92,9 @@ BUILTIN_BODY(F_JS_String);
 BUILTIN_BODY(JS_String_Construct);
 BUILTIN_BODY(JS_StringFromCodeUnits);
 void JS_String_GetOwnProperty(LMObjectBase* object, ScriptValue* out, const char* name);
+// Lets go of the strings the String methods keep between calls: the characters [[GetOwnProperty]]
+// lent out and the plain strings' kept views (the run's end).
+void JS_ReleaseStringCaches();
 BUILTIN_BODY(F_JS_StringToString);
 BUILTIN_BODY(F_JS_StringCharAt);
 BUILTIN_BODY(F_JS_StringCharCodeAt);

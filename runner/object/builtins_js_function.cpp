@@ -151,6 +151,9 @@ void F_JS_FunctionApply(ScriptValue* result, CInstance* self, CInstance* other, 
 }
 
 void JS_BuildResourceObject() {
+  // It hangs off the global object: without one (a container loaded on its own) nothing would
+  // reach it, and an object made there would wait for a collection that may never come.
+  if (!g_pGlobal) return;
   LMObjectBase* resources = JS_NewOrdinaryObject();
   auto add = [resources](int count, bool (*exists)(int), const char* (*name)(int)) {
     for (int i = 0; i < count; ++i) {
@@ -177,7 +180,6 @@ void JS_BuildResourceObject() {
     ShaderRecord* record = Shader_Get(i);
     return record ? record->shader.name.c_str() : nullptr;
   });
-  if (!g_pGlobal) return;
   ScriptValue v;
   ScriptValue_InitUndefined(&v);
   JS_SetObject(&v, resources);

@@ -87,21 +87,24 @@ bool StrThisText(const StrThis& self, StrText* out) {
 // UTF-16 views of the plain strings methods ran on last, so a loop over one string's units
 // converts the text once rather than on every call. Each entry counts a reference on its string:
 // the string, and so the address it is found by, lives as long as the entry, and a string's text
-// never changes once made. Never destroyed at exit: the memory manager the views come from may
-// already be gone.
+// never changes once made. Let go at the run's end (JS_ReleaseStringCaches), never at exit: the
+// memory manager the views come from may already be gone.
 using StrView = std::shared_ptr<const C_UTF16String>;
+struct StrPlainViewEntry {
+  RefString* string = nullptr;
+  StrView view;
+};
+constexpr int kPlainViews = 4;
+StrPlainViewEntry* const g_PlainViews = new StrPlainViewEntry[kPlainViews];
+
 std::shared_ptr<const C_UTF16String> StrPlainView(RefString* string) {
-  struct Entry {
-    RefString* string = nullptr;
-    StrView view;
-  };
-  constexpr int kEntries = 4;
-  static Entry* const entries = new Entry[kEntries];
+  constexpr int kEntries = kPlainViews;
+  StrPlainViewEntry* const entries = g_PlainViews;
   static int next = 0;
   if (!string) return std::make_shared<const C_UTF16String>("");
   for (int i = 0; i < kEntries; ++i)
     if (entries[i].string == string) return entries[i].view;
-  Entry& e = entries[next];
+  StrPlainViewEntry& e = entries[next];
   next = (next + 1) % kEntries;
   RefString_Unref(e.string);
   ++string->refCount;
@@ -144,17 +147,19 @@ int32_t StrClamp(double position, int32_t n) {
 }
 
 // Borrowed one-unit strings handed out by [[GetOwnProperty]]: a small ring keeps each alive
-// until several later reads have passed, which outlasts the caller's copy.
+// until several later reads have passed, which outlasts the caller's copy; the run's end lets the
+// ring go (JS_ReleaseStringCaches).
+ScriptValue g_CharacterRing[8] = {};
+bool g_CharacterRingReady = false;
+int g_CharacterRingNext = 0;
+
 ScriptValue* StrCharacterScratch() {
-  static ScriptValue ring[8] = {};
-  static bool ready = false;
-  static int next = 0;
-  if (!ready) {
-    for (ScriptValue& v : ring) ScriptValue_InitUndefined(&v);
-    ready = true;
+  if (!g_CharacterRingReady) {
+    for (ScriptValue& v : g_CharacterRing) ScriptValue_InitUndefined(&v);
+    g_CharacterRingReady = true;
   }
-  ScriptValue* v = &ring[next];
-  next = (next + 1) % 8;
+  ScriptValue* v = &g_CharacterRing[g_CharacterRingNext];
+  g_CharacterRingNext = (g_CharacterRingNext + 1) % 8;
   return v;
 }
 
@@ -246,6 +251,15 @@ bool StrCharacterProperty(const C_UTF16String* units, const char* name, ScriptVa
 }
 
 }  // namespace
+
+void JS_ReleaseStringCaches() {
+  for (int i = 0; i < kPlainViews; ++i) {
+    g_PlainViews[i].string = RefString_Unref(g_PlainViews[i].string);
+    g_PlainViews[i].view.reset();
+  }
+  if (!g_CharacterRingReady) return;
+  for (ScriptValue& v : g_CharacterRing) ScriptValue_Release(&v);
+}
 
 // ---- Constructor, String objects and their characters ----
 

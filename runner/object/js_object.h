@@ -98,6 +98,9 @@ ScriptValue* JS_FindNamed(LMObjectBase* object, const JS_Name& name);
 ScriptValue* JS_FindNamed(LMObjectBase* object, const char* name);
 // A new named-list node for the name (the list made when missing); its value is unset.
 ScriptValue* JS_AddNamed(LMObjectBase* object, const char* name);
+// Makes now the table of texts nearly every object's names share (else made on first use; kept
+// for the process, one string each) and gives how many it holds.
+int32_t JS_PrepareSharedTexts();
 // The instance-variable slot of the name, -1 when none.
 int32_t JS_SlotOfName(LMObjectBase* object, const char* name);
 // The same without that shortcut, for a write that may use the slot first.

@@ -138,22 +138,29 @@ namespace {
 // The names nearly every object carries and the class texts of the built-in objects: one string
 // each, shared by every node and value that holds it (the table keeps a count of its own, so a
 // shared string is never freed), instead of a copy per object.
-RefString* SharedText(const JS_Name& n) {
-  struct Entry {
-    JS_Name name;
-    RefString* text;
-  };
-  static const char* const kTexts[] = {
+struct SharedTextEntry {
+  JS_Name name;
+  RefString* text;
+};
+const char* const kSharedTexts[] = {
       "[[Prototype]]", "[[Class]]", "[[Extensible]]", "[[GetOwnProperty]]", "[[Delete]]", "[[DefineOwnProperty]]",
       "[[HasInstance]]", "[[Call_Cpp]]", "[[Construct]]", "[[PrimitiveValue]]", "length", "constructor",
       "Object", "Function",
-  };
-  static Entry* entries = [] {
-    static Entry table[std::size(kTexts)];
-    for (size_t i = 0; i < std::size(kTexts); ++i) table[i] = Entry{JS_MakeName(kTexts[i]), new RefString(kTexts[i])};
+};
+// Made on first use and kept for the process.
+SharedTextEntry* SharedTexts() {
+  static SharedTextEntry* entries = [] {
+    static SharedTextEntry table[std::size(kSharedTexts)];
+    for (size_t i = 0; i < std::size(kSharedTexts); ++i)
+      table[i] = SharedTextEntry{JS_MakeName(kSharedTexts[i]), new RefString(kSharedTexts[i])};
     return table;
   }();
-  for (size_t i = 0; i < std::size(kTexts); ++i)
+  return entries;
+}
+
+RefString* SharedText(const JS_Name& n) {
+  const SharedTextEntry* entries = SharedTexts();
+  for (size_t i = 0; i < std::size(kSharedTexts); ++i)
     if (entries[i].name.hash == n.hash && entries[i].text && std::strcmp(entries[i].name.text, n.text) == 0)
       return entries[i].text;
   return nullptr;
@@ -169,6 +176,11 @@ ScriptValue* AddNamed(LMObjectBase* object, const JS_Name& n) {
 }  // namespace
 
 ScriptValue* JS_AddNamed(LMObjectBase* object, const char* name) { return AddNamed(object, JS_MakeName(name)); }
+
+int32_t JS_PrepareSharedTexts() {
+  SharedTexts();
+  return static_cast<int32_t>(std::size(kSharedTexts));
+}
 
 int32_t JS_SlotOfNameForWrite(LMObjectBase* object, const char* name) {
   if (!g_VariableListOps.slotOfName) return -1;

@@ -6,6 +6,7 @@
 #include "core/call_context.h"
 #include "core/memory_manager.h"
 #include "core/run_error.h"
+#include "value/alive_counts.h"
 #include "value/value_copy.h"
 
 ArrayLastError Array_LastError;
@@ -108,6 +109,7 @@ int32_t ArrayIndex_PackOutOfRange(int32_t row, int32_t column) {
 RefArray* RefArray_New(ScriptValue* owner) {
   auto* a = static_cast<RefArray*>(MemoryManager_Alloc(sizeof(RefArray), __FILE__, __LINE__, true));
   if (a == nullptr) return nullptr;
+  g_AliveArrays.fetch_add(1, std::memory_order_relaxed);
   a->refCount = 1;
   a->owner = owner;
   return a;
@@ -146,6 +148,7 @@ void RefArray_DropReference(ScriptValue* v) {
   }
   MemoryManager_Free(a->rows);
   MemoryManager_Free(a);
+  g_AliveArrays.fetch_sub(1, std::memory_order_relaxed);
   v->arr = nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/call_context.h"
 #include "core/memory_manager.h"
+#include "value/alive_counts.h"
 #include "value/ref_array.h"
 #include "value/text_value.h"
 #include "value/value_copy.h"
@@ -21,6 +22,9 @@ void Code_Free(void* block) { MemoryManager_Free(block); }
 
 // ---- string holders ----
 
+std::atomic<int64_t> g_AliveStrings{0};
+std::atomic<int64_t> g_AliveArrays{0};
+
 void* RefString::operator new(std::size_t size) noexcept {
   return MemoryManager_Alloc(size, __FILE__, __LINE__, false);
 }
@@ -28,10 +32,12 @@ void* RefString::operator new(std::size_t size) noexcept {
 void RefString::operator delete(void* p) { MemoryManager_Free(p); }
 
 RefString::RefString(const char* source) : text(String_Duplicate(source)), refCount(1), length(0) {
+  g_AliveStrings.fetch_add(1, std::memory_order_relaxed);
   if (text != nullptr) length = static_cast<int32_t>(strlen(text));
 }
 
 RefString::RefString(int32_t n) : text(nullptr), refCount(1), length(0) {
+  g_AliveStrings.fetch_add(1, std::memory_order_relaxed);
   if (n < 0) n = 0;
   text = static_cast<char*>(Code_Alloc(static_cast<std::size_t>(n) + 1));
   // The caller fills the block; a failed allocation leaves an empty holder.
@@ -39,6 +45,7 @@ RefString::RefString(int32_t n) : text(nullptr), refCount(1), length(0) {
 }
 
 RefString::~RefString() {
+  g_AliveStrings.fetch_sub(1, std::memory_order_relaxed);
   Code_Free(text);
   text = nullptr;
   length = 0;

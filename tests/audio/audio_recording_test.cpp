@@ -127,6 +127,8 @@ TEST_F(AudioRecordingTest, TheDeviceListIsBuiltOnlyByCounting) {
   EXPECT_TRUE(Logged("audio_get_recorder_info: device -1 not available"));
   EXPECT_EQ(Audio_GetRecorderInfo(3), -1);
   EXPECT_TRUE(Logged("audio_get_recorder_info: device 3 not available"));
+  // The map is the script's to destroy.
+  CallBuiltin("ds_map_destroy", {info});
 }
 
 TEST_F(AudioRecordingTest, StartingOpensTheDeviceAtSixteenKilohertzMono) {

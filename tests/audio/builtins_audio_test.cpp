@@ -56,6 +56,9 @@ TEST_F(AudioBuiltinsTest, OnlyListenerZeroExists) {
   const TestValue info = CallBuiltin("audio_get_listener_info", {0});
   EXPECT_EQ(CallBuiltin("ds_map_find_value", {info, "name"}).Text(), "default");
   EXPECT_EQ(CallBuiltin("audio_get_listener_count", {}).Real(), 1);
+  // Both maps are the script's to destroy.
+  CallBuiltin("ds_map_destroy", {data});
+  CallBuiltin("ds_map_destroy", {info});
 }
 
 TEST_F(AudioBuiltinsTest, TheEngineIsInUse) { EXPECT_EQ(CallBuiltin("audio_system", {}).Real(), 1); }

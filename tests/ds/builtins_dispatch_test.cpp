@@ -23,8 +23,9 @@ struct Case {
   std::vector<Step> steps;
 };
 
-const std::vector<Case>& Cases() {
-  static const std::vector<Case> cases = {
+// Made afresh for each test: a table kept for the program would hold its texts past every test.
+std::vector<Case> Cases() {
+  return {
       {"ds_set_precision",
        {{"ds_list_create", {}, "0"},
         {"ds_list_add", {0, 1}, nullptr},
@@ -575,7 +576,6 @@ const std::vector<Case>& Cases() {
         {"ds_grid_set", {0, 1, 0, "v"}, nullptr},
         {"ds_grid_get", {0, 1, 0}, "\"v\""}}},
   };
-  return cases;
 }
 
 // The statistics read a 3 x 1 grid holding 1, 2 and 6: sum 9, max 6, min 1, mean 3, over the
@@ -593,8 +593,9 @@ std::vector<Step> SearchGrid(Step query) {
   return {{"ds_grid_create", {3, 3}, "0"}, {"ds_grid_set", {0, 2, 1, 5}, nullptr}, query};
 }
 
-const std::vector<Case>& GridReadCases() {
-  static const std::vector<Case> cases = {
+// Made afresh for each test: a table kept for the program would hold its texts past every test.
+std::vector<Case> GridReadCases() {
+  return {
       {"ds_grid_get_sum", StatisticsGrid({"ds_grid_get_sum", {0, 0, 0, 2, 0}, "9"})},
       {"ds_grid_get_max", StatisticsGrid({"ds_grid_get_max", {0, 0, 0, 2, 0}, "6"})},
       {"ds_grid_get_min", StatisticsGrid({"ds_grid_get_min", {0, 0, 0, 2, 0}, "1"})},
@@ -642,7 +643,6 @@ const std::vector<Case>& GridReadCases() {
         {"ds_grid_sort", {0, 0, 0}, nullptr},
         {"ds_grid_get", {0, 1, 0}, "\"c\""}}},
   };
-  return cases;
 }
 
 // The secure map builtins need a save area and the JSON codec: secure_map_test.cpp runs them.

@@ -59,6 +59,8 @@ class HttpBuiltinsTest : public IoFixture {
   void TearDown() override {
     Async_DeleteAll();
     Buffer_DeleteAll();
+    // The grids and maps the scripts made, as the game's end destroys them.
+    DS_FreeAll();
     Async_SetEventDispatch(nullptr);
     Runner_InstallHooks();
     g_Results = nullptr;

@@ -71,7 +71,8 @@ inline Outcome FuzzOne(const uint8_t* data, size_t size) {
     }
     start = i + 1;
   }
-  Reliable_Reset();
+  // Also lets go of the one result map the events were handed (and resets the reliable layer).
+  Network_DestroyAll();
   Async_SetEventDispatch(nullptr);
   g_Outcome = nullptr;
   return outcome;

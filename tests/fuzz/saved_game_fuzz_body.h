@@ -17,9 +17,6 @@ namespace saved_game_fuzz {
 
 // A running game of its own: four globals and instances of eight slots, no room.
 inline void Session() {
-  static bool made = false;
-  if (made) return;
-  made = true;
   g_InstanceVariableCount = 8;
   if (!g_pGlobal) GlobalObject_Create(4);
 }

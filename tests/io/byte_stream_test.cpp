@@ -118,6 +118,30 @@ TEST(ByteStream, CopyFromBorrowsOrAppends) {
   EXPECT_EQ(10, source.GetPosition());
 }
 
+// A copy takes what lies from the source's position to its end, at each edge of the data: from the
+// very first byte, from the last, from the end (nothing) and from before the start (nothing).
+TEST(ByteStream, CopyFromTakesFromEachEdgeOfTheSource) {
+  const struct {
+    int64_t position;
+    int64_t count;
+    std::string want;
+  } rows[] = {{0, 4, "0123"}, {0, 10, "0123456789"}, {9, 4, "9"}, {10, 4, ""}, {-1, 4, ""}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.position);
+    for (const bool borrow : {true, false}) {
+      SCOPED_TRACE(borrow ? "borrowed" : "copied");
+      CByteStream source(0);
+      source.Write("0123456789", 10);
+      source.SetPosition(r.position);
+      CByteStream to(0);
+      EXPECT_EQ(static_cast<int64_t>(r.want.size()), to.CopyFrom(&source, r.count, borrow));
+      const std::string got(reinterpret_cast<const char*>(to.GetData()), r.want.empty() ? 0 : r.want.size());
+      EXPECT_EQ(r.want, got);
+      EXPECT_EQ(r.position + r.count, source.GetPosition());
+    }
+  }
+}
+
 std::vector<unsigned char> Compressed(const std::string& payload) {
   uLongf n = compressBound(payload.size());
   std::vector<unsigned char> out(4 + n);

@@ -15,6 +15,7 @@
 #include "core/memory_manager.h"
 #include "platform/fs/fs.h"
 #include "support/io_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -234,6 +235,24 @@ TEST_F(FileCalls, TheOpenIniDocumentIsWrittenWhenChanged) {
   EXPECT_NE(std::string::npos, std::string(text).find("k"));
   MemoryManager_Free(text);
   EXPECT_EQ(nullptr, Ini_Document());
+}
+
+}  // namespace
+
+namespace {
+
+// With every slot taken each way of opening a text file answers -1, takes nothing and writes
+// nothing, whoever calls it.
+TEST_F(FileCalls, EveryTextOpenAnswersMinusOneWhenNoSlotIsFree) {
+  ASSERT_TRUE(WriteTestFile(Save("kept.txt"), "kept"));
+  int taken = 0;
+  while (TextFile_OpenFromText("x") >= 0) ++taken;
+  ASSERT_GT(taken, 0);
+  EXPECT_EQ(-1, TextFile_OpenRead("kept.txt"));
+  EXPECT_EQ(-1, TextFile_OpenWrite("kept.txt", false));
+  EXPECT_EQ(-1, TextFile_OpenWrite("kept.txt", true));
+  EXPECT_EQ(-1, TextFile_OpenFromText("x"));
+  EXPECT_EQ("kept", ReadTestFile(Save("kept.txt")));
 }
 
 }  // namespace

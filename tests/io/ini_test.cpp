@@ -159,6 +159,35 @@ TEST(IniFile, DeletionAndIntegers) {
   EXPECT_EQ("[s]\r\nm=\"x\"\r\n", Serialised(ini));
 }
 
+// The runner heap's pooled blocks in use and its large bytes, as one figure a deletion must lower.
+int64_t HeapInUse() {
+  int64_t total = MemoryManager_LargeBytesInUse();
+  for (int pool = 0; pool < 5; ++pool) {
+    int64_t inUse = 0, free = 0;
+    MemoryManager_PoolCounts(pool, &inUse, &free);
+    total += inUse;
+  }
+  return total;
+}
+
+// A deleted section gives back its keys with it: as much as deleting each key on its own and then
+// the section left empty (a game that rewrites its settings file section by section would grow).
+TEST(IniFile, ADeletedSectionGivesBackItsKeys) {
+  CIniFile ini;
+  ini.ParseText("[s]\nm=x\n[t]\nk=1\nj=2\n[u]\n");
+  int64_t before = HeapInUse();
+  ASSERT_TRUE(ini.DeleteKey("s", "m"));
+  const int64_t oneKey = before - HeapInUse();
+  before = HeapInUse();
+  ASSERT_TRUE(ini.DeleteSection("u"));
+  const int64_t emptySection = before - HeapInUse();
+  ASSERT_GT(oneKey, 0);
+  ASSERT_GT(emptySection, 0);
+  before = HeapInUse();
+  ASSERT_TRUE(ini.DeleteSection("t"));
+  EXPECT_EQ(emptySection + 2 * oneKey, before - HeapInUse());
+}
+
 class IniBuiltins : public IoFixture {
  protected:
   void SetUp() override {

@@ -182,6 +182,42 @@ TEST_F(NetworkTest, AClientShakesHandsSendsBothWaysAndLeaves) {
   EXPECT_FALSE(Network_Entry(onServer)->inUse);  // the client's entry is free again
 }
 
+// The network's teardown at a run's end destroys the map its events handed out (the data
+// structures outlive the run, so a forgotten one stays for good); a map of the script's own that
+// took the id after the script destroyed the event map is neither refilled by the next event nor
+// destroyed by the teardown.
+TEST_F(NetworkTest, TheTeardownDestroysTheEventMapAndLeavesAScriptsMapThatTookItsId) {
+  const int port = FreePort();
+  Call("network_create_server", {0, port, 4});
+  Call("network_connect", {static_cast<int>(Call("network_create_socket", {0})), "127.0.0.1", port});
+  ASSERT_TRUE(PollForEvents(1));
+  const int first = events_[0].map;
+  ASSERT_NE(nullptr, DS_Map_Get(first));
+  Network_DestroyAll();
+  EXPECT_EQ(nullptr, DS_Map_Get(first)) << "the event map outlived the network";
+
+  events_.clear();
+  Call("network_create_server", {0, port, 4});
+  const int socket = static_cast<int>(Call("network_create_socket", {0}));
+  Call("network_connect", {socket, "127.0.0.1", port});
+  ASSERT_TRUE(PollForEvents(1));
+  const int eventMap = events_[0].map;
+  DS_Map_Destroy(eventMap);
+  const int own = DS_Map_Create();
+  ASSERT_EQ(eventMap, own) << "the script's map takes the freed id";
+  TestValue key("mine"), value(1.0);
+  DS_Map_Get(own)->Add(&key.v, &value.v);
+  Call("network_send_packet", {socket, Bytes("two"), 3});
+  ASSERT_TRUE(PollForEvents(2));
+  EXPECT_NE(own, events_[1].map) << "the event refilled the script's map";
+  ASSERT_NE(nullptr, DS_Map_Get(own));
+  EXPECT_NE(nullptr, DS_Map_Get(own)->Find(&key.v));
+  Network_DestroyAll();
+  EXPECT_NE(nullptr, DS_Map_Get(own)) << "the teardown destroyed the script's map";
+  EXPECT_EQ(nullptr, DS_Map_Get(events_[1].map));
+  DS_Map_Destroy(own);
+}
+
 TEST_F(NetworkTest, EveryEventHandsOutTheSameMapWhichOutlivesIt) {
   const int port = FreePort();
   const int server = static_cast<int>(Call("network_create_server", {0, port, 4}));

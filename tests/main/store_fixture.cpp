@@ -101,6 +101,8 @@ void StoreFixture::TearDown() {
   g_StoreSettings = StoreSettings{};
   Async_DeleteAll();
   Async_SetEventDispatch(nullptr);
+  // The lists and maps the script calls were handed, as the game's end destroys them.
+  DS_FreeAll();
   g_GameData.steamAppId = savedAppId_;
   IoFixture::TearDown();
 }

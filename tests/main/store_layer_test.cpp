@@ -76,6 +76,28 @@ TEST_F(StoreStart, WithApplicationIdZeroNothingStartsAndEveryBuiltinAnswersItsDo
   }
 }
 
+// A start tells each part of the service as it opens it, in the order it opens them, and then that
+// it is up: a start that stops part way shows where in the main log.
+TEST_F(StoreStart, AStartTellsEachPartAsItOpensItInOrder) {
+  lines_.clear();
+  StartAs(kUserBo);
+  ASSERT_TRUE(Steam_IsInitialised());
+  const std::vector<std::string> parts = {"Steam - SteamAPI_InitSafe",
+                                          "Steam - Steam_UserStats_Init()",
+                                          "Steam - Steam_RemoteStorage_Init()",
+                                          "Steam - Steam_Screenshots_Init()",
+                                          "Steam - Steam_Friends_Init()",
+                                          "Steam - Steam_UGC_Init()",
+                                          "g_bSteamInitialised being set to true"};
+  size_t at = 0;
+  for (const std::string& part : parts) {
+    SCOPED_TRACE(part);
+    EXPECT_EQ(1, CountLogged(part));
+    while (at < lines_.size() && lines_[at].find(part) == std::string::npos) ++at;
+    EXPECT_LT(at, lines_.size()) << "told out of order";
+  }
+}
+
 TEST_F(StoreStart, WithoutARootTheServiceIsDownAndSaysWhyOnce) {
   StartWithout();
   EXPECT_FALSE(Steam_IsInitialised());

@@ -2,6 +2,7 @@
 // names, and the store methods over the element store, with callbacks that resize the array.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -372,6 +373,31 @@ TEST_F(JsArray, ToLocaleStringStopsWhenTheLastElementsTextThrows) {
     EXPECT_NE(KIND_STRING, got.Kind()) << got.Text();
   }
   g_LocaleInner = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// An element read by an index that is no finite number reads the first element, whether the index
+// came as a number or as a text converted first; a finite one is cut toward zero.
+TEST_F(JsArray, AnIndexThatIsNoFiniteNumberReadsTheFirstElement) {
+  TestValue array = Obj(NewArray({TestValue("first"), TestValue("second"), TestValue("third")}));
+  const struct {
+    TestValue index;
+    const char* want;
+  } rows[] = {
+      {TestValue(std::nan("")), "first"}, {TestValue(INFINITY), "first"},   {TestValue(-INFINITY), "first"},
+      {TestValue("x"), "first"},          {TestValue("Infinity"), "first"}, {TestValue(1.9), "second"},
+      {TestValue("2"), "third"},
+  };
+  for (const auto& r : rows) {
+    TestValue index = r.index;
+    TestValue got;
+    SCOPED_TRACE(index.Kind() == KIND_STRING ? index.Text() : std::to_string(index.Real()));
+    ASSERT_TRUE(JS_ArrayGetElement(&array.v, &index.v, &got.v));
+    EXPECT_EQ(r.want, got.Text());
+  }
 }
 
 }  // namespace

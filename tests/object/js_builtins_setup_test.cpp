@@ -119,6 +119,16 @@ TEST_F(JsBuiltins, StatedLengths) {
       {[] { return ObjectCtor(); }, "keys", 1},
       {[] { return ObjectCtor(); }, "defineProperty", 3},
       {[] { return ObjectCtor(); }, "getOwnPropertyDescriptor", 2},
+      {[] { return ObjectCtor(); }, "getPrototypeOf", 1},
+      {[] { return ObjectCtor(); }, "getOwnPropertyNames", 1},
+      {[] { return ObjectCtor(); }, "create", 2},
+      {[] { return ObjectCtor(); }, "defineProperties", 2},
+      {[] { return ObjectCtor(); }, "seal", 1},
+      {[] { return ObjectCtor(); }, "freeze", 1},
+      {[] { return ObjectCtor(); }, "preventExtensions", 1},
+      {[] { return ObjectCtor(); }, "isSealed", 1},
+      {[] { return ObjectCtor(); }, "isFrozen", 1},
+      {[] { return ObjectCtor(); }, "isExtensible", 1},
       {[] { return g_JSCells.functionPrototype; }, "apply", 1},
       {[] { return g_JSCells.functionPrototype; }, "call", 1},
       {[] { return g_JSCells.functionPrototype; }, nullptr, 0},
@@ -539,6 +549,28 @@ TestValue NewNumber(double d) {
   TestValue arg(d);
   JS_Number_Construct(&out.v, nullptr, nullptr, 1, &arg.v);
   return out;
+}
+
+// The constructor's five figures are read-only, hidden from a walk and cannot be deleted: a
+// script that assigns Number.MAX_VALUE keeps the figure.
+TEST_F(JsNumber, TheConstructorsFiguresCarryNoAttribute) {
+  LMObjectBase* number = Global("Number");
+  ASSERT_NE(nullptr, number);
+  const struct {
+    const char* name;
+    double value;
+  } rows[] = {{"MAX_VALUE", 1.7976931348623157e308}, {"MIN_VALUE", 5e-324}, {"NaN", NAN},
+              {"NEGATIVE_INFINITY", -INFINITY}, {"POSITIVE_INFINITY", INFINITY}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ScriptValue own = Own(number, r.name);
+    ASSERT_EQ(KIND_REAL, own.Kind());
+    EXPECT_EQ(0u, own.flags & JS_ATTR_ALL);
+    if (std::isnan(r.value))
+      EXPECT_TRUE(std::isnan(own.real));
+    else
+      EXPECT_EQ(r.value, own.real);
+  }
 }
 
 TEST_F(JsNumber, MethodRows) {

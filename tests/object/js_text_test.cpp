@@ -310,3 +310,22 @@ TEST(JsValueTests, DigitsWhiteSpaceAndCategories) {
 }
 
 }  // namespace
+
+namespace month_of_huge_times {
+
+// A finite time so far out that the year cannot be told to the day gives no month (-1), as a
+// time before the year's start does, never another figure; times of the usual range give 0 to 11.
+TEST(JsDates, AMonthIsMinusOneOrATrueMonth) {
+  int none = 0;
+  for (double t = 1e16; t < 1e300; t *= 3.7) {
+    const int32_t m = JS_MonthFromTime(t), n = JS_MonthFromTime(-t);
+    EXPECT_TRUE(m == -1 || (m >= 0 && m <= 11)) << t << " gave " << m;
+    EXPECT_TRUE(n == -1 || (n >= 0 && n <= 11)) << -t << " gave " << n;
+    none += (m == -1) + (n == -1);
+  }
+  EXPECT_GT(none, 0);
+  EXPECT_EQ(0, JS_MonthFromTime(0));
+  EXPECT_EQ(11, JS_MonthFromTime(-1));
+}
+
+}  // namespace month_of_huge_times

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ TEST(ObjectTextCorpus, SeedsParseAsTheyShould) {
   };
   const bool wasOn = g_ObjectRuntimeOn;
   object_text_fuzz::Prepare();
+  // The objects the conversions make are let go at the end; the program's own are left alone.
+  std::set<LMObjectBase*> before;
+  for (int32_t i = 0; i < ObjectTable_Capacity(); ++i)
+    if (LMObjectBase* o = ObjectTable_At(i)) before.insert(o);
   const std::vector<CorpusSeed> seeds = FuzzCorpus_Read("object_text");
   ASSERT_EQ(seeds.size(), std::size(cases));
   for (size_t i = 0; i < seeds.size(); ++i) {
@@ -38,6 +43,8 @@ TEST(ObjectTextCorpus, SeedsParseAsTheyShould) {
     EXPECT_EQ(cases[i].codePoints, o.codePoints);
     EXPECT_EQ(cases[i].members, o.members);
   }
+  for (int32_t i = 0; i < ObjectTable_Capacity(); ++i)
+    if (LMObjectBase* o = ObjectTable_At(i); o && !before.count(o)) LMObjectBase_Free(o);
   g_ObjectRuntimeOn = wasOn;
 }
 

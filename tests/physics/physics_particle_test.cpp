@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "ds/ds_tables.h"
 #include "physics_scene.h"
 #include "support/run_error_capture.h"
 #include "platform/video/video.h"
@@ -290,6 +291,8 @@ TEST(PhysicsParticles, ARegionPolygonFromAListDeletesWhatLiesInside) {
   }
   s.host.Step(1);
   EXPECT_EQ((std::vector<int>{1, 3}), left());
+  // The lists are the script's to destroy.
+  DS_FreeAll();
 }
 
 // A group's flags are set and read back by its slot; a slot that holds no group reads 0 and takes nothing.
@@ -385,6 +388,7 @@ TEST(PhysicsParticles, DataIntoBuffersByBits) {
   EXPECT_EQ(CallBuiltin("buffer_peek", {buffer, 0, 5}).Real(), 0);
   s.Call("physics_particle_get_data", {123456, 2});
   EXPECT_EQ(s.host.Errors().Last(), "Illegal Buffer Index");
+  CallBuiltin("buffer_delete", {buffer});
 }
 
 // Each setting of the world's particles is set and read back on its own, the radius in pixels; a

@@ -54,6 +54,8 @@ class GameSaveTest : public testing::Test {
     game_.Place(roomB_, plain_, 50, 60);
     ASSERT_TRUE(host_.Start(game_));
   }
+  // The buffers the saves and loads went through, which outlive the game as a script's do.
+  void TearDown() override { Buffer_DeleteAll(); }
   // Puts globals, instance variables, a tile and a view into the running game, then moves to rB.
   void Populate() {
     ScriptValue_SetReal(g_pGlobal->GetSlot(0), 5);

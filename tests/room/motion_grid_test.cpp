@@ -364,6 +364,7 @@ TEST(MotionGrid, CreationRectanglesInstancesAndCopies) {
   EXPECT_EQ("Error, grid sizes do not match (mp_grid_to_ds_grid) ", host.Errors().Last());
   call("mp_grid_to_ds_grid", {77, ds});
   EXPECT_EQ("Invalid source or destination grid", host.Errors().Last());
+  call("ds_grid_destroy", {ds});
   MotionGrid_FreeAll();
   EXPECT_EQ(nullptr, MotionGrid_Get(c));
 }

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "object/global_object.h"
 #include "object/instance.h"
 #include "room/game_room.h"
 #include "room/run_state.h"
@@ -12,6 +13,11 @@ namespace {
 
 TEST(SavedGameCorpus, DamagedSeedsLoadNothingAndAWholeSaveLoadsTwice) {
   const int32_t savedCount = g_InstanceVariableCount;
+  const bool hadGlobal = g_pGlobal != nullptr;
+  // A whole save brings the run's captions; the run's own are put back at the end.
+  RefString* const captions[] = {g_Run.captionScore, g_Run.captionLives, g_Run.captionHealth};
+  for (RefString* c : captions)
+    if (c) ++c->refCount;
   saved_game_fuzz::Session();
   g_InstanceVariableCount = 8;
   // A seed named "loads ..." is a whole save that once broke the save after its load (a view at
@@ -34,6 +40,14 @@ TEST(SavedGameCorpus, DamagedSeedsLoadNothingAndAWholeSaveLoadsTwice) {
   // Every cut of it is refused and changes nothing.
   for (size_t cut = 0; cut < whole.size(); cut += 97)
     EXPECT_FALSE(saved_game_fuzz::FuzzOne(whole.data(), cut)) << cut;
+  saved_game_fuzz::Reset();
+  // The globals the loads wrote go with the global object the session made.
+  if (!hadGlobal) GlobalObject_Free();
+  RefString** const slots[] = {&g_Run.captionScore, &g_Run.captionLives, &g_Run.captionHealth};
+  for (int i = 0; i < 3; ++i) {
+    RefString_Unref(*slots[i]);
+    *slots[i] = captions[i];
+  }
   g_InstanceVariableCount = savedCount;
 }
 

@@ -409,6 +409,12 @@ TEST_F(SkeletonBuiltins, ListBuiltinsAndTheirErrors) {
     EXPECT_EQ(CallBuiltin(f.name, {f.sprite, f.list}).Real(), -1) << f.name;
     EXPECT_EQ(errors.Last(), f.message) << f.name;
   }
+  // The slots' maps are the script's to destroy, as is the list.
+  for (int i = 0; i < l->GetSize(); ++i) {
+    TestValue slot;
+    ScriptValue_Assign(slot.get(), l->GetItem(i));
+    CallBuiltin("ds_map_destroy", {slot});
+  }
   // A destroyed list is an empty slot of the table.
   CallBuiltin("ds_list_destroy", {list});
   errors.Clear();

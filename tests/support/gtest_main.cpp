@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "main/runner_hooks.h"
+#include "support/alive_check.h"
 #include "support/private_home.h"
 #include "support/run_error_capture.h"
 #include "support/temp_folder.h"
@@ -35,5 +36,6 @@ int main(int argc, char** argv) {
   // As the runner's start does: lower layers reach higher ones only through these.
   Runner_InstallHooks();
   RunErrorCheck_Install();
+  AliveCheck_Install();
   return RUN_ALL_TESTS();
 }

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 #include <cstdint>
 
 #include "support/run_error_capture.h"
+#include "value/ref_array.h"
 #include "value/text_value.h"
 #include "value_test_util.h"
 
@@ -135,8 +137,25 @@ TEST(ValueConvert, ArrayHoldingItselfAtZeroStops) {
   ScriptValue_Assign(e, &a.v);
   EXPECT_EQ(0.0, ScriptValue_ToReal(&a.v));
   EXPECT_EQ(std::vector<std::string>{"REAL argument nests arrays too deeply"}, errors.Messages());
-  // Break the cycle so that the array is freed.
-  ScriptValue_Release(ScriptValue_ElementForWrite(&a.v, 0));
+  // Break the cycles so that the arrays are freed. Following [0,0] writes through each shared array
+  // it meets, so the conversion left a chain of copies holding one another: every array reachable
+  // has its elements taken out before any is let go.
+  std::vector<ScriptValue> taken;
+  std::set<RefArray*> seen;
+  std::vector<RefArray*> todo{a.v.arr};
+  while (!todo.empty()) {
+    RefArray* r = todo.back();
+    todo.pop_back();
+    if (r == nullptr || !seen.insert(r).second) continue;
+    for (int32_t row = 0; row < r->rowCount; ++row)
+      for (int32_t c = 0; c < r->rows[row].length; ++c) {
+        ScriptValue& item = r->rows[row].items[c];
+        if (item.Kind() == KIND_ARRAY) todo.push_back(item.arr);
+        taken.push_back(item);
+        ScriptValue_InitUndefined(&item);
+      }
+  }
+  for (ScriptValue& t : taken) ScriptValue_Release(&t);
 }
 
 TEST(ValueConvert, TruncationHelpers) {

@@ -218,6 +218,8 @@ class DebugLinkTest : public testing::Test {
   void TearDown() override {
     host_.reset();
     DebugInfo_Clear();
+    // The structures the debugged scripts made, which outlive their game.
+    DS_FreeAll();
   }
 
   double Global(const char* name) {

@@ -35,6 +35,8 @@
 #include "vm/breakpoints.h"
 #include "vm/debug_link.h"
 #include "vm/debug_values.h"
+#include "value/ref_array.h"
+#include "variable/builtin_vars_argument.h"
 
 namespace debug_values_test {
 
@@ -152,6 +154,8 @@ TEST(DebugValues, AnObjectsPropertiesAreEachNamedBeforeItsValue) {
   IBuffer left(16, BUFFER_GROW, 1);
   Debug_WriteObjectProperties(&left, object, false);
   EXPECT_EQ(Words({0}), Written(left));  // asked not to include them: a count of none
+  // No game runs here to collect it.
+  LMObjectBase_Free(object);
 }
 
 class DebugDataTest : public testing::Test {
@@ -808,3 +812,43 @@ TEST_F(DebugRequestTest, AWatchCutShortLeavesItAndEveryLaterOneUnableToEvaluate)
 }
 
 }  // namespace debug_values_test
+
+namespace debug_values_find_test {
+
+// The debugger names an array by its address; the search finds it in every slot of an object,
+// the first as the last, in every argument of the running script, and inside another array in its
+// first row as in a later one.
+TEST(DebugValues, AnArrayIsFoundInEachSlotAndEachArgument) {
+  LMObjectBase* object = LMObjectBase_Alloc(3, KIND_UNSET, true);
+  ScriptValue arrays[4];
+  for (ScriptValue& a : arrays) {
+    ScriptValue_InitUndefined(&a);
+    ScriptValue_ElementForWrite(&a, 0)->real = 1;
+  }
+  // Two more held inside the slots' arrays, one in each one's first row and one in a later row.
+  ScriptValue inner[2];
+  for (ScriptValue& a : inner) {
+    ScriptValue_InitUndefined(&a);
+    ScriptValue_ElementForWrite(&a, 0)->real = 2;
+  }
+  ScriptValue_Assign(ScriptValue_ElementForWrite(&arrays[0], 1), &inner[0]);
+  ScriptValue_Assign(ScriptValue_ElementForWrite(&arrays[1], ARRAY_ROW_STRIDE), &inner[1]);
+  ScriptValue_Assign(&object->slots[0], &arrays[0]);
+  ScriptValue_Assign(&object->slots[2], &arrays[1]);
+  ScriptValue* const savedArguments = g_ScriptArguments;
+  const int32_t savedCount = g_ScriptArgumentCount;
+  g_ScriptArguments = &arrays[2];
+  g_ScriptArgumentCount = 2;
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(arrays[i].arr, Debug_FindArray(reinterpret_cast<uintptr_t>(arrays[i].arr)));
+  }
+  for (const ScriptValue& a : inner) EXPECT_EQ(a.arr, Debug_FindArray(reinterpret_cast<uintptr_t>(a.arr)));
+  g_ScriptArguments = savedArguments;
+  g_ScriptArgumentCount = savedCount;
+  LMObjectBase_Free(object);
+  for (ScriptValue& a : arrays) ScriptValue_Release(&a);
+  for (ScriptValue& a : inner) ScriptValue_Release(&a);
+}
+
+}  // namespace debug_values_find_test

@@ -599,6 +599,21 @@ TEST_F(ScopeVm, TheGamesEndCollectsWhatOnlyItsRoomHeld) {
   EXPECT_TRUE(Alive(g, byGlobal));
 }
 
+// The run's end lets the global object go and collects what only it reached (its structs, the
+// object runtime's prototypes), so a relaunch in the same process does not carry them.
+TEST_F(ScopeVm, TheRunsEndCollectsWhatOnlyItsGlobalHeld) {
+  LMObjectBase* byGlobal = JS_NewOrdinaryObject();
+  ScriptValue v = ObjectValue(byGlobal);
+  JS_PutValue(g_pGlobal, &v, "kept", false);
+  const int32_t g = byGlobal->tableIndex;
+  LMObjectBase* prototype = g_JSCells.objectPrototype;
+  ASSERT_NE(nullptr, prototype);
+  const int32_t p = prototype->tableIndex;
+  host_.End();
+  EXPECT_FALSE(Alive(g, byGlobal));
+  EXPECT_FALSE(Alive(p, prototype));
+}
+
 // A variable whose byte in the flag table is 1 is declared global: the self forms (-6 and, with no
 // local of that name, -8) read and write it on the global object; one without the byte stays on self.
 TEST_F(ScopeVm, DeclaredGlobalsAreReadAndWrittenOnTheGlobalObjectBySelfForms) {

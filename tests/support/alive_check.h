@@ -1,0 +1,34 @@
+// The check, after every test, that what the test made of the runner's counted things is let go.
+//
+// A value a test (or the code under it) forgot to release stays reachable: the runner's pools,
+// counts and tables keep its memory, so the heap's leak check is silent and nothing the test reads
+// changes. The check counts what is alive when the test starts and again once its fixture is gone,
+// and fails the test naming each kind whose count grew and by how much. Every test program's main
+// installs it (AliveCheck_Install).
+//
+// The game's test programs keep one game world across their tests (the game's fixtures build it once
+// and each test goes on from it), so what is alive after a test there is the world's, not a leak:
+// a program that links a definition of kAliveCheckKeepsAGameWorld (the game's tests and the
+// playthroughs do) installs no check. The runner's programs each start and end their own runs.
+//
+// Something a test may rightly leave behind is owned by one global torn down later; such an owner
+// is named with its reason in AliveCheck_Exempt below, never a tolerance on the count.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One counted kind: its name and how many are alive now.
+struct AliveKind {
+  const char* name;
+  int64_t (*count)();
+};
+// Every kind the check compares, from the counters the runner keeps where each is made and freed.
+const std::vector<AliveKind>& AliveCheck_Kinds();
+// What is alive now, one figure a kind in AliveCheck_Kinds' order.
+std::vector<int64_t> AliveCheck_Snapshot();
+// "kind: +n" for each kind grown from `before` to `after`, joined; empty when none grew.
+std::string AliveCheck_Grown(const std::vector<int64_t>& before, const std::vector<int64_t>& after);
+// Defined (true) only by a test program that keeps a game world across its tests.
+extern "C" const bool kAliveCheckKeepsAGameWorld __attribute__((weak));
+void AliveCheck_Install();
