@@ -913,29 +913,33 @@ TEST(LazyDevice, AnUploadWaitsOnlyForTheDrawsThatSampleItsTexture) {
 
 
 // An upload held behind a draw that samples its texture is handed on with the texels it was given:
-// a part of the texture, from rows wider than the part, each texel its own.
+// a part of the texture, from rows wider than the part, each texel its own, at its own place (a
+// part across from where it is down, so that the two cannot stand for each other).
 TEST(LazyDevice, AKeptUploadHandsOnTheTexelsOfItsPart) {
-  Fixture f;
-  VideoTexture* sampled = f.lazy.CreateTexture(4, 4, VFMT_A8R8G8B8, false);
-  f.lazy.Flush();
-  f.inner.ClearCalls();
-  // Three texels across and two down at (1, 1), from rows of five.
-  uint32_t px[2 * 5];
-  for (uint32_t i = 0; i < 10; ++i) px[i] = 0xFF000000u | (i + 1) * 0x00010203u;
-  f.Draw(sampled);
-  ASSERT_TRUE(f.lazy.UpdateTexture(sampled, 0, 1, 1, 3, 2, px, 5 * 4));
-  EXPECT_EQ(0, f.inner.Count("UpdateTexture"));
-  f.lazy.Flush();
-  ASSERT_EQ(1, f.inner.Count("UpdateTexture"));
-  const auto upload = std::find_if(f.inner.calls.begin(), f.inner.calls.end(),
-                                   [](const RecordedCall& c) { return c.op == "UpdateTexture"; });
-  EXPECT_EQ(std::vector<int64_t>(upload->args.begin() + 1, upload->args.end()), (std::vector<int64_t>{0, 1, 1, 3, 2}));
-  std::vector<uint8_t> want;
-  for (int row = 0; row < 2; ++row) {
-    const auto* from = reinterpret_cast<const uint8_t*>(px + 5 * row);
-    want.insert(want.end(), from, from + 3 * 4);
+  for (const auto& [x, y] : {std::pair{1, 1}, std::pair{1, 2}}) {
+    SCOPED_TRACE(testing::Message() << "at " << x << ", " << y);
+    Fixture f;
+    VideoTexture* sampled = f.lazy.CreateTexture(4, 4, VFMT_A8R8G8B8, false);
+    f.lazy.Flush();
+    f.inner.ClearCalls();
+    // Three texels across and two down, from rows of five.
+    uint32_t px[2 * 5];
+    for (uint32_t i = 0; i < 10; ++i) px[i] = 0xFF000000u | (i + 1) * 0x00010203u;
+    f.Draw(sampled);
+    ASSERT_TRUE(f.lazy.UpdateTexture(sampled, 0, x, y, 3, 2, px, 5 * 4));
+    EXPECT_EQ(0, f.inner.Count("UpdateTexture"));
+    f.lazy.Flush();
+    ASSERT_EQ(1, f.inner.Count("UpdateTexture"));
+    const auto upload = std::find_if(f.inner.calls.begin(), f.inner.calls.end(),
+                                     [](const RecordedCall& c) { return c.op == "UpdateTexture"; });
+    EXPECT_EQ(std::vector<int64_t>(upload->args.begin() + 1, upload->args.end()), (std::vector<int64_t>{0, x, y, 3, 2}));
+    std::vector<uint8_t> want;
+    for (int row = 0; row < 2; ++row) {
+      const auto* from = reinterpret_cast<const uint8_t*>(px + 5 * row);
+      want.insert(want.end(), from, from + 3 * 4);
+    }
+    EXPECT_EQ(upload->data, want);
   }
-  EXPECT_EQ(upload->data, want);
 }
 
 // A surface cleared and a layer drawn over the whole of it, magnified from one texel of a page

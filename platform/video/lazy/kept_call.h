@@ -1,7 +1,7 @@
 // A call the lazy device keeps until it hands it on: which call it is and the arguments it was made
 // with, the epochs of pixels it draws into and reads, and the marks the rules leave on it.
-// KeptCall_Replay makes the call on a device as it was made; the device itself hands on draws of
-// vertices, which the rules may send within rectangles, through its own path. A call is small: a
+// Call_Replay (call_record.h) makes the call on a device as it was made; the device itself hands on
+// draws of vertices, which the rules may send within rectangles, through its own path. A call is small: a
 // draw's own parts (its primitives and layout, where its vertices and declared quads lie in the
 // device's one store of the frame's vertices and quads, what the cells' rule made of it) are a
 // KeptDraw beside it, which the device lends from a pool of them, and the calls that only set state
@@ -264,8 +264,8 @@ class KeptCalls {
   size_t head_ = 0, size_ = 0;
 };
 
-// Makes a call kept whole (not a draw of vertices, nor a run of state calls) on `device` as it was
-// made.
-void KeptCall_Replay(const KeptCall& call, VideoDevice* device);
+// Where Call_Replay finds a kept draw's primitives and layout.
+inline const KeptDraw& DrawShapeOf(const KeptCall& call) { return *call.draw; }
+
 // What is still done when a call's pixels are left out: a clear still clears depth and stencil.
 void KeptCall_ReplayUnseen(const KeptCall& call, VideoDevice* device);

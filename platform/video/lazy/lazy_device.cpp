@@ -231,7 +231,7 @@ bool LazyDevice::HandOnShown(const KeptCall& call, const std::vector<PixelRect>*
   }
   // What no pass hands on itself goes as it came; a draw within what the passes left of it.
   if (call.kind == CallKind::kDrawUser) return SubmitDraw(call, visible);
-  KeptCall_Replay(call, inner_);
+  Call_Replay(call, inner_);
   FollowHandedOn(call);
   return true;
 }

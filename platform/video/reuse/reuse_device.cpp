@@ -154,7 +154,7 @@ ReuseDevice::Call ReuseDevice::Copy(VideoTexture* from, VideoTexture* to, int wi
 
 void ReuseDevice::Emit(Call call) {
   if (Holding()) held_.push_back(Held{std::move(call), nullptr, false});
-  else CallRecord_Replay(call, inner_);
+  else Call_Replay(call, inner_);
 }
 
 void ReuseDevice::ReleaseAll() {
@@ -171,9 +171,9 @@ void ReuseDevice::RunHeld() {
   while (!held_.empty()) {
     Held h = std::move(held_.front());
     held_.pop_front();
-    if (!h.hold || !h.hold->reached) CallRecord_Replay(h.call, inner_);
+    if (!h.hold || !h.hold->reached) Call_Replay(h.call, inner_);
     else if (h.first)
-      for (const Call& c : h.hold->instead) CallRecord_Replay(c, inner_);
+      for (const Call& c : h.hold->instead) Call_Replay(c, inner_);
   }
   heldBytes_ = 0;
 }
