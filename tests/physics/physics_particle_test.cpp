@@ -8,6 +8,7 @@
 
 #include "physics_scene.h"
 #include "support/run_error_capture.h"
+#include "support/set_get_pairs.h"
 #include "platform/video/video.h"
 #include "room/event_dispatch.h"
 #include "support/frame_readback.h"
@@ -779,4 +780,25 @@ TEST(PhysicsParticles, EachParticleShowsItsFrameFromWhereItSitsOnThePage) {
     EXPECT_EQ(g_ParticleFrame[static_cast<size_t>(12 * kPW + 14)] & 0xFFFFFF, 0u);
     EXPECT_EQ(g_ParticleFrame[static_cast<size_t>(12 * kPW + 33)] & 0xFFFFFF, 0u);
   }
+}
+
+// Every setting the table pairs with its getter for the world's particles and their groups, taken
+// from the table: set away from what it holds and back, each other setting read unchanged.
+TEST(PhysicsParticles, EveryPairedSettingOfTheTableKeepsWhatIsSet) {
+  ParticleScene s;
+  const int32_t group = s.BoxGroup(50, 50, 10, 10);
+  SetGetFamily family;
+  family.kind = [](const SetGetPair& p) -> std::string {
+    return p.set == "physics_particle_set_group_flags" ? "group" : "world";
+  };
+  family.make = [group](const std::string& kind) -> std::vector<TestValue> {
+    if (kind == "group") return {group};
+    return {};
+  };
+  // A density or radius must stay above 0; the rest take the sweep's own figures.
+  family.values["physics_particle_set_density"] = {TestValue(2.5)};
+  family.values["physics_particle_set_radius"] = {TestValue(3.0)};
+  family.values["physics_particle_set_group_flags"] = {TestValue(6.0), TestValue(0.0)};
+  ExpectEachPairSetsAndReadsBack(SetGetPairsOf("physics_particle_"), family);
+  EXPECT_TRUE(s.host.Errors().Empty()) << s.host.Errors().Last();
 }
