@@ -9,6 +9,7 @@
 #include "gamedata/game_data.h"
 #include "physics_scene.h"
 #include "support/run_error_capture.h"
+#include "support/set_get_pairs.h"
 
 using namespace physics_test;
 
@@ -703,3 +704,15 @@ TEST(PhysicsBuiltins, APolygonFixtureWithoutAnAreaIsTooFewVertices) {
 }
 
 }  // namespace
+
+// Every setting of a body's fixture the table pairs with its getter, taken from the table: set away
+// from what it holds and back on the box's fixture, as the box, each other setting read unchanged.
+TEST(PhysicsBuiltins, EveryPairedSettingOfAFixtureKeepsWhatIsSet) {
+  VariableScene s;
+  SetGetFamily family;
+  family.self = s.box;
+  family.kind = [](const SetGetPair&) -> std::string { return "fixture"; };
+  family.make = [](const std::string&) -> std::vector<TestValue> { return {0}; };
+  ExpectEachPairSetsAndReadsBack(SetGetPairsOf("physics_set_"), family);
+  EXPECT_TRUE(s.host.Errors().Empty()) << s.host.Errors().Last();
+}

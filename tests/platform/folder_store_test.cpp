@@ -183,7 +183,11 @@ TEST_F(FolderStore, ItemsWithBrokenRecordsAreSkippedAndHugeNumbersClamped) {
   // The clamped visibility reads as private, which its owner still sees.
   EXPECT_EQ((std::vector<uint64_t>{9007199254740993ull, 9007199254740995ull, 9007199254740996ull}), Listed(s.get()));
   EXPECT_TRUE(Logged("has no owner; skipped"));
-  EXPECT_TRUE(Logged("visibility is out of range; clamped"));
+  // Only the one figure past its range is told: every owner and every other visibility read as it is.
+  std::vector<std::string> told;
+  for (const std::string& l : log_)
+    if (l.find("out of range") != std::string::npos || l.find("is not a number") != std::string::npos) told.push_back(l);
+  EXPECT_EQ(std::vector<std::string>{"store: visibility is out of range; clamped\n"}, told);
 }
 
 // The listing of friends' items holds neither the user's own items nor those of someone who is no

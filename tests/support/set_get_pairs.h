@@ -72,6 +72,8 @@ struct SetGetFamily {
   std::set<std::string> answersTheThing;
   // Where the value goes among the handles, by setter, when not last (a tile map's cell at a pixel).
   std::map<std::string, size_t> valueAt;
+  // The instance the builtins run as (a body's fixtures are its own).
+  CInstance* self = nullptr;
 };
 
 inline bool SetGetSame(const TestValue& a, const TestValue& b) {
@@ -117,7 +119,7 @@ inline void ExpectEachPairSetsAndReadsBack(const std::vector<SetGetPair>& pairs,
   for (const auto& [kind, kindPairs] : byKind) {
     std::vector<TestValue> thing = family.make(kind);
     auto get = [&](const SetGetPair& p) {
-      return CallBuiltin(p.get.c_str(), std::vector<TestValue>(thing));
+      return CallBuiltin(family.self, family.self, p.get.c_str(), std::vector<TestValue>(thing));
     };
     auto readAll = [&] {
       std::vector<TestValue> out;
@@ -149,7 +151,7 @@ inline void ExpectEachPairSetsAndReadsBack(const std::vector<SetGetPair>& pairs,
         const auto at = family.valueAt.find(p.set);
         if (!takesNoValue)
           args.insert(at != family.valueAt.end() ? args.begin() + static_cast<long>(at->second) : args.end(), v);
-        const TestValue answer = CallBuiltin(p.set.c_str(), args);
+        const TestValue answer = CallBuiltin(family.self, family.self, p.set.c_str(), args);
         if (family.answersTheThing.count(p.set)) thing.front() = answer;
         const std::vector<TestValue> after = readAll();
         for (size_t j = 0; j < kindPairs.size(); ++j) {
