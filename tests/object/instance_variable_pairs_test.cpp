@@ -56,6 +56,8 @@ class InstanceVariablePairs : public ::testing::Test {
     Variable_BuiltIn_Clear();
     Variable_BuiltIn_Init();
     self = world.Create(0, 1.0f, 2.0f);
+    // A sprite of its own, so that its scale, angle and frame shape the box.
+    self->SetSpriteIndex(1);
   }
   void TearDown() override {
     Variable_Shutdown();
@@ -104,6 +106,8 @@ TEST_F(InstanceVariablePairs, EveryWritableVariableKeepsWhatIsWrittenAndLeavesTh
     // A sprite or mask written is the other sprite of the two; any other figure the sweep's own.
     TestValue away = SetGetAway(before[i]);
     if (name == "sprite_index" || name == "mask_index") away = TestValue(before[i].Real() == 2 ? 1.0 : 2.0);
+    // A turn large enough to move the box by whole pixels.
+    if (name == "image_angle") away = TestValue(45.0);
     for (const TestValue& v : {away, before[i]}) {
       TestValue written = v;
       EXPECT_TRUE(Variable_SetValue(self, ids[i], ARRAY_INDEX_NONE, &written.v)) << name;
