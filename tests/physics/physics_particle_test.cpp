@@ -554,6 +554,32 @@ TEST(PhysicsParticles, GravityPressureDampingAndViscosity) {
   EXPECT_LT(shear[2], shear[0] - 0.1);      // viscous: less shear
 }
 
+// Two particles at rest 0.1 metres apart, closer than the 0.3 metres a group is spaced at, are
+// pushed apart in one step by two passes of half the overlap each (a stiffness of 0.5): the
+// overlap halves twice, to 0.05 metres. A wall particle stays put and its neighbour takes the whole
+// push; two walls push each other not at all.
+TEST(PhysicsParticles, PressureTakesTwoPassesAndAWallTakesNoShare) {
+  struct Row {
+    uint32_t first, second;
+    double firstX, secondX;  // metres, after the step
+  };
+  const uint32_t wall = PARTICLE_WALL;
+  const Row rows[] = {{0, 0, 9.925, 10.175}, {wall, 0, 10.0, 10.25}, {0, wall, 9.85, 10.1}, {wall, wall, 10.0, 10.1}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.first) + " " + std::to_string(r.second));
+    ParticleScene s;
+    s.Call("physics_particle_set_radius", {2});
+    s.Particle(100, 100, 0, r.first);
+    s.Particle(101, 100, 0, r.second);
+    s.host.Step(1);
+    ASSERT_EQ(2u, s.P().pos.size());
+    EXPECT_NEAR(s.P().pos[0].x, r.firstX, 1e-4);
+    EXPECT_NEAR(s.P().pos[1].x, r.secondX, 1e-4);
+    EXPECT_NEAR(s.P().pos[0].y, 10.0, 1e-5);
+    EXPECT_NEAR(s.P().pos[1].y, 10.0, 1e-5);
+  }
+}
+
 TEST(PhysicsParticles, ParticlesStopOnFixtures) {
   // A floor four pixels thick, and an edge with no thickness at all, which only the cast of each
   // move keeps a particle from passing.
