@@ -162,6 +162,14 @@ std::string Fs_ErrorText(int error);
 // it touches the disk, as a full, read-only or forbidden folder would fail it; 0 ends it.
 void Fs_InjectWriteFault(int error);
 
+// For tests: the system calls of the whole-file reads and writes, renames, deletes and folders made
+// that a test can make fail one at a time. From now on the `nth` call (from 1) of that kind fails with
+// the error number `error` as the system would fail it; kCount or an `nth` of 0 ends it. FsCallFaultFired
+// tells whether the armed call has failed since.
+enum class FsCall { kOpen, kRead, kWrite, kSync, kClose, kRename, kDelete, kMakeFolder, kCount };
+void Fs_InjectCallFault(FsCall call, int nth, int error);
+bool Fs_CallFaultFired();
+
 // True for names of the temporary files the atomic writer makes.
 bool FsAtomic_IsTemporaryName(const char* name);
 // Removes the temporary files that writes which never ended (their process was killed) left

@@ -676,7 +676,7 @@ void F_SpriteAngle(ScriptValue* result, CInstance* self, CInstance* other, int a
 void F_SpriteBlend(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetOn<CLayerSpriteElement>(
       result, argc, args, 2, "layer_sprite_blend", LAYER_ELEMENT_SPRITE,
-      [args](CLayerSpriteElement& e) { e.blend = static_cast<uint32_t>(Arg_GetInt32(args, 1)); });
+      [args](CLayerSpriteElement& e) { e.blend = Arg_GetUInt32(args, 1); });
 }
 void F_SpriteAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetOn<CLayerSpriteElement>(result, argc, args, 2, "layer_sprite_alpha", LAYER_ELEMENT_SPRITE,

@@ -12,6 +12,7 @@
 #include "gamedata/game_data.h"
 #include "gamedata/path_table.h"
 #include "support/run_error_capture.h"
+#include "support/set_get_pairs.h"
 
 
 namespace {
@@ -157,6 +158,18 @@ TEST_F(PathBuiltins, QueriesAnswerTheirDefaultsForMissingPaths) {
   EXPECT_EQ(-1, CallBuiltin("path_get_time", {7.0, 1.0}).Real());
   EXPECT_EQ("<undefined>", CallBuiltin("path_get_name", {-1.0}).Text());
   EXPECT_EQ("pLoop", CallBuiltin("path_name", {0.0}).Text());
+  EXPECT_TRUE(errors.Empty());
+}
+
+// Every setting of a path the table pairs with its getter, on a path of three points: set away
+// from what it holds and back, each other setting read unchanged.
+TEST_F(PathBuiltins, EveryPairedSettingOfAPathKeepsWhatIsSet) {
+  const double p = CallBuiltin("path_add", {}).Real();
+  for (double x : {0.0, 100.0, 100.0}) CallBuiltin("path_add_point", {p, x, x == 0 ? 0.0 : 50.0, 100.0});
+  SetGetFamily family;
+  family.kind = [](const SetGetPair& p) -> std::string { return p.set.rfind("path_set_", 0) == 0 ? "path" : ""; };
+  family.make = [p](const std::string&) -> std::vector<TestValue> { return {p}; };
+  ExpectEachPairSetsAndReadsBack(SetGetPairsOf("path_"), family);
   EXPECT_TRUE(errors.Empty());
 }
 

@@ -22,6 +22,7 @@
 #include "support/builtin_harness.h"
 #include "support/map_text.h"
 #include "support/run_error_capture.h"
+#include "support/set_get_pairs.h"
 
 namespace {
 
@@ -177,6 +178,17 @@ TEST_F(Gamepads, SettingsOutsideTheirRangeAreReportedAndNotStored) {
   for (bool fatal : errors.Fatal()) EXPECT_FALSE(fatal);
   EXPECT_DOUBLE_EQ(0.25, Call("gamepad_get_axis_deadzone", {0}));
   EXPECT_DOUBLE_EQ(0.5, Call("gamepad_get_button_threshold", {1}));
+}
+
+// Every setting of a pad the table pairs with its getter, set away from what it holds and back on a
+// slot of its own, each other setting of the slot read unchanged.
+TEST_F(Gamepads, EveryPairedSettingOfASlotKeepsWhatIsSet) {
+  RunErrorCapture errors;
+  SetGetFamily family;
+  family.kind = [](const SetGetPair&) -> std::string { return "slot"; };
+  family.make = [](const std::string&) -> std::vector<TestValue> { return {2}; };
+  ExpectEachPairSetsAndReadsBack(SetGetPairsOf("gamepad_"), family);
+  EXPECT_STREQ("", RunError_LastText());
 }
 
 // The colour argument is blue-green-red, as script colours are; the line shows it red first, under

@@ -53,6 +53,47 @@ TEST(InputEvents, KeysRaiseKeyboardPressAndReleaseWithAnyKeyAndNoKey) {
             g_Log);
 }
 
+// With a handler on every listable subtype of the three keyboard events, each key from the first
+// the step reads (backspace, 8) to the last that can be listed, pressed alone, raises its own
+// keyboard and press events with any-key, then released alone its own release with any-key, and
+// no other key's; the codes below 8 are never raised as keys.
+TEST(InputEvents, EachKeyAloneRaisesItsOwnEventsAndNoOther) {
+  g_Log.clear();
+  TestGame game;
+  const int32_t note = game.AddCode("gml_Note", Note);
+  const int32_t object = game.AddObject("oKeys");
+  for (int type : {EV_KEYBOARD, EV_KEYPRESS, EV_KEYRELEASE})
+    for (int subtype = 0; subtype < 128; ++subtype) game.On(object, type, subtype, note);
+  game.AddRoom("rRoom");
+  game.Place(0, object);
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  host.Step(1);
+  auto line = [](int type, int subtype) { return "100001 " + std::to_string(type) + ":" + std::to_string(subtype); };
+  for (int key = 8; key < 128; ++key) {
+    SCOPED_TRACE("key " + std::to_string(key));
+    g_Log.clear();
+    host.KeyDown(key);
+    host.Step(1);
+    EXPECT_EQ((std::vector<std::string>{line(EV_KEYBOARD, key), line(EV_KEYPRESS, key), line(EV_KEYBOARD, 1),
+                                        line(EV_KEYPRESS, 1), line(EV_KEYRELEASE, 0)}),
+              g_Log);
+    g_Log.clear();
+    host.KeyUp(key);
+    host.Step(1);
+    EXPECT_EQ((std::vector<std::string>{line(EV_KEYRELEASE, key), line(EV_KEYBOARD, 0), line(EV_KEYPRESS, 0),
+                                        line(EV_KEYRELEASE, 1)}),
+              g_Log);
+  }
+  // A code below 8 held is no key of the step's: nothing but the no-key events.
+  g_Log.clear();
+  host.KeyDown(7);
+  host.Step(1);
+  EXPECT_EQ((std::vector<std::string>{line(EV_KEYBOARD, 0), line(EV_KEYPRESS, 0), line(EV_KEYRELEASE, 0)}), g_Log);
+  host.KeyUp(7);
+  host.End();
+}
+
 TEST(InputEvents, MouseButtonsAtThePointerAndGloballyEnterLeaveAndWheel) {
   g_Log.clear();
   TestGame game;

@@ -62,6 +62,61 @@ TEST(JoystickEvents, DirectionsAndButtonsOfTheFirstJoystickReachTheirHandlers) {
   host.End();
 }
 
+// With a handler on every joystick subtype of both joysticks, each direction and each button of
+// each joystick, held alone, raises its own subtype and no other: left, right, up and down from the
+// joystick's first subtype, button n four and n past it.
+TEST(JoystickEvents, EachDirectionAndButtonOfEachJoystickRaisesItsOwnSubtypeAlone) {
+  const GamepadBackend* b = Gamepad_Backend();
+  ASSERT_NE(nullptr, b);
+  ASSERT_TRUE(b->available());
+  std::vector<SDL_JoystickID> ids;
+  for (int n = 0; n < 2; ++n) {
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 2, 8, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    ids.push_back(SDL_JoystickGetDeviceInstanceID(index));
+  }
+  TestGame game;
+  const int32_t note = game.AddCode("gml_NoteJoystick", NoteJoystick);
+  const int32_t object = game.AddObject("oStick");
+  for (int subtype = 16; subtype <= 43; ++subtype) game.On(object, EV_MOUSE, subtype, note);
+  game.AddRoom("rRoom");
+  game.Place(0, object);
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  host.Step(1);
+  struct Hold {
+    const char* what;
+    int axis, value, button, offset;  // the axis (or -1) and its value, the button (or -1); the subtype past the base
+  };
+  const Hold holds[] = {
+      {"left", 0, -32768, -1, 0}, {"right", 0, 32767, -1, 1}, {"up", 1, -32768, -1, 2}, {"down", 1, 32767, -1, 3},
+      {"button 1", -1, 0, 0, 5},  {"button 2", -1, 0, 1, 6},  {"button 3", -1, 0, 2, 7}, {"button 4", -1, 0, 3, 8},
+      {"button 5", -1, 0, 4, 9},  {"button 6", -1, 0, 5, 10}, {"button 7", -1, 0, 6, 11}, {"button 8", -1, 0, 7, 12},
+  };
+  for (size_t stick = 0; stick < ids.size(); ++stick) {
+    SDL_Joystick* j = SDL_JoystickFromInstanceID(ids[stick]);
+    ASSERT_NE(nullptr, j);
+    const int base = stick == 0 ? 16 : 31;
+    for (const Hold& h : holds) {
+      SCOPED_TRACE("joystick " + std::to_string(stick + 1) + " " + h.what);
+      if (h.axis >= 0) SDL_JoystickSetVirtualAxis(j, h.axis, static_cast<Sint16>(h.value));
+      if (h.button >= 0) SDL_JoystickSetVirtualButton(j, h.button, 1);
+      g_Raised.clear();
+      host.Step(1);
+      EXPECT_EQ(std::vector<int>{base + h.offset}, g_Raised);
+      if (h.axis >= 0) SDL_JoystickSetVirtualAxis(j, h.axis, 0);
+      if (h.button >= 0) SDL_JoystickSetVirtualButton(j, h.button, 0);
+    }
+  }
+  g_Raised.clear();
+  host.Step(1);
+  EXPECT_TRUE(g_Raised.empty());
+  host.End();
+  for (SDL_JoystickID id : ids)
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+      if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+}
+
 TEST(JoystickEvents, WithoutHandlersNoJoystickIsLookedFor) {
   TestGame game;
   game.AddRoom("rRoom");

@@ -8,7 +8,9 @@
 
 #include "input/builtins_input.h"
 #include "platform/input/input.h"
+#include "input/input_state.h"
 #include "support/builtin_harness.h"
+#include "support/set_get_pairs.h"
 
 namespace {
 
@@ -109,6 +111,27 @@ TEST_F(WindowBackend, ScriptKeysReachTheSinkWithTheirCode) {
   WindowInput_SetSink(previous);
   heard = nullptr;
   EXPECT_EQ((std::vector<std::string>{"down 69", "up 82"}), asked_);
+}
+
+// The keyboard's paired settings taken from the table, through a back end that keeps its lock: a
+// key's mapping set to another key and back with the other keys' untouched, the lock on and off.
+TEST_F(WindowBackend, EveryPairedKeyboardSettingKeepsWhatIsSet) {
+  WindowInput_InstallBackend(&kFake);
+  Input_Init();
+  SetGetFamily family;
+  family.kind = [](const SetGetPair& p) -> std::string {
+    if (p.set == "keyboard_set_map") return "key";
+    if (p.set == "keyboard_set_numlock") return "lock";
+    return "";
+  };
+  family.make = [](const std::string& kind) -> std::vector<TestValue> {
+    if (kind == "key") return {'W'};
+    return {};
+  };
+  family.values["keyboard_set_map"] = {TestValue(38.0)};
+  ExpectEachPairSetsAndReadsBack(SetGetPairsOf("keyboard_"), family);
+  CallBuiltin("keyboard_unset_map", {});
+  Input_Shutdown();
 }
 
 }  // namespace

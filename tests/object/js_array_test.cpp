@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -52,6 +54,34 @@ class JsArray : public JsBuiltins {
     return text.Text();
   }
 };
+
+// Strings held by records the stack held just before: a new array must take nothing from them.
+[[gnu::noinline]] void LeaveStringsOnTheStack(RefString* held) {
+  volatile ScriptValue records[64];
+  for (int i = 0; i < 64; ++i) {
+    ScriptValue r;
+    r.i64 = 0;
+    r.str = held;
+    r.flags = 0;
+    r.kind = KIND_STRING;
+    std::memcpy(const_cast<ScriptValue*>(&records[i]), &r, sizeof r);
+  }
+}
+
+// Making an array lets go of nothing it did not hold: a string a record on the stack named just
+// before keeps its holds.
+TEST_F(JsArray, MakingAnArrayLetsGoOfNothingItDidNotHold) {
+  RefString* held = new RefString("held elsewhere");
+  held->refCount = 1000;
+  for (int round = 0; round < 4; ++round) {
+    LeaveStringsOnTheStack(held);
+    TestValue made;
+    JS_NewArrayObject(&made.v, nullptr, nullptr, 2, nullptr);
+    EXPECT_EQ(KIND_OBJECT, made.Kind());
+  }
+  EXPECT_EQ(1000, held->refCount);
+  delete held;
+}
 
 TEST_F(JsArray, ConstructorRows) {
   struct Row {

@@ -389,6 +389,24 @@ TEST_F(JsBuiltins, ForInIteratorAndArrayLiteral) {
   EXPECT_EQ("function", Builtin("@@typeof@@", {Obj(ObjectCtor())}).Text());
 }
 
+// A throw with nothing to throw throws undefined: the value a catch would take is undefined,
+// whatever the step before left behind.
+TEST_F(JsBuiltins, AThrowOfNothingThrowsUndefined) {
+  // A script with a try around the throw, so the exception waits for its catch.
+  g_Fake.present = true;
+  g_Fake.hasTry = true;
+  g_Fake.frameDepth = 1;
+  for (int round = 0; round < 3; ++round) {
+    Builtin("@@throw@@", {TestValue("left before")});
+    JS_ResetExceptionState();
+    Builtin("@@throw@@", {});
+    EXPECT_TRUE(g_JSException.exceptionPending) << round;
+    EXPECT_EQ(KIND_UNDEFINED, g_JSException.pending.Kind()) << round;
+    JS_ResetExceptionState();
+  }
+  g_Fake.present = false;
+}
+
 TEST_F(JsBuiltins, TryHookPushesAndUnhookPops) {
   static std::vector<std::pair<int, int>> pushed;
   pushed.clear();

@@ -52,3 +52,28 @@ TEST_P(PendingListTest, EachPointerOnceInTheOrderFirstAdded) {
 INSTANTIATE_TEST_SUITE_P(Lengths, PendingListTest, testing::Values(3, 63, 64, 65, 1000, 5000));
 
 }  // namespace
+
+namespace {
+
+// The index of a long list is the smallest power of two of at least 256 slots that gives four per
+// entry when it is built, and is built again only once the entries fill half of it: memory grows
+// with the list by doubling, never by more.
+TEST(PendingListIndex, IsTheSmallestPowerOfTwoOfFourSlotsAnEntryAndGrowsAtHalfFull) {
+  PtrArray list;
+  std::vector<int> things(600);
+  struct Row {
+    int count, slots;  // after that many entries; 0 slots for no index
+  };
+  const Row rows[] = {{63, 0}, {64, 256}, {65, 256}, {128, 256}, {129, 1024}, {256, 1024}, {257, 1024}, {512, 1024}, {513, 4096}};
+  size_t next = 0;
+  for (const Row& r : rows) {
+    while (list.count < r.count) PtrArray_AddUnique(&list, &things[next++]);
+    EXPECT_EQ(r.slots, list.index ? list.indexMask + 1 : 0) << r.count << " entries";
+  }
+  // Every entry is still found once: adding them again changes nothing.
+  for (size_t i = 0; i < next; ++i) PtrArray_AddUnique(&list, &things[i]);
+  EXPECT_EQ(513, list.count);
+  PtrArray_Free(&list);
+}
+
+}  // namespace

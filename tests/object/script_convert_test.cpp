@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "object/script_convert.h"
 #include "value/script_value.h"
@@ -107,6 +108,43 @@ TEST(JSToNumber, StringIntoItself) {
   EXPECT_EQ(0, JS_ToNumber(&v, &v));
   EXPECT_EQ(KIND_REAL, v.kind);
   EXPECT_EQ(32.0, v.real);
+}
+
+// Every character of the basic plane, in UTF-8, on both sides of a number: one the white-space
+// test takes is skipped (the number reads 12), any other past ASCII makes the text no number. The
+// rows come from the white-space test itself, so a character decoded to another code reads wrong.
+TEST(JSStringToNumber, EachCharacterAroundANumberIsSkippedExactlyWhenItIsWhiteSpace) {
+  auto utf8 = [](uint32_t c) {
+    std::string out;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+  };
+  int spaces = 0;
+  for (uint32_t c = 1; c <= 0xFFFF; ++c) {
+    const bool space = JS_IsWhiteSpace(c);
+    if (!space && c < 0x80) continue;  // a digit, a sign or a point would join the number
+    const std::string around = utf8(c);
+    const double before = JS_StringToNumber((around + "12").c_str());
+    const double after = JS_StringToNumber(("12" + around).c_str());
+    if (space) {
+      ++spaces;
+      EXPECT_EQ(12.0, before) << std::hex << c;
+      EXPECT_EQ(12.0, after) << std::hex << c;
+    } else {
+      EXPECT_TRUE(std::isnan(before)) << std::hex << c;
+      EXPECT_TRUE(std::isnan(after)) << std::hex << c;
+    }
+  }
+  EXPECT_GT(spaces, 20);
 }
 
 TEST(JSWhiteSpace, Characters) {

@@ -2,13 +2,19 @@
 // fixtures, bodies, joints and instances, and numbers that are not finite.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
+#include <vector>
 #include <limits>
 
 #include "core/frame_clock.h"
 #include "gamedata/game_data.h"
 #include "physics_scene.h"
 #include "support/run_error_capture.h"
+#include "support/set_get_pairs.h"
+#include "variable/builtin_variable_table.h"
 
 using namespace physics_test;
 
@@ -703,3 +709,66 @@ TEST(PhysicsBuiltins, APolygonFixtureWithoutAnAreaIsTooFewVertices) {
 }
 
 }  // namespace
+
+// Every setting of a body's fixture the table pairs with its getter, taken from the table: set away
+// from what it holds and back on the box's fixture, as the box, each other setting read unchanged.
+TEST(PhysicsBuiltins, EveryPairedSettingOfAFixtureKeepsWhatIsSet) {
+  VariableScene s;
+  SetGetFamily family;
+  family.self = s.box;
+  family.kind = [](const SetGetPair&) -> std::string { return "fixture"; };
+  family.make = [](const std::string&) -> std::vector<TestValue> { return {0}; };
+  ExpectEachPairSetsAndReadsBack(SetGetPairsOf("physics_set_"), family);
+  EXPECT_TRUE(s.host.Errors().Empty()) << s.host.Errors().Last();
+}
+
+// Every phy_ variable a script may write, taken from the built-in variable table, written away from
+// what it reads on a body and back, with every phy_ variable of the body read after each write:
+// it reads what was written, and the others stay but for the figures held in two forms.
+TEST(PhysicsVariables, EveryWritableBodyVariableKeepsWhatIsWrittenAndLeavesTheOthers) {
+  VariableScene s;
+  const std::vector<std::set<std::string>> together = {
+      {"phy_linear_velocity_x", "phy_speed_x", "phy_speed"},
+      {"phy_linear_velocity_y", "phy_speed_y", "phy_speed"},
+      {"phy_position_x", "phy_com_x"},
+      {"phy_position_y", "phy_com_y"},
+      // An inactive body sleeps and is no longer moved; a body that may not turn has no inertia.
+      {"phy_active", "phy_sleeping"},
+      {"phy_fixed_rotation", "phy_inertia"},
+  };
+  auto movesTogether = [&](const std::string& a, const std::string& b) {
+    for (const auto& g : together)
+      if (g.count(a) && g.count(b)) return true;
+    return false;
+  };
+  std::vector<std::string> all, writable;
+  for (int32_t id = 0; id < Variable_BuiltIn_Count(); ++id) {
+    const BuiltinVariableEntry* e = Variable_BuiltIn_Entry(id);
+    if (!e || !e->name || std::string(e->name).rfind("phy_", 0) != 0) continue;
+    all.push_back(e->name);
+    if (e->settable) writable.push_back(e->name);
+  }
+  ASSERT_GT(writable.size(), 10u);
+  auto readAll = [&] {
+    std::vector<TestValue> out;
+    for (const std::string& n : all) out.push_back(Var(s.box, n.c_str()));
+    return out;
+  };
+  for (const std::string& name : writable) {
+    const size_t i = static_cast<size_t>(std::find(all.begin(), all.end(), name) - all.begin());
+    const std::vector<TestValue> before = readAll();
+    for (const TestValue& v : {SetGetAway(before[i]), before[i]}) {
+      EXPECT_TRUE(SetVar(s.box, name.c_str(), v.Real())) << name;
+      const std::vector<TestValue> after = readAll();
+      for (size_t j = 0; j < all.size(); ++j) {
+        if (j == i) {
+          EXPECT_TRUE(SetGetSame(after[j], v)) << name << " = " << SetGetShow(v) << " reads " << SetGetShow(after[j]);
+        } else if (!movesTogether(name, all[j])) {
+          EXPECT_TRUE(SetGetSame(after[j], before[j]))
+              << name << " = " << SetGetShow(v) << " moved " << all[j] << " from " << SetGetShow(before[j]) << " to "
+              << SetGetShow(after[j]);
+        }
+      }
+    }
+  }
+}

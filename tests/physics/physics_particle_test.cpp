@@ -9,6 +9,7 @@
 #include "ds/ds_tables.h"
 #include "physics_scene.h"
 #include "support/run_error_capture.h"
+#include "support/set_get_pairs.h"
 #include "platform/video/video.h"
 #include "room/event_dispatch.h"
 #include "support/frame_readback.h"
@@ -557,6 +558,32 @@ TEST(PhysicsParticles, GravityPressureDampingAndViscosity) {
   EXPECT_LT(shear[2], shear[0] - 0.1);      // viscous: less shear
 }
 
+// Two particles at rest 0.1 metres apart, closer than the 0.3 metres a group is spaced at, are
+// pushed apart in one step by two passes of half the overlap each (a stiffness of 0.5): the
+// overlap halves twice, to 0.05 metres. A wall particle stays put and its neighbour takes the whole
+// push; two walls push each other not at all.
+TEST(PhysicsParticles, PressureTakesTwoPassesAndAWallTakesNoShare) {
+  struct Row {
+    uint32_t first, second;
+    double firstX, secondX;  // metres, after the step
+  };
+  const uint32_t wall = PARTICLE_WALL;
+  const Row rows[] = {{0, 0, 9.925, 10.175}, {wall, 0, 10.0, 10.25}, {0, wall, 9.85, 10.1}, {wall, wall, 10.0, 10.1}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.first) + " " + std::to_string(r.second));
+    ParticleScene s;
+    s.Call("physics_particle_set_radius", {2});
+    s.Particle(100, 100, 0, r.first);
+    s.Particle(101, 100, 0, r.second);
+    s.host.Step(1);
+    ASSERT_EQ(2u, s.P().pos.size());
+    EXPECT_NEAR(s.P().pos[0].x, r.firstX, 1e-4);
+    EXPECT_NEAR(s.P().pos[1].x, r.secondX, 1e-4);
+    EXPECT_NEAR(s.P().pos[0].y, 10.0, 1e-5);
+    EXPECT_NEAR(s.P().pos[1].y, 10.0, 1e-5);
+  }
+}
+
 TEST(PhysicsParticles, ParticlesStopOnFixtures) {
   // A floor four pixels thick, and an edge with no thickness at all, which only the cast of each
   // move keeps a particle from passing.
@@ -783,4 +810,25 @@ TEST(PhysicsParticles, EachParticleShowsItsFrameFromWhereItSitsOnThePage) {
     EXPECT_EQ(g_ParticleFrame[static_cast<size_t>(12 * kPW + 14)] & 0xFFFFFF, 0u);
     EXPECT_EQ(g_ParticleFrame[static_cast<size_t>(12 * kPW + 33)] & 0xFFFFFF, 0u);
   }
+}
+
+// Every setting the table pairs with its getter for the world's particles and their groups, taken
+// from the table: set away from what it holds and back, each other setting read unchanged.
+TEST(PhysicsParticles, EveryPairedSettingOfTheTableKeepsWhatIsSet) {
+  ParticleScene s;
+  const int32_t group = s.BoxGroup(50, 50, 10, 10);
+  SetGetFamily family;
+  family.kind = [](const SetGetPair& p) -> std::string {
+    return p.set == "physics_particle_set_group_flags" ? "group" : "world";
+  };
+  family.make = [group](const std::string& kind) -> std::vector<TestValue> {
+    if (kind == "group") return {group};
+    return {};
+  };
+  // A density or radius must stay above 0; the rest take the sweep's own figures.
+  family.values["physics_particle_set_density"] = {TestValue(2.5)};
+  family.values["physics_particle_set_radius"] = {TestValue(3.0)};
+  family.values["physics_particle_set_group_flags"] = {TestValue(6.0), TestValue(0.0)};
+  ExpectEachPairSetsAndReadsBack(SetGetPairsOf("physics_particle_"), family);
+  EXPECT_TRUE(s.host.Errors().Empty()) << s.host.Errors().Last();
 }

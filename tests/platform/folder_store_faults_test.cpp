@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -243,6 +244,69 @@ TEST_F(FolderStoreFaults, AContentFileOneBytePastTheCapIsNotInstalled) {
   EXPECT_EQ(1, CountLogged("could not be installed"));
   EXPECT_FALSE(Fs_Exists(Installed().c_str()));
   EXPECT_FALSE(Fs_Exists((Installed() + ".new").c_str()));
+}
+
+// Each system call of the file layer failed once, at each of its calls in turn, in the store's
+// writers: a cloud file written over, an item made, an item subscribed. What each answers is what
+// happened: a failure leaves what stood there as it was and nothing half-made under the store's
+// folders, and a success (a side file it could not read need not stop it) has made its change whole.
+TEST_F(FolderStoreFaults, EachFileCallFailedOnceInEachWriterAnswersWhatHappened) {
+  const std::string newItem = root_.Path() + "/items/9007199254741000";
+  struct Writer {
+    const char* what;
+    // Runs the writer on a store opened on the standing files; true when it answers success.
+    std::function<bool(store::Service* s)> run;
+    std::function<void()> made, untouched;
+  };
+  const Writer writers[] = {
+      {"a cloud file written over", [](store::Service* s) { return s->FileWrite("a.txt", "new", 3); },
+       [this] { EXPECT_EQ("new", ReadTestFile(User() + "/cloud/a.txt")); },
+       [this] { EXPECT_EQ("old", ReadTestFile(User() + "/cloud/a.txt")); }},
+      {"an item made",
+       [this](store::Service* s) {
+         s->CreateItem(42, 0);
+         const std::vector<store::Event> due = Pump(s);
+         return due.size() == 1 && due[0].result == store::RESULT_OK && due[0].id == 9007199254741000ull;
+       },
+       [&] { EXPECT_NE(std::string::npos, ReadTestFile(newItem + "/item.txt").find(kFaultUser)); },
+       [&] { EXPECT_FALSE(Fs_Exists(newItem.c_str())); }},
+      {"an item subscribed",
+       [this](store::Service* s) {
+         s->SubscribeItem(kFaultItem);
+         const std::vector<store::Event> due = Pump(s);
+         return !due.empty() && due[0].kind == store::EventKind::Subscribe && due[0].result == store::RESULT_OK;
+       },
+       [this] { EXPECT_NE(std::string::npos, ReadTestFile(User() + "/subscribed.txt").find(std::to_string(kFaultItem))); },
+       [this] { EXPECT_EQ("items = 5\n", ReadTestFile(User() + "/subscribed.txt")); }},
+  };
+  for (const Writer& w : writers) {
+    for (int kind = 0; kind < static_cast<int>(FsCall::kCount); ++kind) {
+      for (int nth = 1; nth < 40; ++nth) {
+        SCOPED_TRACE(std::string(w.what) + ", call kind " + std::to_string(kind) + " number " + std::to_string(nth));
+        Fs_DeleteTree(root_.Path().c_str());
+        SetUp();
+        PublicItem("level one");
+        ASSERT_TRUE(WriteTestFile(root_ / "counter.txt", "next = 9007199254741000\n"));
+        ASSERT_TRUE(Fs_CreateDirectories((User() + "/cloud").c_str()));
+        ASSERT_TRUE(WriteTestFile(User() + "/cloud/a.txt", "old"));
+        ASSERT_TRUE(WriteTestFile(User() + "/subscribed.txt", "items = 5\n"));
+        auto s = Open();
+        Fs_InjectCallFault(static_cast<FsCall>(kind), nth, EIO);
+        const bool ok = w.run(s.get());
+        const bool fired = Fs_CallFaultFired();
+        Fs_InjectCallFault(FsCall::kCount, 0, 0);
+        if (ok) {
+          w.made();
+        } else {
+          EXPECT_TRUE(fired) << "failed with no call failed";
+          w.untouched();
+        }
+        // The item's own content is never touched by these writers.
+        EXPECT_EQ("level one", ReadTestFile(Item() + "/content/level.txt"));
+        if (!fired) break;
+      }
+    }
+  }
 }
 
 }  // namespace

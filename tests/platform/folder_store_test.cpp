@@ -179,11 +179,39 @@ TEST_F(FolderStore, ItemsWithBrokenRecordsAreSkippedAndHugeNumbersClamped) {
   WriteItem("9007199254740995", "owner = 76561198000000001\nvisibility = 99999999999999999999\ntitle = Clamped\n");
   WriteItem("9007199254740996", "owner = 76561198000000001\nvisibility = 0\ntitle = Trunc");  // no line end
   WriteItem("not-a-number", "owner = 76561198000000001\nvisibility = 0\n");
+  WriteItem("9007199254740997", "owner = someone\nvisibility = 0\ntitle = Owner not a number\n");
   auto s = Open();
   // The clamped visibility reads as private, which its owner still sees.
   EXPECT_EQ((std::vector<uint64_t>{9007199254740993ull, 9007199254740995ull, 9007199254740996ull}), Listed(s.get()));
   EXPECT_TRUE(Logged("has no owner; skipped"));
-  EXPECT_TRUE(Logged("visibility is out of range; clamped"));
+  // Only the one figure past its range is told: every owner and every other visibility read as it is.
+  std::vector<std::string> told;
+  for (const std::string& l : log_)
+    if (l.find("out of range") != std::string::npos || l.find("is not a number") != std::string::npos) told.push_back(l);
+  // An owner that is no number is told with the 0 it reads as, and its item is skipped for it.
+  EXPECT_EQ((std::vector<std::string>{"store: visibility is out of range; clamped\n", "store: owner is not a number; 0 used\n"}),
+            told);
+  EXPECT_TRUE(Logged("item 9007199254740997 has no owner; skipped"));
+}
+
+// A record whose every figure but the owner is no number lists with each figure's fallback, and
+// each is told once with the fallback it reads as.
+TEST_F(FolderStore, EachFigureOfARecordThatIsNoNumberIsToldWithItsFallback) {
+  WriteItem("9007199254740993", "owner = 76561198000000001\napp_id = x\nfile_type = x\nvisibility = x\n"
+                                "time_created = x\ntime_updated = x\nfile_handle = x\npreview_handle = x\ntitle = T\n");
+  auto s = Open();
+  EXPECT_EQ((std::vector<uint64_t>{9007199254740993ull}), Listed(s.get()));
+  std::vector<std::string> told;
+  for (const std::string& l : log_)
+    if (l.find("is not a number") != std::string::npos && std::find(told.begin(), told.end(), l) == told.end())
+      told.push_back(l);
+  EXPECT_EQ((std::vector<std::string>{"store: app_id is not a number; 0 used\n", "store: file_type is not a number; 0 used\n",
+                                      "store: visibility is not a number; 2 used\n",
+                                      "store: time_created is not a number; 0 used\n",
+                                      "store: time_updated is not a number; 0 used\n",
+                                      "store: file_handle is not a number; 0 used\n",
+                                      "store: preview_handle is not a number; 0 used\n"}),
+            told);
 }
 
 // The listing of friends' items holds neither the user's own items nor those of someone who is no

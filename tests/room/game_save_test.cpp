@@ -25,7 +25,10 @@
 #include "room/run_state.h"
 #include "support/builtin_harness.h"
 #include "support/test_host.h"
+#include "support/set_get_pairs.h"
 #include "value/ref_array.h"
+#include "variable/builtin_variable_table.h"
+#include "variable/variable_access.h"
 
 namespace {
 
@@ -121,6 +124,54 @@ TEST_F(GameSaveTest, SaveLoadSaveGivesTheSameBytesAndTheSameState) {
   const auto& list = ObjectTable_Get(plain_)->OwnInstances();
   EXPECT_NE(list.end(), std::find(list.begin(), list.end(), here));
   host_.Step(2);  // the game runs on
+}
+
+// Every variable of an instance a script may write, taken from the built-in variable table, set
+// away from what it holds on an instance of the current room, comes back from a save after each
+// was put back as it was: a field the save leaves out, or reads into another, fails its row.
+TEST_F(GameSaveTest, EveryWritableInstanceVariableComesBackFromTheSave) {
+  CInstance* in = InstanceTable_Lookup(100002);
+  ASSERT_NE(nullptr, in);
+  std::vector<int32_t> ids;
+  for (int32_t id = 0; id < Variable_BuiltIn_Count(); ++id) {
+    const BuiltinVariableEntry* e = Variable_BuiltIn_Entry(id);
+    if (!e || !e->settable || !e->name || BuiltinVariable_IsGlobalName(e->name)) continue;
+    // A body's variables need a physics world, which this room has not.
+    if (std::string(e->name).rfind("phy_", 0) == 0) continue;
+    ids.push_back(id);
+  }
+  ASSERT_GT(ids.size(), 20u);
+  auto read = [&](CInstance* self) {
+    std::vector<TestValue> out;
+    for (int32_t id : ids) {
+      TestValue v;
+      Variable_GetValue(self, id, ARRAY_INDEX_NONE, &v.v);
+      out.push_back(v);
+    }
+    return out;
+  };
+  const std::vector<TestValue> before = read(in);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    TestValue away = SetGetAway(before[i]);
+    Variable_SetValue(in, ids[i], ARRAY_INDEX_NONE, &away.v);
+  }
+  const std::vector<TestValue> saved = read(in);
+  const std::vector<unsigned char> bytes = SaveBytes();
+  for (size_t i = 0; i < ids.size(); ++i) {
+    TestValue back = before[i];
+    Variable_SetValue(in, ids[i], ARRAY_INDEX_NONE, &back.v);
+  }
+  ASSERT_TRUE(LoadBytes(bytes));
+  CInstance* loaded = InstanceTable_Lookup(100002);
+  ASSERT_NE(nullptr, loaded);
+  const std::vector<TestValue> after = read(loaded);
+  int moved = 0;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    moved += !SetGetSame(saved[i], before[i]);
+    EXPECT_TRUE(SetGetSame(after[i], saved[i]))
+        << Variable_BuiltIn_GetName(ids[i]) << " saved as " << SetGetShow(saved[i]) << " loads as " << SetGetShow(after[i]);
+  }
+  EXPECT_GT(moved, 20);
 }
 
 // A view's position and size beyond what 32 bits hold (a script's, or a saved game's largest

@@ -166,6 +166,32 @@ bool ForEachName(const char* folder, Visit visit) {
 thread_local int t_LastWriteError = 0;
 int g_InjectedWriteFault = 0;
 
+// The call a test armed to fail, how many calls of its kind are still to pass, and whether it failed.
+FsCall g_FaultCall = FsCall::kCount;
+int g_FaultCountdown = 0;
+int g_FaultError = 0;
+bool g_FaultFired = false;
+
+// True (with errno set) when this call of the kind is the one a test armed to fail.
+bool CallFails(FsCall call) {
+  if (call != g_FaultCall || g_FaultCountdown <= 0) return false;
+  if (--g_FaultCountdown > 0) return false;
+  g_FaultFired = true;
+  g_FaultCall = FsCall::kCount;
+  errno = g_FaultError;
+  return true;
+}
+
+// A write as the system makes it; while a test has a write armed to fail, each write before it takes
+// at most a few bytes, as a slow device's does, so that the failure comes after part of the bytes.
+ssize_t WriteSome(int fd, const void* bytes, std::size_t size) {
+  if (g_FaultCall == FsCall::kWrite && g_FaultCountdown > 0) {
+    if (CallFails(FsCall::kWrite)) return -1;
+    if (size > 4096) size = 4096;
+  }
+  return write(fd, bytes, size);
+}
+
 // Keeps the error of a failed write for whoever reports it; returns false for the caller to pass on.
 bool WriteFailed(int error) {
   t_LastWriteError = error;
@@ -294,7 +320,7 @@ namespace {
 // there, and on a regular file it changes nothing that follows.
 int OpenRegularForReading(const char* path, struct stat* st) {
   if (!path || !*path) return -1;
-  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  const int fd = CallFails(FsCall::kOpen) ? -1 : open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return -1;
   if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
     close(fd);
@@ -520,7 +546,7 @@ bool Fs_ReadWhole(const char* path, std::vector<unsigned char>* bytes) {
   unsigned char chunk[32768];
   bool ok = true;
   while (true) {
-    ssize_t n = read(fd, chunk, sizeof chunk);
+    ssize_t n = CallFails(FsCall::kRead) ? -1 : read(fd, chunk, sizeof chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
       ok = false;
@@ -548,7 +574,9 @@ bool Fs_AppendWhole(const char* path, const void* bytes, std::size_t size) {
   if (!path || !*path || (size > 0 && !bytes)) return false;
   if (g_InjectedWriteFault) return WriteFailed(g_InjectedWriteFault);
   // Not blocking: a pipe put where the file was must fail the write, not hang the game.
-  const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, NewFileMode(ParentOf(path)));
+  const int fd = CallFails(FsCall::kOpen)
+                     ? -1
+                     : open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, NewFileMode(ParentOf(path)));
   if (fd < 0) return WriteFailed(errno);
   struct stat entry;
   if (fstat(fd, &entry) != 0 || !S_ISREG(entry.st_mode)) {
@@ -559,7 +587,7 @@ bool Fs_AppendWhole(const char* path, const void* bytes, std::size_t size) {
   const unsigned char* p = static_cast<const unsigned char*>(bytes);
   bool ok = true;
   while (size > 0) {
-    const ssize_t n = write(fd, p, size);
+    const ssize_t n = WriteSome(fd, p, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       ok = WriteFailed(errno);
@@ -570,13 +598,18 @@ bool Fs_AppendWhole(const char* path, const void* bytes, std::size_t size) {
   }
   // Part of the bytes would read back as a cut line: the file goes back to what it was.
   if (!ok && ftruncate(fd, before) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
+  if ((CallFails(FsCall::kClose) ? (close(fd), -1) : close(fd)) != 0) {
+    // Bytes the system failed to keep at the close may read back cut as well: the file goes back too.
+    const int error = errno;
+    if (ok && truncate(path, before) != 0) ok = false;
+    ok = WriteFailed(error);
+  }
   return ok;
 }
 
 bool Fs_CreateDirectory(const char* path) {
   if (!path || !*path) return false;
-  if (mkdir(path, NewFolderMode(ParentOf(FsPath_TrimSlash(path)))) == 0) return true;
+  if (!CallFails(FsCall::kMakeFolder) && mkdir(path, NewFolderMode(ParentOf(FsPath_TrimSlash(path)))) == 0) return true;
   const int error = errno;
   return Fs_IsDirectory(path) || WriteFailed(error);
 }
@@ -595,11 +628,11 @@ bool Fs_CreateDirectories(const char* path) {
 bool Fs_DeleteFile(const char* path) {
   struct stat st;
   if (!path || lstat(path, &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  return unlink(path) == 0;
+  return !CallFails(FsCall::kDelete) && unlink(path) == 0;
 }
 
 bool Fs_Rename(const char* from, const char* to) {
-  return from && to && rename(from, to) == 0;
+  return from && to && !CallFails(FsCall::kRename) && rename(from, to) == 0;
 }
 
 bool Fs_MakeWritable(const char* path) {
@@ -869,7 +902,7 @@ FsAtomicFile* FsAtomic_Open(const char* path) {
     WriteFailed(g_InjectedWriteFault);
     return nullptr;
   }
-  int fd = mkostemp(name.data(), O_CLOEXEC);
+  int fd = CallFails(FsCall::kOpen) ? -1 : mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
     WriteFailed(errno);
     return nullptr;
@@ -891,7 +924,7 @@ bool FsAtomic_Write(FsAtomicFile* file, const void* bytes, std::size_t size) {
   if (!file || file->failed) return false;
   const unsigned char* p = static_cast<const unsigned char*>(bytes);
   while (size > 0) {
-    ssize_t n = write(file->fd, p, size);
+    ssize_t n = WriteSome(file->fd, p, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       file->failed = true;
@@ -906,9 +939,9 @@ bool FsAtomic_Write(FsAtomicFile* file, const void* bytes, std::size_t size) {
 bool FsAtomic_Commit(FsAtomicFile* file) {
   if (!file) return false;
   bool ok = !file->failed;
-  if (ok && fsync(file->fd) != 0) ok = WriteFailed(errno);
-  if (close(file->fd) != 0 && ok) ok = WriteFailed(errno);
-  if (ok && rename(file->temp.c_str(), file->target.c_str()) != 0) ok = WriteFailed(errno);
+  if (ok && (CallFails(FsCall::kSync) || fsync(file->fd) != 0)) ok = WriteFailed(errno);
+  if ((CallFails(FsCall::kClose) ? (close(file->fd), -1) : close(file->fd)) != 0 && ok) ok = WriteFailed(errno);
+  if (ok && (CallFails(FsCall::kRename) || rename(file->temp.c_str(), file->target.c_str()) != 0)) ok = WriteFailed(errno);
   if (!ok) {
     unlink(file->temp.c_str());
   } else {
@@ -933,6 +966,15 @@ void FsAtomic_Abort(FsAtomicFile* file) {
 int Fs_LastWriteError() { return t_LastWriteError; }
 
 void Fs_InjectWriteFault(int error) { g_InjectedWriteFault = error; }
+
+void Fs_InjectCallFault(FsCall call, int nth, int error) {
+  g_FaultCall = nth > 0 ? call : FsCall::kCount;
+  g_FaultCountdown = nth;
+  g_FaultError = error;
+  g_FaultFired = false;
+}
+
+bool Fs_CallFaultFired() { return g_FaultFired; }
 
 FsWriteProblem Fs_WriteProblemOf(int error) {
   switch (error) {

@@ -316,7 +316,10 @@ class FolderStore final : public Service {
     f["visibility"] = std::to_string(VISIBILITY_PRIVATE);
     f["time_created"] = f["time_updated"] = std::to_string(Now());
     const std::string folder = ItemFolder(id);
+    const bool stoodThere = Fs_Exists(folder.c_str());
     if (!Fs_CreateDirectories(folder.c_str()) || !WriteFields(folder + "/item.txt", f)) {
+      // A folder made for an item with no record would stay behind as a broken item.
+      if (!stoodThere) Fs_DeleteTree(folder.c_str());
       e.result = RESULT_FAIL;
     } else {
       e.id = id;
