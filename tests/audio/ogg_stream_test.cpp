@@ -116,6 +116,7 @@ class OggStreamTest : public testing::Test {
   }
 
   void TearDown() override {
+    AudioTest_ExpectOutputHoldsTheEngines();
     Sound_QuitHardware();
     AssetRecords_Clear();
     AudioTest_StopCapturingLines();

@@ -112,6 +112,7 @@ class SyncGroupTest : public testing::Test {
       }
 
   void TearDown() override {
+    AudioTest_ExpectOutputHoldsTheEngines();
     Sound_QuitHardware();
     AssetRecords_Clear();
     AudioTest_StopCapturingLines();
