@@ -349,6 +349,27 @@ TEST_F(OggStreamTest, LoopingStreamWrapsToItsStartWithoutAGap) {
   EXPECT_NEAR(Audio_GetTrackPos(voice), double(kFrames % kLoopFrames) / kRate, 0.002);
 }
 
+// A silent stop of a streamed voice waits for the stream to let go; a stream slow to answer (here
+// one never told, as on a loaded machine) keeps the voice past the stop's frames, and it must stay
+// silent, not come back at its earlier gain once the stop's count is done.
+TEST_F(OggStreamTest, ASilentlyStoppedStreamStaysSilentWhileItsStreamHoldsOn) {
+  int32_t voice = 0, s = 0;
+  ASSERT_NO_FATAL_FAILURE(StartStream(kLoop, true, &voice, &s));
+  CAudioVoice* record = VoiceOf(voice);
+  const AudioStreamOps installed = g_AudioStreams;
+  g_AudioStreams.stop = nullptr;
+  Audio_StopSound(voice);
+  for (int frame = 0; frame < 4; ++frame) {
+    Audio_Tick();
+    EXPECT_EQ(AudioOut_GetSource(g_Audio.sources[s], AudioParam::kGain), 0.0f) << "frame " << frame;
+    EXPECT_EQ(Audio_SoundGetGain(voice), 0.0) << "frame " << frame;
+  }
+  EXPECT_TRUE(record->active) << "the stream was never told, so the voice is still held";
+  g_AudioStreams = installed;
+  Audio_StopVoice(record, true);
+  EXPECT_TRUE(TickUntilReleased(record));
+}
+
 TEST_F(OggStreamTest, OneShotStreamLivesUntilItsLastBlockHasPlayed) {
   const int32_t voice = Audio_PlaySound(kShort, 1, false);
   CAudioVoice* record = VoiceOf(voice);
