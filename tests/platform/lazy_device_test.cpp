@@ -177,6 +177,24 @@ TEST(LazyDevice, DrawsReachTheInnerDeviceOnlyWhenSomethingSeesThem) {
          f.lazy.ReadPixels(to, 0, 0, 2, 2, px, 8);
        },
        1},
+      {"the back buffer drawn before and after a reset, the frame not yet shown",
+       [](Fixture& f) {
+         // The reset hands on what was kept; what is drawn after it is of a new, open back buffer.
+         f.Target(nullptr), f.ClearWhole(), f.Draw();
+         VideoPresentParams params;
+         f.lazy.Reset(params);
+         f.Target(nullptr), f.Draw(), f.Draw();
+       },
+       3},
+      {"the same, then read back",
+       [](Fixture& f) {
+         VideoPresentParams params;
+         f.lazy.Reset(params);
+         f.Target(nullptr), f.Draw();
+         uint32_t px[4];
+         f.lazy.ReadPixels(nullptr, 0, 0, 2, 2, px, 8);
+       },
+       1},
   };
   for (const Case& c : cases) {
     Fixture f;
