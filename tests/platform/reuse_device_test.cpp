@@ -744,6 +744,44 @@ TEST(ReuseDevice, AResetLetsTheBackBuffersCacheGo) {
   EXPECT_EQ(m.Drawn({}), (Menu::Back{2, 1, 0}));
 }
 
+// The back buffer can change size under a frame without a reset (a window resized by its user): the
+// calls held for its cache until then are sent on as made, none lost, and the frame goes on whole.
+TEST(ReuseDevice, ABackBufferResizedWhileItsCourseIsHeldSendsOnWhatWasHeld) {
+  Menu m;
+  for (int i = 0; i < 3; ++i) m.Frame({});
+  ASSERT_EQ(m.Drawn({}), (Menu::Back{0, 0, 1}));
+  m.inner.ClearCalls();
+  m.reuse.SetRenderState(VRS_ZENABLE, 0);
+  m.reuse.SetRenderState(VRS_STENCILENABLE, 0);
+  m.reuse.SetRenderTarget(0, m.surface);
+  m.reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
+  m.reuse.Clear(VCLEAR_TARGET, 0, 1, 0);
+  m.Quad(0, 0, kSize, kSize, Menu::Look{}.world);
+  m.Quad(0, 0, kSize, kSize, 0x80FFFFFFu);
+  m.reuse.SetRenderTarget(0, nullptr);
+  m.reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
+  m.reuse.Clear(VCLEAR_TARGET, 0xFFFFFFFFu, 1, 0);
+  const int from[4] = {0, 0, kSize, kSize};
+  m.reuse.StretchRect(m.surface, from, nullptr, from, false);
+  m.Quad(0, 0, kSize, kSize, 0x80000000u);
+  VideoPresentParams larger;
+  larger.width = larger.height = 2 * kSize;
+  ASSERT_TRUE(m.inner.Reset(larger));
+  m.Quad(8, 8, 40, 40, Menu::Look{}.panel);
+  m.reuse.Present();
+  int backClears = 0, draws = 0, copies = 0;
+  bool intoBack = false;
+  for (const RecordedCall& c : m.inner.calls) {
+    if (c.op == "SetRenderTarget" && c.args[0] == 0) intoBack = c.args[1] == 0;
+    if (c.op == "Clear" && intoBack) ++backClears;
+    if (c.op == "DrawUser" && intoBack) ++draws;
+    if (c.op == "StretchRect" && c.args[5] == 0) ++copies;
+  }
+  EXPECT_EQ(backClears, 1);
+  EXPECT_EQ(draws, 2) << "the dimming layer and the panel";
+  EXPECT_EQ(copies, 1);
+}
+
 // A draw counts only the part of it inside the viewport: a triangle of four and a half screens that
 // reaches a tenth of a screen over one edge covers little, whichever edge it crosses.
 TEST(ReuseDevice, ADrawCountsOnlyWhatLiesInsideTheViewport) {
