@@ -166,6 +166,37 @@ TEST(SkeletonRead, DamagedSkeletonRefused) {
   }
 }
 
+// The most attachments and skins a file may hold are read; one more is refused by name.
+TEST(SkeletonRead, AttachmentsAndSkinsUpToTheirBound) {
+  const auto attachments = [](size_t n) {
+    std::string text = R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}], "skins": {"default": {"s": {)";
+    for (size_t i = 0; i < n; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + "\": {}";
+    return text + "}}}}";
+  };
+  const auto skins = [](size_t n) {
+    std::string text = R"({"bones": [{"name": "a"}], "skins": {)";
+    for (size_t i = 0; i < n; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + "\": {}";
+    return text + "}}";
+  };
+  std::string error;
+  std::string text = attachments(kMaxItems);
+  auto data = SkeletonJson_Read(text.data(), text.size(), nullptr, &error);
+  ASSERT_NE(data, nullptr) << error;
+  ASSERT_EQ(data->skins.size(), 1u);
+  EXPECT_EQ(data->skins[0].attachments.size(), kMaxItems);
+  text = attachments(kMaxItems + 1);
+  EXPECT_EQ(SkeletonJson_Read(text.data(), text.size(), nullptr, &error), nullptr);
+  EXPECT_NE(error.find("too many attachments"), std::string::npos) << error;
+  error.clear();
+  text = skins(kMaxItems);
+  data = SkeletonJson_Read(text.data(), text.size(), nullptr, &error);
+  ASSERT_NE(data, nullptr) << error;
+  EXPECT_EQ(data->skins.size(), kMaxItems);
+  text = skins(kMaxItems + 1);
+  EXPECT_EQ(SkeletonJson_Read(text.data(), text.size(), nullptr, &error), nullptr);
+  EXPECT_NE(error.find("too many skins"), std::string::npos) << error;
+}
+
 TEST(SkeletonRead, CorpusSeedsReadOrAreRefusedAsNamed) {
   const std::vector<CorpusSeed> seeds = FuzzCorpus_Read("skeleton");
   ASSERT_FALSE(seeds.empty());
