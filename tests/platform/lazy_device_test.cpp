@@ -2669,3 +2669,36 @@ TEST(LazyDevice, AClearOfPartOfATargetLeavesTheNextWholeClearWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a present showed was seen as it was: an opaque quad drawn over it in the next frame, with no
+// clear between, hides nothing of the frame before, before a reset of the device as after one.
+TEST(LazyDevice, APresentedDrawIsNotHiddenByTheNextFramesCover) {
+  for (const bool reset : {false, true}) {
+    SCOPED_TRACE(reset ? "after a reset" : "from the start");
+    RecordingDevice inner;
+    LazyDevice lazy(&inner, true);
+    if (reset) {
+      VideoPresentParams params;
+      lazy.Reset(params);
+    }
+    lazy.SetRenderState(VRS_ZENABLE, 0);
+    lazy.SetRenderState(VRS_STENCILENABLE, 0);
+    lazy.SetRenderState(VRS_ALPHABLENDENABLE, 0);
+    BindPixels(lazy, nullptr);
+    int w = 0, h = 0;
+    lazy.GetBackBufferSize(&w, &h);
+    lazy.Clear(VCLEAR_TARGET, 0, 1, 0);
+    lazy.Flush();
+    const int before = inner.Count("DrawUser");
+    DrawQuad(lazy, 4, 4, 12, 12, 0xFF204060u);
+    lazy.Present();
+    DrawQuad(lazy, 0, 0, float(w) / 2, float(h) / 2, 0xFF608020u);
+    lazy.Present();
+    lazy.Flush();
+    EXPECT_EQ(inner.Count("DrawUser") - before, 2);
+  }
+}
+
+}  // namespace
