@@ -649,6 +649,7 @@ struct Menu {
     bool cleared = true;           // the back buffer is cleared before the copy
     int copied = kSize;            // the width of the back buffer the copy lands on
     bool readBetween = false;      // the back buffer read back between the dimming layer and the panel
+    uint32_t backClear = 0xFFFFFFFFu;  // the colour the back buffer is cleared to
   };
   void Frame(const Look& look) {
     reuse.SetRenderState(VRS_ZENABLE, 0);
@@ -660,7 +661,7 @@ struct Menu {
     Quad(0, 0, kSize, kSize, 0x80FFFFFFu);
     reuse.SetRenderTarget(0, nullptr);
     reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
-    if (look.cleared) reuse.Clear(VCLEAR_TARGET, 0xFFFFFFFFu, 1, 0);
+    if (look.cleared) reuse.Clear(VCLEAR_TARGET, look.backClear, 1, 0);
     const int from[4] = {0, 0, kSize, kSize}, to[4] = {0, 0, look.copied, kSize};
     reuse.StretchRect(surface, from, nullptr, to, false);
     Quad(0, 0, kSize, kSize, 0x80000000u);
@@ -726,6 +727,25 @@ TEST(ReuseDevice, ABackBufferDrawnTheSameWayFromAWholeClearIsCopiedFromItsCache)
     EXPECT_EQ(m.Drawn(c.changed), c.onChange);
     EXPECT_EQ(m.Drawn(c.changed), c.after);
   }
+}
+
+// A frame that matches the cache but not the frame just before it (another clear colour between) is
+// copied from the cache and fills no cache anew at its present: it is not the course drawn last.
+TEST(ReuseDevice, AFrameMatchingItsCacheButNotTheLastFrameFillsNoCache) {
+  Menu m;
+  for (int i = 0; i < 3; ++i) m.Frame({});
+  ASSERT_EQ(m.Drawn({}), (Menu::Back{0, 0, 1}));
+  EXPECT_EQ(m.Drawn({.backClear = 0xFF000000u}), (Menu::Back{2, 1, 0}));
+  m.inner.ClearCalls();
+  m.Frame({});
+  int copiesOutOfTheBack = 0, copiesIntoTheBack = 0;
+  for (const RecordedCall& c : m.inner.calls) {
+    if (c.op != "StretchRect") continue;
+    if (c.args[0] == 0) ++copiesOutOfTheBack;
+    if (c.args[5] == 0) ++copiesIntoTheBack;
+  }
+  EXPECT_EQ(copiesIntoTheBack, 1) << "the copy from the cache";
+  EXPECT_EQ(copiesOutOfTheBack, 0) << "no cache filled from the back buffer";
 }
 
 // A reset leaves the back buffer holding nothing known: its cache goes, and the frame after it is
