@@ -650,6 +650,7 @@ struct Menu {
     int copied = kSize;            // the width of the back buffer the copy lands on
     bool readBetween = false;      // the back buffer read back between the dimming layer and the panel
     uint32_t backClear = 0xFFFFFFFFu;  // the colour the back buffer is cleared to
+    bool layerAfter = false;           // a translucent layer over the whole back buffer after the panel
   };
   void Frame(const Look& look) {
     reuse.SetRenderState(VRS_ZENABLE, 0);
@@ -670,6 +671,7 @@ struct Menu {
       reuse.ReadPixels(nullptr, 0, 0, 1, 1, &px, 4);
     }
     Quad(8, 8, 40, 40, look.panel);
+    if (look.layerAfter) Quad(0, 0, kSize, kSize, 0x40000000u);
     reuse.Present();
   }
   // What reaches the inner device of the back buffer in a frame: the dimming layer and the panel
@@ -730,14 +732,15 @@ TEST(ReuseDevice, ABackBufferDrawnTheSameWayFromAWholeClearIsCopiedFromItsCache)
 }
 
 // A frame that matches the cache but not the frame just before it (another clear colour between) is
-// copied from the cache and fills no cache anew at its present: it is not the course drawn last.
+// copied from the cache and, where it goes on past the cache, fills no cache there: it is not the
+// course drawn last, so nothing says the next frame will draw the same.
 TEST(ReuseDevice, AFrameMatchingItsCacheButNotTheLastFrameFillsNoCache) {
   Menu m;
   for (int i = 0; i < 3; ++i) m.Frame({});
   ASSERT_EQ(m.Drawn({}), (Menu::Back{0, 0, 1}));
   EXPECT_EQ(m.Drawn({.backClear = 0xFF000000u}), (Menu::Back{2, 1, 0}));
   m.inner.ClearCalls();
-  m.Frame({});
+  m.Frame({.layerAfter = true});
   int copiesOutOfTheBack = 0, copiesIntoTheBack = 0;
   for (const RecordedCall& c : m.inner.calls) {
     if (c.op != "StretchRect") continue;
