@@ -22,6 +22,14 @@ class SpriteFont : public TextTest {
     // Frame 0 covers columns 1..9 of the sprite, frame 1 columns 2..6.
     entries_[0] = {0, 0, 8, 12, 1, 0, 8, 12, 10, 12, slot};
     entries_[1] = {8, 0, 4, 12, 2, 0, 4, 12, 10, 12, slot};
+    // A sprite of one frame before the font's, so that the font's is not the first of the table: a
+    // builtin reading its sprite from the wrong argument finds this one, or none.
+    other_ = Sprite_CreateEmpty();
+    CSprite* o = SpriteTable_Get(other_);
+    o->frameCount = 1;
+    o->width = 4;
+    o->height = 12;
+    o->entries = {&entries_[1]};
     sprite_ = Sprite_CreateEmpty();
     CSprite* s = SpriteTable_Get(sprite_);
     s->frameCount = 3;
@@ -37,7 +45,7 @@ class SpriteFont : public TextTest {
     TextTest::TearDown();
   }
   TexturePageEntry entries_[2];
-  int sprite_ = -1;
+  int other_ = -1, sprite_ = -1;
 };
 
 TEST_F(SpriteFont, GlyphsDrawTheirFramesAndSpacesOnlyAdvance) {
