@@ -78,6 +78,28 @@ struct BadCase {
   const char* reason;  // part of the error text
 };
 
+// A page may be as large as the largest texture side, each way; one pixel more is refused.
+TEST(SkeletonRead, APageSideUpToItsBound) {
+  const auto page = [](int32_t w, int32_t h) {
+    return "p.png\nsize: " + std::to_string(w) + "," + std::to_string(h) + "\n";
+  };
+  std::string error;
+  for (const auto& [w, h] : {std::pair{kMaxPageSide, kMaxPageSide}, std::pair{kMaxPageSide, 1}, std::pair{1, kMaxPageSide}}) {
+    Atlas atlas;
+    const std::string text = page(w, h);
+    ASSERT_TRUE(Atlas_Read(text.data(), text.size(), &atlas, &error)) << w << "x" << h << ": " << error;
+    ASSERT_EQ(atlas.pages.size(), 1u);
+    EXPECT_EQ(atlas.pages[0].width, w);
+    EXPECT_EQ(atlas.pages[0].height, h);
+  }
+  for (const auto& [w, h] : {std::pair{kMaxPageSide + 1, 1}, std::pair{1, kMaxPageSide + 1}}) {
+    Atlas atlas;
+    const std::string text = page(w, h);
+    EXPECT_FALSE(Atlas_Read(text.data(), text.size(), &atlas, &error)) << w << "x" << h;
+    EXPECT_NE(error.find("bad page size"), std::string::npos) << error;
+  }
+}
+
 TEST(SkeletonRead, DamagedAtlasRefused) {
   const BadCase cases[] = {
       {"p.png\nsize: 8,8\nr\n  xy: 6, 0\n  size: 4, 4\n", "outside its page"},
