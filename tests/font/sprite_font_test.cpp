@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/layout_record.h"
 #include "sprite/sprite_table.h"
 #include "support/run_error_capture.h"
 #include "text_fixture.h"
@@ -47,6 +48,29 @@ class SpriteFont : public TextTest {
   TexturePageEntry entries_[2];
   int other_ = -1, sprite_ = -1;
 };
+
+// A sprite font's glyphs are drawn as its frames, yet the layout keeps each line as its text alone,
+// no glyph as a picture of its own.
+TEST_F(SpriteFont, TheLayoutKeepsALineOfGlyphsAsTextNotPictures) {
+  const int font = static_cast<int>(CallBuiltin("font_add_sprite_ext", {sprite_, "abc", 1, 2}).Real());
+  ASSERT_TRUE(FontTable_Exists(font));
+  CallBuiltin("draw_set_font", {font});
+  LayoutRecord_SetOn(true);
+  for (const bool transformed : {false, true}) {
+    LayoutRecord_BeginFrame();
+    if (transformed) CallBuiltin("draw_text_transformed", {100.0, 50.0, "ab#c", 1.0, 1.0, 0.0});
+    else CallBuiltin("draw_text", {100.0, 50.0, "ab#c"});
+    GraphicsFlush();
+    int texts = 0, pictures = 0;
+    for (const LayoutEntry& e : LayoutRecord_Entries()) {
+      texts += e.kind == LayoutKind::kText;
+      pictures += e.kind == LayoutKind::kPicture;
+    }
+    EXPECT_EQ(texts, 2) << transformed;
+    EXPECT_EQ(pictures, 0) << transformed;
+  }
+  LayoutRecord_SetOn(false);
+}
 
 TEST_F(SpriteFont, GlyphsDrawTheirFramesAndSpacesOnlyAdvance) {
   const int font = static_cast<int>(CallBuiltin("font_add_sprite_ext", {sprite_, "abc", 1, 2}).Real());
