@@ -43,6 +43,11 @@ void AudioOut_SetSourceVector(uint32_t source, AudioVector which, float x, float
 // Positions relative to the listener (true) or in the world (false).
 void AudioOut_SetSourceRelative(uint32_t source, bool relative);
 void AudioOut_SetSourceLooping(uint32_t source, bool loop);
+// What the output holds of a source's vectors and two flags: how the engine's own records are
+// checked against what reached the mixer (zeros and false while no output is open).
+void AudioOut_GetSourceVector(uint32_t source, AudioVector which, float out[3]);
+bool AudioOut_SourceRelative(uint32_t source);
+bool AudioOut_SourceLooping(uint32_t source);
 // Attaches one buffer (0 detaches every buffer, queued ones included).
 void AudioOut_SetSourceBuffer(uint32_t source, uint32_t buffer);
 void AudioOut_Play(uint32_t source);
@@ -82,6 +87,10 @@ void AudioOut_SetListenerVector(AudioVector which, float x, float y, float z);
 // The at-vector then the up-vector.
 void AudioOut_SetListenerOrientation(const float values[6]);
 void AudioOut_SetListenerGain(float gain);
+// What the output holds of the listener (zeros while no output is open).
+void AudioOut_GetListenerVector(AudioVector which, float out[3]);
+void AudioOut_GetListenerOrientation(float out[6]);
+float AudioOut_GetListenerGain();
 
 enum class AudioDistanceModel {
   kNone,

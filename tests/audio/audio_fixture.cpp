@@ -79,6 +79,54 @@ std::vector<AudioAsyncEvent> RunAudioAsyncPass(std::initializer_list<const char*
   return raised;
 }
 
+void AudioTest_ExpectOutputHoldsTheEngines() {
+  if (!Audio_Live()) return;
+  Audio_Tick();
+  if (const CAudioListener* l = g_Audio.listener.get()) {
+    float place[3], speed[3], facing[6];
+    AudioOut_GetListenerVector(AudioVector::kPosition, place);
+    AudioOut_GetListenerVector(AudioVector::kVelocity, speed);
+    AudioOut_GetListenerOrientation(facing);
+    EXPECT_EQ(std::vector<float>(place, place + 3), (std::vector<float>{l->x, l->y, l->z})) << "listener place";
+    EXPECT_EQ(std::vector<float>(speed, speed + 3), (std::vector<float>{l->vx, l->vy, l->vz})) << "listener speed";
+    EXPECT_EQ(std::vector<float>(facing, facing + 6), std::vector<float>(l->orientation, l->orientation + 6))
+        << "listener facing";
+    EXPECT_FLOAT_EQ(AudioOut_GetListenerGain(), l->gain) << "listener gain";
+  }
+  for (const auto& p : g_Audio.voices) {
+    const CAudioVoice* v = p.get();
+    const CAudioSound* sound = Audio_GetSound(v->soundId);
+    if (!v->active || v->stopping != 0 || sound == nullptr) continue;
+    const uint32_t source = Audio_VoiceSource(v);
+    const std::string which = "voice " + std::to_string(v->voiceId) + " of sound " + std::to_string(v->soundId);
+    const CAudioEmitter* e = v->emitter;
+    EXPECT_FLOAT_EQ(AudioOut_GetSource(source, AudioParam::kGain), v->gain * sound->gain * (e ? e->gain : 1.0f))
+        << which << ": gain";
+    // A voice's own pitch replaces its sound's and emitter's until the next play of that slot.
+    const float pitch = AudioOut_GetSource(source, AudioParam::kPitch);
+    const float fromSound = sound->pitch * (e ? e->pitch : 1.0f);
+    EXPECT_TRUE(pitch == fromSound || pitch == v->pitch)
+        << which << ": pitch " << pitch << ", the sound's " << fromSound << ", the voice's " << v->pitch;
+    if (!v->isOgg && !sound->isPlayQueue) {
+      EXPECT_EQ(AudioOut_SourceLooping(source), v->loop) << which << ": looping";
+      if (sound->alBuffer > 0) {
+        EXPECT_EQ(AudioOut_SourceBuffer(source), uint32_t(sound->alBuffer)) << which << ": buffer";
+      }
+      EXPECT_NE(AudioOut_State(source), AudioSourceState::kInitial) << which << ": never started";
+    }
+    if (e == nullptr) continue;
+    float place[3], speed[3];
+    AudioOut_GetSourceVector(source, AudioVector::kPosition, place);
+    AudioOut_GetSourceVector(source, AudioVector::kVelocity, speed);
+    EXPECT_EQ(std::vector<float>(place, place + 3), (std::vector<float>{e->x, e->y, e->z})) << which << ": place";
+    EXPECT_EQ(std::vector<float>(speed, speed + 3), (std::vector<float>{e->vx, e->vy, e->vz})) << which << ": speed";
+    EXPECT_FALSE(AudioOut_SourceRelative(source)) << which << ": placed in the world";
+    EXPECT_FLOAT_EQ(AudioOut_GetSource(source, AudioParam::kReferenceDistance), e->falloffRef) << which;
+    EXPECT_FLOAT_EQ(AudioOut_GetSource(source, AudioParam::kMaxDistance), e->falloffMax) << which;
+    EXPECT_FLOAT_EQ(AudioOut_GetSource(source, AudioParam::kRolloff), e->falloffFactor) << which;
+  }
+}
+
 void AudioEngineTest::SetUp() {
   AudioTest_CaptureLines();
   // 441 Hz is exactly 100 samples a period at 44100 Hz.
@@ -103,6 +151,7 @@ void AudioEngineTest::SetUp() {
 }
 
 void AudioEngineTest::TearDown() {
+  AudioTest_ExpectOutputHoldsTheEngines();
   Sound_QuitHardware();
   // Events the test left unraised must not reach the next one.
   Async_DeleteAll();

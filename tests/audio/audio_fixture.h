@@ -27,6 +27,14 @@ bool AudioTest_WaitFor(const std::function<bool()>& done, int seconds);
 // a game's start does. Call it under ASSERT_NO_FATAL_FAILURE.
 void AudioTest_StartOnLoopback();
 
+// Runs one engine step, then expects the output to hold what the engine's own records say each
+// live voice, emitter and the listener should have reached it: every voice's gain (its own, its
+// sound's and its emitter's multiplied), looping, buffer and pitch, an emitter voice's place,
+// speed and falloff, the listener's place, speed, facing and gain. A dropped or wrong call on the
+// way to the mixer shows here in any test that leaves a sound playing. Every engine test runs it
+// as it ends.
+void AudioTest_ExpectOutputHoldsTheEngines();
+
 // An asynchronous event raised by the engine: its subtype and the numbers its map held.
 struct AudioAsyncEvent {
   int subtype = 0;

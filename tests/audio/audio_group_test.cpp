@@ -95,6 +95,7 @@ class AudioGroupTest : public testing::Test {
   }
 
   void TearDown() override {
+    AudioTest_ExpectOutputHoldsTheEngines();
     Sound_QuitHardware();
     Async_DeleteAll();
     Async_SetEventDispatch(nullptr);

@@ -328,9 +328,13 @@ TEST_F(AudioEngineTest, TrackPositionOfSoundsAndVoices) {
 }
 
 TEST_F(AudioEngineTest, StreamedSoundWithoutAStreamerStartsNothing) {
+  // The streaming tests install a streamer that stays for the rest of the process.
+  const AudioStreamOps installed = g_AudioStreams;
+  g_AudioStreams = AudioStreamOps();
   const int32_t voice = Audio_PlaySound(kMusic, 1, true);
   EXPECT_GT(voice, 0);
   EXPECT_FALSE(Audio_IsPlaying(voice));
+  g_AudioStreams = installed;
 }
 
 TEST_F(AudioEngineTest, ShutdownAndAudioOffLeaveEveryOperationAtItsDefault) {

@@ -246,6 +246,17 @@ TEST_F(LegacySoundTest, SoundsAddedFromFilesAndTheirFailures) {
   ASSERT_GE(later, 0);
   EXPECT_FALSE(Sound_Get(later)->preload);
   EXPECT_LT(Sound_Get(later)->voice, 0);
+  // A sound of the multimedia kind is played by the music player: its voice is a music voice, with
+  // no sound of the device's own, and its volume is the music's.
+  const int32_t multimedia = Sound_Add(path.c_str(), 3, true);
+  ASSERT_GE(multimedia, 0);
+  const int32_t voice = Sound_Get(multimedia)->voice;
+  ASSERT_GE(voice, 0);
+  EXPECT_EQ(LegacySound_Voices()[size_t(voice)].kind, 1);
+  EXPECT_EQ(HardwareOf(voice), nullptr);
+  LegacySound_SetVolume(voice, 0.5, 0);
+  SoundTick();
+  EXPECT_FLOAT_EQ(LegacySound_MusicVolume(), 0.5f);
 }
 
 TEST_F(LegacySoundTest, NoAudioOpensNothingAndEveryOperationReturns) {

@@ -1,7 +1,11 @@
 // The media command layer: the music player's and the CD operations' command strings (against a
 // fake device that answers like a drive), the built-in device that plays WAVE and Ogg files on
 // the sound output, and the CD builtins on this machine, which has no drive.
+#include <sys/wait.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +16,7 @@
 #include "audio/mci.h"
 #include "io/load_save.h"
 #include "support/builtin_harness.h"
+#include "support/fresh_process.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -323,6 +328,47 @@ TEST_F(MciDeviceTest, ThereIsNoCdDrive) {
   const TestValue text = CallBuiltin("MCI_command", {"status cdaudio media present"});
   EXPECT_EQ(text.Kind(), KIND_STRING);
   EXPECT_EQ(text.Text(), "");
+}
+
+// Before any music was asked for no file is open: volume and stop send nothing, and the first
+// music opens the first alias. Only a new process shows the player as it starts.
+TEST(MciMusicStart, NothingIsOpenUntilTheFirstMusic) {
+  if (FreshProcessArgument() != nullptr) {
+    MciFakeDevice device;
+    g_mciFake = &device;
+    Mci_SetSender(MciFakeSend);
+    if (MP3_Alias() != 0) std::exit(3);
+    MP3_SetVolume(0.5);
+    device.mode = "playing";
+    MP3_Stop();
+    if (!device.commands.empty()) std::exit(4);
+    MP3_Play("/first.mp3", false);
+    if (device.commands.empty() || device.commands[0] != "open \"/first.mp3\" type mpegvideo alias MediaFile1")
+      std::exit(5);
+    std::exit(0);
+  }
+  const pid_t child = StartTestInFreshProcess("start");
+  ASSERT_GT(child, 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: an alias at the start, 4: commands sent with none open, 5: not MediaFile1";
+}
+
+// Whatever the command, the caller's reply holds only what this command answered: a command that
+// answers nothing leaves it empty, and a missing reply buffer is no fault.
+TEST_F(MciDeviceTest, EveryCommandEmptiesTheReplyFirst) {
+  const std::string open = "open \"" + (folder_ / "tune.wav") + "\" alias song";
+  const char* commands[] = {open.c_str(), "play song", "stop song", "close song", "nonsense", "", "status"};
+  for (const char* command : commands) {
+    char reply[64];
+    std::strcpy(reply, "left from before");
+    Mci_BuiltinSend(command, reply, sizeof reply);
+    EXPECT_STREQ(reply, "") << command;
+  }
+  EXPECT_EQ(Mci_BuiltinSend(open.c_str(), nullptr, 16), 0);
+  EXPECT_EQ(Mci_BuiltinSend("status song mode", nullptr, 16), 0);
+  EXPECT_EQ(Mci_BuiltinSend("close song", nullptr, 0), 0);
 }
 
 TEST_F(MciDeviceTest, TheMediaCommandBuiltinReturnsTheReply) {

@@ -116,6 +116,7 @@ class OggStreamTest : public testing::Test {
   }
 
   void TearDown() override {
+    AudioTest_ExpectOutputHoldsTheEngines();
     Sound_QuitHardware();
     AssetRecords_Clear();
     AudioTest_StopCapturingLines();
@@ -346,6 +347,27 @@ TEST_F(OggStreamTest, LoopingStreamWrapsToItsStartWithoutAGap) {
   EXPECT_GE(OggAudio_BlocksConsumed(s), kFrames / (kOggBlockBytes / 2));
   EXPECT_EQ(OggAudio_OpenState(s), 2);
   EXPECT_NEAR(Audio_GetTrackPos(voice), double(kFrames % kLoopFrames) / kRate, 0.002);
+}
+
+// A silent stop of a streamed voice waits for the stream to let go; a stream slow to answer (here
+// one never told, as on a loaded machine) keeps the voice past the stop's frames, and it must stay
+// silent, not come back at its earlier gain once the stop's count is done.
+TEST_F(OggStreamTest, ASilentlyStoppedStreamStaysSilentWhileItsStreamHoldsOn) {
+  int32_t voice = 0, s = 0;
+  ASSERT_NO_FATAL_FAILURE(StartStream(kLoop, true, &voice, &s));
+  CAudioVoice* record = VoiceOf(voice);
+  const AudioStreamOps installed = g_AudioStreams;
+  g_AudioStreams.stop = nullptr;
+  Audio_StopSound(voice);
+  for (int frame = 0; frame < 4; ++frame) {
+    Audio_Tick();
+    EXPECT_EQ(AudioOut_GetSource(g_Audio.sources[s], AudioParam::kGain), 0.0f) << "frame " << frame;
+    EXPECT_EQ(Audio_SoundGetGain(voice), 0.0) << "frame " << frame;
+  }
+  EXPECT_TRUE(record->active) << "the stream was never told, so the voice is still held";
+  g_AudioStreams = installed;
+  Audio_StopVoice(record, true);
+  EXPECT_TRUE(TickUntilReleased(record));
 }
 
 TEST_F(OggStreamTest, OneShotStreamLivesUntilItsLastBlockHasPlayed) {

@@ -131,9 +131,14 @@ TEST_F(PlayQueueTest, FreeingTheQueueReturnsEveryBufferStillQueued) {
   const int32_t a = PlayQMakeTone(44100), b = PlayQMakeTone(44100);
   Audio_QueueSound(q, a, 0, 0);
   Audio_QueueSound(q, b, 0, 0);
-  Audio_PlaySound(q, 1, false);
+  const int32_t queued = Audio_PlaySound(q, 1, false);
   Render(1000, 0);
+  Audio_SoundGain(queued, 0.5, 0);
+  EXPECT_EQ(Audio_SoundGetGain(queued), 0.5);
   EXPECT_TRUE(Audio_FreePlayQueue(q));
+  // Its voice went with it: nothing of it answers any more.
+  EXPECT_EQ(Audio_SoundGetGain(queued), 0.0);
+  EXPECT_FALSE(Audio_IsPlaying(queued));
   const auto events = QueueEvents();
   ASSERT_EQ(events.size(), 2u);
   for (const AudioAsyncEvent& e : events) {

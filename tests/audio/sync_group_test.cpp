@@ -115,6 +115,7 @@ class SyncGroupTest : public testing::Test {
       }
 
   void TearDown() override {
+    AudioTest_ExpectOutputHoldsTheEngines();
     Sound_QuitHardware();
     AssetRecords_Clear();
     AudioTest_StopCapturingLines();
@@ -511,4 +512,17 @@ TEST_F(SyncGroupTest, TheDebugViewShowsTheGroupsBuffersAndMembers) {
   AudioDebug_SetCanvas(AudioDebug_DefaultCanvas());
 }
 
+// With the engine shut down no group is made or played: the calls that answer with a group or a
+// member say -1, the query says not playing.
+TEST_F(SyncGroupTest, WithTheEngineShutDownNothingIsMadeOrPlayed) {
+  const int32_t group = SyncGroup_Create(false);
+  ASSERT_GE(group, 0);
+  Sound_QuitHardware();
+  ASSERT_FALSE(Audio_Live());
+  EXPECT_EQ(SyncGroup_Create(false), -1);
+  EXPECT_EQ(SyncGroup_Play(group, kLow), -1);
+  EXPECT_FALSE(SyncGroup_IsPlaying(group));
+}
+
 }  // namespace
+

@@ -69,6 +69,35 @@ TEST(WavReader, RefusesWhatItCannotPlay) {
   EXPECT_FALSE(Wav_Read(nullptr, 0, &pcm));
 }
 
+// The extensible header: a format chunk of at least 40 bytes whose sub-format names the real format.
+TEST(WavReader, TheExtensibleHeaderIsReadByItsSubFormat) {
+  const auto plain = MakeToneWav(440, 0.01, 0.5, 22050, 2, 16);
+  const auto extensible = [&](uint32_t size, uint16_t subFormat) {
+    std::vector<uint8_t> image = Patched(plain, 16, {uint8_t(size), 0, 0, 0});
+    image = Patched(image, 20, {0xFE, 0xFF});
+    // The size of the extension, the valid bits, the speaker mask, then the sub-format's identifier.
+    std::vector<uint8_t> more = {22, 0, 16, 0, 3, 0, 0, 0, uint8_t(subFormat), uint8_t(subFormat >> 8)};
+    more.resize(size - 16 + (size & 1), 0x11);  // an odd chunk is padded to an even length
+    image.insert(image.begin() + 36, more.begin(), more.end());
+    return image;
+  };
+  for (const uint32_t size : {40u, 42u}) {
+    const auto image = extensible(size, 1);
+    WavPcm pcm;
+    ASSERT_TRUE(Wav_Read(image.data(), uint32_t(image.size()), &pcm)) << size;
+    EXPECT_EQ(pcm.channels, 2);
+    EXPECT_EQ(pcm.bits, 16);
+    EXPECT_EQ(pcm.rate, 22050);
+    EXPECT_EQ(pcm.bytes, uint32_t(220 * 4));
+    EXPECT_EQ(pcm.samples, image.data() + 44 + (size - 16));
+  }
+  WavPcm pcm;
+  const auto shortOne = extensible(39, 1);
+  EXPECT_FALSE(Wav_Read(shortOne.data(), uint32_t(shortOne.size()), &pcm)) << "too short for its sub-format";
+  const auto floats = extensible(40, 3);
+  EXPECT_FALSE(Wav_Read(floats.data(), uint32_t(floats.size()), &pcm)) << "floating-point samples";
+}
+
 TEST(WavReader, ReplaysTheFuzzSeeds) {
   const auto seeds = FuzzCorpus_Read("wav");
   ASSERT_FALSE(seeds.empty());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/layout_record.h"
 #include "sprite/sprite_table.h"
 #include "support/run_error_capture.h"
 #include "text_fixture.h"
@@ -22,6 +23,14 @@ class SpriteFont : public TextTest {
     // Frame 0 covers columns 1..9 of the sprite, frame 1 columns 2..6.
     entries_[0] = {0, 0, 8, 12, 1, 0, 8, 12, 10, 12, slot};
     entries_[1] = {8, 0, 4, 12, 2, 0, 4, 12, 10, 12, slot};
+    // A sprite of one frame before the font's, so that the font's is not the first of the table: a
+    // builtin reading its sprite from the wrong argument finds this one, or none.
+    other_ = Sprite_CreateEmpty();
+    CSprite* o = SpriteTable_Get(other_);
+    o->frameCount = 1;
+    o->width = 4;
+    o->height = 12;
+    o->entries = {&entries_[1]};
     sprite_ = Sprite_CreateEmpty();
     CSprite* s = SpriteTable_Get(sprite_);
     s->frameCount = 3;
@@ -37,8 +46,31 @@ class SpriteFont : public TextTest {
     TextTest::TearDown();
   }
   TexturePageEntry entries_[2];
-  int sprite_ = -1;
+  int other_ = -1, sprite_ = -1;
 };
+
+// A sprite font's glyphs are drawn as its frames, yet the layout keeps each line as its text alone,
+// no glyph as a picture of its own.
+TEST_F(SpriteFont, TheLayoutKeepsALineOfGlyphsAsTextNotPictures) {
+  const int font = static_cast<int>(CallBuiltin("font_add_sprite_ext", {sprite_, "abc", 1, 2}).Real());
+  ASSERT_TRUE(FontTable_Exists(font));
+  CallBuiltin("draw_set_font", {font});
+  LayoutRecord_SetOn(true);
+  for (const bool transformed : {false, true}) {
+    LayoutRecord_BeginFrame();
+    if (transformed) CallBuiltin("draw_text_transformed", {100.0, 50.0, "ab#c", 1.0, 1.0, 0.0});
+    else CallBuiltin("draw_text", {100.0, 50.0, "ab#c"});
+    GraphicsFlush();
+    int texts = 0, pictures = 0;
+    for (const LayoutEntry& e : LayoutRecord_Entries()) {
+      texts += e.kind == LayoutKind::kText;
+      pictures += e.kind == LayoutKind::kPicture;
+    }
+    EXPECT_EQ(texts, 2) << transformed;
+    EXPECT_EQ(pictures, 0) << transformed;
+  }
+  LayoutRecord_SetOn(false);
+}
 
 TEST_F(SpriteFont, GlyphsDrawTheirFramesAndSpacesOnlyAdvance) {
   const int font = static_cast<int>(CallBuiltin("font_add_sprite_ext", {sprite_, "abc", 1, 2}).Real());

@@ -114,6 +114,11 @@ TEST(SpriteCollision, FramesWithoutMasksOrFramesAndMissingSprites) {
   empty.frameCount = 0;
   EXPECT_FALSE(Sprite_PreciseCollision(&dot, p, {0, 0, 2, 2}, &empty, p, {0, 0, 0, 0}));
   EXPECT_FALSE(Sprite_CollisionPoint(&empty, p, 0, 0));
+  // A sprite of no frames meets no shape either, though its box holds the shape whole.
+  EXPECT_FALSE(Sprite_CollisionRectangle(&empty, p, {0, 0, 0, 0}, {-1, -1, 1, 1}));
+  EXPECT_FALSE(Sprite_CollisionEllipse(&empty, p, {0, 0, 0, 0}, {-1, -1, 1, 1}));
+  EXPECT_FALSE(Sprite_CollisionLine(&empty, p, {0, 0, 0, 0}, -1, -1, 1, 1));
+  EXPECT_FALSE(Sprite_CollisionLine(&empty, p, {0, 0, 0, 0}, -1, 0, 1, 0));
 }
 
 TEST(SpriteCollision, RectangleEllipseAndLineOnARing) {

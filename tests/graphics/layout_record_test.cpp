@@ -142,9 +142,15 @@ TEST_F(LayoutRecordTest, APictureDrawnIntoASurfaceLandsWhereTheSurfaceIsDrawn) {
   ASSERT_EQ(2u, LayoutRecord_Entries().size());
   ExpectBox(LayoutRecord_Entries()[1], 160, 40, 320, 120, "the star stretched");
   // Turned, the surface's box no longer lays its pictures: they are left out.
-  LayoutRecord_BeginFrame();
-  ASSERT_TRUE(GR_Surface_DrawExt(map, 100, 50, 1, 1, 30, 0xFFFFFF, 1));
-  EXPECT_EQ(1u, LayoutRecord_Entries().size());
+  // Mirrored either way, the same.
+  const struct {
+    float xscale, yscale, angle;
+  } notUpright[] = {{1, 1, 30}, {1, 1, 1}, {1, 1, -1}, {-1, 1, 0}, {1, -1, 0}};
+  for (const auto& d : notUpright) {
+    LayoutRecord_BeginFrame();
+    ASSERT_TRUE(GR_Surface_DrawExt(map, 100, 50, d.xscale, d.yscale, d.angle, 0xFFFFFF, 1));
+    EXPECT_EQ(1u, LayoutRecord_Entries().size()) << d.xscale << " " << d.yscale << " " << d.angle;
+  }
   // Cleared, the surface keeps nothing; drawn again, its new star alone.
   ASSERT_TRUE(GR_Surface_SetTarget(0, map));
   GR_Draw_Clear(0xFF000000u);

@@ -1,8 +1,10 @@
 // The 3D primitive builder and the solid shapes on the recording device: how a full collector
 // is sent without breaking strips and fans, the colour and texture rules, and the shapes.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "graphics/draw_state.h"
 #include "graphics/prim3d.h"
 #include "graphics/texture_slots.h"
+#include "support/fresh_process.h"
 
 namespace {
 
@@ -275,3 +278,25 @@ TEST_F(DrawTest, AStripSentEarlyReachesTheDeviceAsTwoDraws) {
 }
 
 }  // namespace
+
+// Before any primitive is begun nothing is being built: vertices go nowhere and an end sends
+// nothing. Only a new process shows the builder as the program starts it.
+TEST(Prim3DStart, NothingIsBuiltBeforeTheFirstBegin) {
+  if (FreshProcessArgument() != nullptr) {
+    CollectingRecorder recorder;
+    GR_Prim3D_SetRecorder(&recorder);
+    GR_Prim3D_Vertex(1, 2, 3);
+    GR_Prim3D_VertexColour(4, 5, 6, 0xFFFFFF, 1);
+    if (GR_Prim3D_Count() != 0) std::exit(3);
+    GR_Prim3D_End();
+    if (!recorder.sent.empty()) std::exit(4);
+    GR_Prim3D_SetRecorder(nullptr);
+    std::exit(0);
+  }
+  const pid_t child = StartTestInFreshProcess("start");
+  ASSERT_GT(child, 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: vertices kept before a begin, 4: an end sent a primitive";
+}

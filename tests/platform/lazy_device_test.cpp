@@ -177,6 +177,24 @@ TEST(LazyDevice, DrawsReachTheInnerDeviceOnlyWhenSomethingSeesThem) {
          f.lazy.ReadPixels(to, 0, 0, 2, 2, px, 8);
        },
        1},
+      {"the back buffer drawn before and after a reset, the frame not yet shown",
+       [](Fixture& f) {
+         // The reset hands on what was kept; what is drawn after it is of a new, open back buffer.
+         f.Target(nullptr), f.ClearWhole(), f.Draw();
+         VideoPresentParams params;
+         f.lazy.Reset(params);
+         f.Target(nullptr), f.Draw(), f.Draw();
+       },
+       3},
+      {"the same, then read back",
+       [](Fixture& f) {
+         VideoPresentParams params;
+         f.lazy.Reset(params);
+         f.Target(nullptr), f.Draw();
+         uint32_t px[4];
+         f.lazy.ReadPixels(nullptr, 0, 0, 2, 2, px, 8);
+       },
+       1},
   };
   for (const Case& c : cases) {
     Fixture f;
@@ -2651,6 +2669,39 @@ TEST(LazyDevice, AClearOfPartOfATargetLeavesTheNextWholeClearWhole) {
     lazy.Present();
     EXPECT_EQ(inner.Count("Clear"), c.secondWhole ? 1 : 0);
     EXPECT_EQ(lazy.ClearsLeftOut(), c.secondWhole ? 0 : 1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What a present showed was seen as it was: an opaque quad drawn over it in the next frame, with no
+// clear between, hides nothing of the frame before, before a reset of the device as after one.
+TEST(LazyDevice, APresentedDrawIsNotHiddenByTheNextFramesCover) {
+  for (const bool reset : {false, true}) {
+    SCOPED_TRACE(reset ? "after a reset" : "from the start");
+    RecordingDevice inner;
+    LazyDevice lazy(&inner, true);
+    if (reset) {
+      VideoPresentParams params;
+      lazy.Reset(params);
+    }
+    lazy.SetRenderState(VRS_ZENABLE, 0);
+    lazy.SetRenderState(VRS_STENCILENABLE, 0);
+    lazy.SetRenderState(VRS_ALPHABLENDENABLE, 0);
+    BindPixels(lazy, nullptr);
+    int w = 0, h = 0;
+    lazy.GetBackBufferSize(&w, &h);
+    lazy.Clear(VCLEAR_TARGET, 0, 1, 0);
+    lazy.Flush();
+    const int before = inner.Count("DrawUser");
+    DrawQuad(lazy, 4, 4, 12, 12, 0xFF204060u);
+    lazy.Present();
+    DrawQuad(lazy, 0, 0, float(w) / 2, float(h) / 2, 0xFF608020u);
+    lazy.Present();
+    lazy.Flush();
+    EXPECT_EQ(inner.Count("DrawUser") - before, 2);
   }
 }
 

@@ -649,6 +649,8 @@ struct Menu {
     bool cleared = true;           // the back buffer is cleared before the copy
     int copied = kSize;            // the width of the back buffer the copy lands on
     bool readBetween = false;      // the back buffer read back between the dimming layer and the panel
+    uint32_t backClear = 0xFFFFFFFFu;  // the colour the back buffer is cleared to
+    bool layerAfter = false;           // a translucent layer over the whole back buffer after the panel
   };
   void Frame(const Look& look) {
     reuse.SetRenderState(VRS_ZENABLE, 0);
@@ -660,7 +662,7 @@ struct Menu {
     Quad(0, 0, kSize, kSize, 0x80FFFFFFu);
     reuse.SetRenderTarget(0, nullptr);
     reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
-    if (look.cleared) reuse.Clear(VCLEAR_TARGET, 0xFFFFFFFFu, 1, 0);
+    if (look.cleared) reuse.Clear(VCLEAR_TARGET, look.backClear, 1, 0);
     const int from[4] = {0, 0, kSize, kSize}, to[4] = {0, 0, look.copied, kSize};
     reuse.StretchRect(surface, from, nullptr, to, false);
     Quad(0, 0, kSize, kSize, 0x80000000u);
@@ -669,6 +671,7 @@ struct Menu {
       reuse.ReadPixels(nullptr, 0, 0, 1, 1, &px, 4);
     }
     Quad(8, 8, 40, 40, look.panel);
+    if (look.layerAfter) Quad(0, 0, kSize, kSize, 0x40000000u);
     reuse.Present();
   }
   // What reaches the inner device of the back buffer in a frame: the dimming layer and the panel
@@ -728,6 +731,26 @@ TEST(ReuseDevice, ABackBufferDrawnTheSameWayFromAWholeClearIsCopiedFromItsCache)
   }
 }
 
+// A frame that matches the cache but not the frame just before it (another clear colour between) is
+// copied from the cache and, where it goes on past the cache, fills no cache there: it is not the
+// course drawn last, so nothing says the next frame will draw the same.
+TEST(ReuseDevice, AFrameMatchingItsCacheButNotTheLastFrameFillsNoCache) {
+  Menu m;
+  for (int i = 0; i < 3; ++i) m.Frame({});
+  ASSERT_EQ(m.Drawn({}), (Menu::Back{0, 0, 1}));
+  EXPECT_EQ(m.Drawn({.backClear = 0xFF000000u}), (Menu::Back{2, 1, 0}));
+  m.inner.ClearCalls();
+  m.Frame({.layerAfter = true});
+  int copiesOutOfTheBack = 0, copiesIntoTheBack = 0;
+  for (const RecordedCall& c : m.inner.calls) {
+    if (c.op != "StretchRect") continue;
+    if (c.args[0] == 0) ++copiesOutOfTheBack;
+    if (c.args[5] == 0) ++copiesIntoTheBack;
+  }
+  EXPECT_EQ(copiesIntoTheBack, 1) << "the copy from the cache";
+  EXPECT_EQ(copiesOutOfTheBack, 0) << "no cache filled from the back buffer";
+}
+
 // A reset leaves the back buffer holding nothing known: its cache goes, and the frame after it is
 // drawn whole.
 TEST(ReuseDevice, AResetLetsTheBackBuffersCacheGo) {
@@ -742,6 +765,44 @@ TEST(ReuseDevice, AResetLetsTheBackBuffersCacheGo) {
   EXPECT_EQ(m.inner.LiveTextures(), before);
   EXPECT_EQ(m.reuse.CacheBytes(), 0u);
   EXPECT_EQ(m.Drawn({}), (Menu::Back{2, 1, 0}));
+}
+
+// The back buffer can change size under a frame without a reset (a window resized by its user): the
+// calls held for its cache until then are sent on as made, none lost, and the frame goes on whole.
+TEST(ReuseDevice, ABackBufferResizedWhileItsCourseIsHeldSendsOnWhatWasHeld) {
+  Menu m;
+  for (int i = 0; i < 3; ++i) m.Frame({});
+  ASSERT_EQ(m.Drawn({}), (Menu::Back{0, 0, 1}));
+  m.inner.ClearCalls();
+  m.reuse.SetRenderState(VRS_ZENABLE, 0);
+  m.reuse.SetRenderState(VRS_STENCILENABLE, 0);
+  m.reuse.SetRenderTarget(0, m.surface);
+  m.reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
+  m.reuse.Clear(VCLEAR_TARGET, 0, 1, 0);
+  m.Quad(0, 0, kSize, kSize, Menu::Look{}.world);
+  m.Quad(0, 0, kSize, kSize, 0x80FFFFFFu);
+  m.reuse.SetRenderTarget(0, nullptr);
+  m.reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
+  m.reuse.Clear(VCLEAR_TARGET, 0xFFFFFFFFu, 1, 0);
+  const int from[4] = {0, 0, kSize, kSize};
+  m.reuse.StretchRect(m.surface, from, nullptr, from, false);
+  m.Quad(0, 0, kSize, kSize, 0x80000000u);
+  VideoPresentParams larger;
+  larger.width = larger.height = 2 * kSize;
+  ASSERT_TRUE(m.inner.Reset(larger));
+  m.Quad(8, 8, 40, 40, Menu::Look{}.panel);
+  m.reuse.Present();
+  int backClears = 0, draws = 0, copies = 0;
+  bool intoBack = false;
+  for (const RecordedCall& c : m.inner.calls) {
+    if (c.op == "SetRenderTarget" && c.args[0] == 0) intoBack = c.args[1] == 0;
+    if (c.op == "Clear" && intoBack) ++backClears;
+    if (c.op == "DrawUser" && intoBack) ++draws;
+    if (c.op == "StretchRect" && c.args[5] == 0) ++copies;
+  }
+  EXPECT_EQ(backClears, 1);
+  EXPECT_EQ(draws, 2) << "the dimming layer and the panel";
+  EXPECT_EQ(copies, 1);
 }
 
 // A draw counts only the part of it inside the viewport: a triangle of four and a half screens that

@@ -78,6 +78,28 @@ struct BadCase {
   const char* reason;  // part of the error text
 };
 
+// A page may be as large as the largest texture side, each way; one pixel more is refused.
+TEST(SkeletonRead, APageSideUpToItsBound) {
+  const auto page = [](int32_t w, int32_t h) {
+    return "p.png\nsize: " + std::to_string(w) + "," + std::to_string(h) + "\n";
+  };
+  std::string error;
+  for (const auto& [w, h] : {std::pair{kMaxPageSide, kMaxPageSide}, std::pair{kMaxPageSide, 1}, std::pair{1, kMaxPageSide}}) {
+    Atlas atlas;
+    const std::string text = page(w, h);
+    ASSERT_TRUE(Atlas_Read(text.data(), text.size(), &atlas, &error)) << w << "x" << h << ": " << error;
+    ASSERT_EQ(atlas.pages.size(), 1u);
+    EXPECT_EQ(atlas.pages[0].width, w);
+    EXPECT_EQ(atlas.pages[0].height, h);
+  }
+  for (const auto& [w, h] : {std::pair{kMaxPageSide + 1, 1}, std::pair{1, kMaxPageSide + 1}}) {
+    Atlas atlas;
+    const std::string text = page(w, h);
+    EXPECT_FALSE(Atlas_Read(text.data(), text.size(), &atlas, &error)) << w << "x" << h;
+    EXPECT_NE(error.find("bad page size"), std::string::npos) << error;
+  }
+}
+
 TEST(SkeletonRead, DamagedAtlasRefused) {
   const BadCase cases[] = {
       {"p.png\nsize: 8,8\nr\n  xy: 6, 0\n  size: 4, 4\n", "outside its page"},
@@ -164,6 +186,37 @@ TEST(SkeletonRead, DamagedSkeletonRefused) {
     EXPECT_EQ(SkeletonJson_Read(k.text, std::strlen(k.text), nullptr, &error), nullptr);
     EXPECT_NE(error.find(k.reason), std::string::npos) << error;
   }
+}
+
+// The most attachments and skins a file may hold are read; one more is refused by name.
+TEST(SkeletonRead, AttachmentsAndSkinsUpToTheirBound) {
+  const auto attachments = [](size_t n) {
+    std::string text = R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}], "skins": {"default": {"s": {)";
+    for (size_t i = 0; i < n; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + "\": {}";
+    return text + "}}}}";
+  };
+  const auto skins = [](size_t n) {
+    std::string text = R"({"bones": [{"name": "a"}], "skins": {)";
+    for (size_t i = 0; i < n; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + "\": {}";
+    return text + "}}";
+  };
+  std::string error;
+  std::string text = attachments(kMaxItems);
+  auto data = SkeletonJson_Read(text.data(), text.size(), nullptr, &error);
+  ASSERT_NE(data, nullptr) << error;
+  ASSERT_EQ(data->skins.size(), 1u);
+  EXPECT_EQ(data->skins[0].attachments.size(), kMaxItems);
+  text = attachments(kMaxItems + 1);
+  EXPECT_EQ(SkeletonJson_Read(text.data(), text.size(), nullptr, &error), nullptr);
+  EXPECT_NE(error.find("too many attachments"), std::string::npos) << error;
+  error.clear();
+  text = skins(kMaxItems);
+  data = SkeletonJson_Read(text.data(), text.size(), nullptr, &error);
+  ASSERT_NE(data, nullptr) << error;
+  EXPECT_EQ(data->skins.size(), kMaxItems);
+  text = skins(kMaxItems + 1);
+  EXPECT_EQ(SkeletonJson_Read(text.data(), text.size(), nullptr, &error), nullptr);
+  EXPECT_NE(error.find("too many skins"), std::string::npos) << error;
 }
 
 TEST(SkeletonRead, CorpusSeedsReadOrAreRefusedAsNamed) {

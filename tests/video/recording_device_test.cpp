@@ -130,6 +130,24 @@ INSTANTIATE_TEST_SUITE_P(
                       Upload{"TwoBytePixelsOffTheRight", VFMT_A4R4G4B4, 3, -2, 5, 4}),
     [](const ::testing::TestParamInfo<Upload>& info) { return std::string(info.param.what); });
 
+// An upload to no texture or to one destroyed fails and changes nothing; one to a level past the
+// first of a live texture is taken (and recorded) though only the first level's pixels are kept.
+TEST(RecordingUploadRefusal, NoTextureOrADestroyedOneFailsAndOtherLevelsAreTaken) {
+  RecordingDevice device;
+  const uint32_t pixel = 0x11223344u;
+  EXPECT_FALSE(device.UpdateTexture(nullptr, 0, 0, 0, 1, 1, &pixel, 4));
+  VideoTexture* live = device.CreateTexture(2, 2, VFMT_A8R8G8B8, false);
+  const Surface s{live, 2, 2};
+  const std::vector<uint32_t> before = PixelsOf(device, s);
+  EXPECT_TRUE(device.UpdateTexture(live, 1, 0, 0, 1, 1, &pixel, 4));
+  EXPECT_EQ(PixelsOf(device, s), before) << "only the first level is kept";
+  VideoTexture* gone = device.CreateTexture(2, 2, VFMT_A8R8G8B8, false);
+  device.DestroyTexture(gone);
+  EXPECT_FALSE(device.UpdateTexture(gone, 0, 0, 0, 1, 1, &pixel, 4));
+  EXPECT_FALSE(device.UpdateTexture(gone, 1, 0, 0, 1, 1, &pixel, 4));
+  EXPECT_EQ(device.Find("UpdateTexture").size(), 4u) << "every asking is recorded";
+}
+
 TEST(RecordingClear, FillsEveryPixelOfTheTargetWithTheColour) {
   RecordingDevice device;
   for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1, 1}, {7, 5}, {64, 3}, {33, 17}}) {

@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+
 #include "gl_fixture.h"
+#include "support/fresh_process.h"
 #include "platform/video/video.h"
 
 namespace sdl_window_events_test {
@@ -79,6 +84,35 @@ TEST(SdlWindowEvents, EachWindowEventBecomesItsVideoEventsInOrder) {
   seen.clear();
   Video_PumpEvents(Record, &seen);
   EXPECT_EQ(seen, (std::vector<Seen>{{VEV_QUIT, 0, 0}, {VEV_DISPLAY_CHANGED, 0, 0}}));
+}
+
+// A window is made with the frame the game asked for: sizeable or not, bordered or not, hidden
+// until shown. Each pair is made in a new process, as the game makes its one window.
+TEST(SdlWindowMaking, TheWindowTakesTheSizeableAndBorderlessItWasAskedFor) {
+  if (const char* told = FreshProcessArgument()) {
+    VideoWindowDesc desc;
+    desc.clientWidth = desc.clientHeight = 64;
+    desc.sizeable = told[0] == '1';
+    desc.borderless = told[1] == '1';
+    if (!Video_Backend() || !Video_Init(true) || !Video_CreateWindow(desc)) std::exit(3);
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (!window) std::exit(3);
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    if (((flags & SDL_WINDOW_RESIZABLE) != 0) != desc.sizeable) std::exit(4);
+    if (((flags & SDL_WINDOW_BORDERLESS) != 0) != desc.borderless) std::exit(5);
+    if ((flags & SDL_WINDOW_HIDDEN) == 0) std::exit(6);
+    std::exit(0);
+  }
+  for (const char* pair : {"00", "10", "01", "11"}) {
+    SCOPED_TRACE(std::string("sizeable and borderless: ") + pair);
+    const pid_t child = StartTestInFreshProcess(pair);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no window could be made here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "4: sizeable wrong, 5: borderless wrong, 6: shown before asked";
+  }
 }
 
 }  // namespace sdl_window_events_test

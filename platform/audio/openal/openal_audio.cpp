@@ -296,6 +296,23 @@ void AudioOut_SetSourceLooping(uint32_t source, bool loop) {
   if (Live()) alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
+void AudioOut_GetSourceVector(uint32_t source, AudioVector which, float out[3]) {
+  out[0] = out[1] = out[2] = 0.0f;
+  if (Live()) alGetSource3f(source, Vector(which), &out[0], &out[1], &out[2]);
+}
+
+bool AudioOut_SourceRelative(uint32_t source) {
+  ALint v = AL_FALSE;
+  if (Live()) alGetSourcei(source, AL_SOURCE_RELATIVE, &v);
+  return v == AL_TRUE;
+}
+
+bool AudioOut_SourceLooping(uint32_t source) {
+  ALint v = AL_FALSE;
+  if (Live()) alGetSourcei(source, AL_LOOPING, &v);
+  return v == AL_TRUE;
+}
+
 void AudioOut_SetSourceBuffer(uint32_t source, uint32_t buffer) {
   if (Live()) alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
 }
@@ -398,6 +415,22 @@ void AudioOut_SetListenerOrientation(const float values[6]) {
 
 void AudioOut_SetListenerGain(float gain) {
   if (Live()) alListenerf(AL_GAIN, gain);
+}
+
+void AudioOut_GetListenerVector(AudioVector which, float out[3]) {
+  out[0] = out[1] = out[2] = 0.0f;
+  if (Live()) alGetListener3f(Vector(which), &out[0], &out[1], &out[2]);
+}
+
+void AudioOut_GetListenerOrientation(float out[6]) {
+  for (int i = 0; i < 6; ++i) out[i] = 0.0f;
+  if (Live()) alGetListenerfv(AL_ORIENTATION, out);
+}
+
+float AudioOut_GetListenerGain() {
+  ALfloat v = 0.0f;
+  if (Live()) alGetListenerf(AL_GAIN, &v);
+  return v;
 }
 
 namespace {
