@@ -216,6 +216,7 @@ TEST_F(CharacterFileRoundTrip, EveryValueWrittenIsReadBack) {
                {"Trait", "an item's creation gives some of its traits again"},
                {"Role", "the guard kit's roles, in their order"},
                {"Kit", "read into the role's table, written in the table's order"}};
+  file.restoreBetweenRows = false;  // every load builds anew
   written_values::ExpectEveryWrittenValueReadBack(file, "the character's file");
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }

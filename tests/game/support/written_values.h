@@ -4,7 +4,8 @@
 // reader passes over (its old value is written again), a key the writer stops writing (the row
 // finds no line) and a read into the wrong place (another row's line changes or goes) each fail a
 // row.
-// Between rows the file as first written is loaded again, so no row leans on the one before it.
+// Between rows the file as first written is loaded again where a load keeps what it does not read,
+// so no row leans on the one before it.
 // Keys not varied are named with why (a clock or a format mark the game makes afresh at every
 // write, a type that picks which keys follow); they must still be written, so dropping one of
 // them fails too.
@@ -122,6 +123,12 @@ struct File {
   // Keys whose value the game derives from another key's (a text colour from a rarity): a row of
   // the first lets the second change.
   std::multimap<std::string, std::string> follows;
+  // Only the first line of each key in each kind of section ("<Station>", "<Blob>") is varied: a
+  // file of many like sections takes one row per key and kind.
+  bool oncePerSection = false;
+  // Whether each row's load starts from what the first file gives: needed where a load keeps what
+  // it does not find (the options over the running game's), not where every load builds anew.
+  bool restoreBetweenRows = true;
 };
 
 // Runs every row of the file as its writer left it; `what` names the file in failures.
@@ -133,12 +140,17 @@ inline void ExpectEveryWrittenValueReadBack(const File& file, const std::string&
     EXPECT_TRUE(ValueOf(lines, key, 0, &v)) << what << " has no " << key << " line (" << why << ")";
   }
   std::map<std::string, int> seen;
+  std::map<std::string, bool> varied;
+  std::string section;
   int rows = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string key, value;
+    if (!lines[i].text.empty() && lines[i].text[0] == '<') section = lines[i].text;
     if (!KeyValue(lines[i].text, &key, &value)) continue;
     const int occurrence = seen[key]++;
     if (file.kept.count(key)) continue;
+    if (file.oncePerSection && varied[section + key]) continue;
+    varied[section + key] = true;
     std::string other = file.other ? file.other(key, value) : std::string();
     if (other.empty()) other = OtherOf(value);
     SCOPED_TRACE(what + ", line " + std::to_string(i + 1) + ": " + lines[i].text + " given " + other);
@@ -172,8 +184,10 @@ inline void ExpectEveryWrittenValueReadBack(const File& file, const std::string&
         EXPECT_TRUE(SameValue(w, v)) << k << " became " << w << " from " << v;
       }
     }
-    file.write(first);
-    file.reload();
+    if (file.restoreBetweenRows) {
+      file.write(first);
+      file.reload();
+    }
     ++rows;
   }
   EXPECT_GT(rows, 0) << what << " has no key lines";
