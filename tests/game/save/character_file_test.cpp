@@ -183,6 +183,8 @@ TEST_F(CharacterFileRoundTrip, AFullCharacterSavedLoadedAndSavedAgainIsTheSameFi
 // save.
 TEST_F(CharacterFileRoundTrip, EveryValueWrittenIsReadBack) {
   CInstance* ada = FullCharacter();
+  // Its mission's ship laid out as a practice one, so that the line saying so is written too.
+  On(On(On(ada->id, iv::PersonalMission), iv::Ship), iv::Practice) = 1;
   const std::string path = PathOf("Ada Lovelace");
   SaveAs(ada, path, 0);
   written_values::File file;
@@ -215,7 +217,8 @@ TEST_F(CharacterFileRoundTrip, EveryValueWrittenIsReadBack) {
                {"Slot", "each of the two slots is held by one item"},
                {"Trait", "an item's creation gives some of its traits again"},
                {"Role", "the guard kit's roles, in their order"},
-               {"Kit", "read into the role's table, written in the table's order"}};
+               {"Kit", "read into the role's table, written in the table's order"},
+               {"PracticeLayout", "written as 1 for any ship laid out for practice"}};
   file.restoreBetweenRows = false;  // every load builds anew
   written_values::ExpectEveryWrittenValueReadBack(file, "the character's file");
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
