@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -101,6 +102,9 @@ void F_ObjectGetName(ScriptValue* result, CInstance*, CInstance*, int argc, Scri
 struct HostAccess {
   static int64_t Timer() { return g_Host ? g_Host->timer_ : 0; }
   static double RoomSpeed() { return g_Host ? g_Host->roomSpeed_ : 60.0; }
+  static void SetRoomSpeed(double speed) {
+    if (g_Host) g_Host->roomSpeed_ = speed;
+  }
   static int Clock(int i) { return g_Host ? g_Host->clock_[i] : 0; }
   static bool Held(int32_t key) {
     return g_Host && std::find(g_Host->heldKeys_.begin(), g_Host->heldKeys_.end(), key) != g_Host->heldKeys_.end();
@@ -320,12 +324,26 @@ void GameHost::InstallStandIns() {
     replacedGetters_.push_back({id, reinterpret_cast<void*>(g_BuiltinVariables[id].getter)});
     g_BuiltinVariables[id].getter = getter;
   }
+  // With no room the runner's setter of the speed has nowhere to keep it: the host keeps what the
+  // game sets (the options' half speed, the menu's frame rate button), as the room would.
+  if (int32_t id = Variable_BuiltIn_Find("room_speed"); id >= 0) {
+    replacedSetters_.push_back({id, reinterpret_cast<void*>(g_BuiltinVariables[id].setter)});
+    g_BuiltinVariables[id].setter = [](CInstance*, int32_t, ScriptValue* value) {
+      const double speed = ScriptValue_ToReal(value);
+      if (!(std::nearbyint(speed) > 0)) return false;
+      HostAccess::SetRoomSpeed(speed);
+      return true;
+    };
+  }
 }
 
 void GameHost::RestoreStandIns() {
   for (const auto& [id, getter] : replacedGetters_)
     g_BuiltinVariables[id].getter = reinterpret_cast<BuiltinVariableGetter>(getter);
   replacedGetters_.clear();
+  for (const auto& [id, setter] : replacedSetters_)
+    g_BuiltinVariables[id].setter = reinterpret_cast<BuiltinVariableSetter>(setter);
+  replacedSetters_.clear();
   for (const auto& [name, body] : replacedBodies_) BuiltinTable_ReplaceBody(name.c_str(), body);
   replacedBodies_.clear();
 }

@@ -106,6 +106,7 @@ class GameHost {
   bool gamepadAttached_ = false;
   float gamepadButtons_[16] = {};
   std::vector<std::pair<int32_t, void*>> replacedGetters_;
+  std::vector<std::pair<int32_t, void*>> replacedSetters_;
   std::vector<std::pair<std::string, BuiltinFunction>> replacedBodies_;
   CallStackFrame** savedHead_;
   int32_t savedGeneration_ = 0;

@@ -278,6 +278,17 @@ TEST_F(StationPeopleTest, TheBartenderStandsSilentInItsOwnClothes) {
   EXPECT_EQ(Value(Global(gv::DialogName)).Text(), "");
 }
 
+// The Rerodo is made seated: her body in one of the seated poses and her legs in the seated idle,
+// with the legs' frame count taken from that animation.
+TEST_F(StationPeopleTest, TheRerodoIsMadeSittingDown) {
+  CInstance* rerodo = Person(oVevere);
+  const Value legs = On(rerodo->id, iv::MyLegs);
+  EXPECT_EQ(Animation(legs), "LegsIdleSat");
+  EXPECT_EQ(On(rerodo->id, iv::LegFrameCount).Real(), On(legs, bv::image_number).Real());
+  const std::string torso = Animation(rerodo);
+  EXPECT_TRUE(torso == "Casual_IdleSat" || torso == "Casual_Idle2" || torso == "Casual_Idle3") << torso;
+}
+
 // Every station person's step turns its legs with its body and moves its animation on: the Rerodo,
 // each faction's character and the bartender, each stepped once with its body turned.
 TEST_F(StationPeopleTest, EachStationPersonsStepTurnsItsLegsWithItsBodyAndMovesItsFrames) {

@@ -15,6 +15,7 @@
 #include "game/generated/controls_scripts.h"
 #include "game/notices/notices.h"
 #include "io/text_file.h"
+#include "written_values.h"
 
 using game::Value;
 namespace iv = game::iv;
@@ -199,6 +200,27 @@ TEST_F(BindingFilesTest, ASavedFileReadsBackToTheSameBindings) {
   EXPECT_EQ(Controls(iv::GamepadButton, 7).Real(), -1);
   EXPECT_EQ(Controls(iv::KeyboardButton, 36).Real(), -1);
   EXPECT_EQ(Controls(iv::KeyboardButton, 35).Real(), 56);
+}
+
+// Every binding the saver writes for a control, each given another value in turn in the player's
+// file, comes back from a load over the defaults and the next save, and no other control's moves.
+TEST_F(BindingFilesTest, EveryValueWrittenIsReadBack) {
+  CreateControls();
+  Run(game::qsl_Script_SaveControls);
+  written_values::File file;
+  file.read = [&] { return ReadSaveFile("Controls.txt"); };
+  file.write = [&](const std::string& bytes) { WriteSaveFile("Controls.txt", bytes); };
+  file.reload = [&] {
+    Run(game::qsl_Script_LoadDefaultControls);
+    Run(game::qsl_Script_LoadUserControls);
+    Run(game::qsl_Script_SaveControls);
+  };
+  file.kept = {{"Name", "the control whose bindings the block gives"}};
+  file.restoreBetweenRows = false;  // every load starts from the defaults
+  // One control's block: every block is read by the same lines, found by its name.
+  file.oncePerSection = true;
+  written_values::ExpectEveryWrittenValueReadBack(file, "Controls.txt");
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
 TEST_F(BindingFilesTest, SavingReplacesTheOldFileWhole) {

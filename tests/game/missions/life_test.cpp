@@ -78,6 +78,29 @@ TEST_F(MissionLifeTest, ANewMissionStartsEmpty) {
   }
 }
 
+// With the no-kills clause's log channel read, a kill while a mission runs says so once, whatever
+// ship it is on, and a kill with no mission says nothing.
+TEST_F(MissionLifeTest, AKillDuringAMissionIsLoggedOnTheNoKillsChannel) {
+  CInstance* debug = Make(oDebug);
+  host_.Run(qsl_Object_oDebug_Create_0, debug);
+  Global(gv::LogToDisk) = true;
+  Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "NoKillClause"});
+  const auto logged = [&] {
+    int n = 0;
+    for (int64_t i = 0; i < Global(gv::LogLineCount).Int(); ++i)
+      n += Global(gv::LogLines)[Value(i)].Text().find("[NoKillClause] Mission exists ") != std::string::npos;
+    return n;
+  };
+  RunOn(Guard(otherShip_), qsl_Script_IncreaseMissionNonTargetKills);
+  EXPECT_EQ(logged(), 1);
+  const Value mission = Global(gv::Mission);
+  Global(gv::Mission) = oNoone;
+  RunOn(Guard(ship_), qsl_Script_IncreaseMissionNonTargetKills);
+  EXPECT_EQ(logged(), 1);
+  Global(gv::Mission) = mission;
+}
+
 TEST_F(MissionLifeTest, TalliesCountAboardTheMissionShipOnlyAndAlwaysOnTheCharacter) {
   Value ours = Guard(ship_), theirs = Guard(otherShip_);
   for (const Value& g : {ours, theirs}) {

@@ -396,6 +396,12 @@ TEST_F(PodDrawingTest, AHiddenPodDrawsOnlyTheDebugOutlines) {
   Draw();
   ASSERT_EQ(g_Circles.size(), 1u);
   EXPECT_EQ(g_Circles[0], (std::vector<double>{1000, 2000, 3000}));
+  // The outline is the only draw: it is red and opaque whatever was set before the pod.
+  const std::vector<HostCall> colours = host_.Calls("draw_set_colour"), alphas = host_.Calls("draw_set_alpha");
+  ASSERT_EQ(colours.size(), 1u);
+  EXPECT_EQ(colours[0].args, std::vector<std::string>{"255"});
+  ASSERT_EQ(alphas.size(), 1u);
+  EXPECT_EQ(alphas[0].args, std::vector<std::string>{"1"});
   EXPECT_TRUE(host_.Calls("draw_sprite_ext").empty());
   EXPECT_TRUE(g_Lines.empty());  // the footprint only while docked
   Global(gv::Debug) = 0;
@@ -423,6 +429,10 @@ TEST_F(PodDrawingTest, DockedTheDebugSwitchOutlinesTheFootprint) {
   const std::vector<std::vector<double>> expected = {
       {600, 740, 600, 670}, {600, 670, 450, 670}, {450, 670, 450, 740}, {450, 740, 600, 740}};
   EXPECT_EQ(g_Lines, expected);
+  // Drawn last, over the pod and its bar, in opaque red.
+  ASSERT_FALSE(host_.Calls("draw_set_colour").empty());
+  EXPECT_EQ(host_.Calls("draw_set_colour").back().args, std::vector<std::string>{"255"});
+  EXPECT_EQ(host_.Calls("draw_set_alpha").back().args, std::vector<std::string>{"1"});
   Global(gv::Debug) = 0;
 }
 

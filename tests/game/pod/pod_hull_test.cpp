@@ -493,6 +493,38 @@ TEST_F(PodHullTest, TheSearchPlacesEachModuleItVisitsWhereTheShipNowHasIt) {
   }
 }
 
+// A list whose modules are held as 32-bit integers (as a buffer or a file read gives ids) is read
+// the general way, element by element: each module is still placed where the ship now has it and
+// met there, not at the place it was left at.
+TEST_F(PodHullTest, ModulesHeldAs32BitIdsArePlacedWhereTheShipNowHasThem) {
+  const double kCell = 600;
+  CInstance* ship = HullShip(1, 4, kCell, 0, 0);
+  Fill(ship);
+  const Value id = ship->id;
+  for (int c = 0; c < 4; ++c) {
+    const Value m = On(id, iv::ModuleList)[Value(c)];
+    ScriptValue narrow;
+    ScriptValue_InitInt32(&narrow, static_cast<int32_t>(m.Real()));
+    On(id, iv::ModuleList)[Value(c)] = Value::Adopt(&narrow);
+  }
+  ASSERT_EQ(Value(On(id, iv::ModuleList)[Value(1)]).Raw()->Kind(), static_cast<uint32_t>(KIND_INT32));
+  On(id, iv::MyImageAngle) = 90;
+  On(id, bv::x) = 5090;
+  On(id, bv::y) = -3000;
+  Run(qsl_Script_UpdateAnchor, {}, ship);
+  for (int c = 0; c < 4; ++c) {
+    const Value m = On(id, iv::ModuleList)[Value(c)];
+    On(m, bv::x) = -99999;
+    On(m, bv::y) = -99999;
+    On(m, bv::image_angle) = 90;
+  }
+  const double fore = kCell / 2, starboard = 1.5 * kCell;
+  Place(Run(qsl_Script_GetX, {fore, starboard, id}).Real(), Run(qsl_Script_GetY, {fore, starboard, id}).Real(), 0, 0, 90);
+  const Value found = On(id, iv::ModuleList)[Value(1)];
+  EXPECT_EQ(ModuleTouched(id), found.Real());
+  EXPECT_EQ(On(found, iv::xReal).Real(), Run(qsl_Script_GetX, {fore, starboard, id}).Real());
+}
+
 // Generated ships of every faction, approached from twelve directions: after the collision step
 // the pod overlaps no module, unless it was stuck and so passes through.
 TEST_F(PodHullTest, AfterTheStepAFreedPodOverlapsNoModule) {

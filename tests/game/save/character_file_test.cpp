@@ -30,6 +30,7 @@
 #include "game/notices/notices.h"
 #include "support/temp_folder.h"
 #include "support/without_file_override.h"
+#include "written_values.h"
 
 using namespace game;
 
@@ -174,6 +175,52 @@ TEST_F(CharacterFileRoundTrip, AFullCharacterSavedLoadedAndSavedAgainIsTheSameFi
   // Saved again, the file is the same.
   Save(fresh);
   EXPECT_EQ(WithoutTime(Bytes(path)), WithoutTime(first));
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// Every value the writer writes for a full character (its items, stash and personal mission), each
+// given another value in turn on its own line of a plain file, comes back from a load and the next
+// save.
+TEST_F(CharacterFileRoundTrip, EveryValueWrittenIsReadBack) {
+  CInstance* ada = FullCharacter();
+  // Its mission's ship laid out as a practice one, so that the line saying so is written too.
+  On(On(On(ada->id, iv::PersonalMission), iv::Ship), iv::Practice) = 1;
+  const std::string path = PathOf("Ada Lovelace");
+  SaveAs(ada, path, 0);
+  written_values::File file;
+  file.read = [&] { return Bytes(path); };
+  file.write = [&](const std::string& bytes) { Put(path, bytes); };
+  file.reload = [&] {
+    CInstance* fresh = Load(path);
+    SaveAs(fresh, path, 0);
+  };
+  // Looks the game has (a fresh person's own are drawn at random, so these are none it drew here).
+  file.other = [](const std::string& key, const std::string& value) -> std::string {
+    if (key == "Skin") return "Female_SkinC_3";
+    if (key == "Head") return "HeadFemale_HairC_4";
+    if (key == "PodThrustColour") return " 21,255,255";  // a colour the writer gives as it read it
+    if (key == "OriginalOwner") return "76561190000000002";
+    if (key == "KeycardGuardRole") return value == "B" ? "A" : "B";
+    return "";
+  };
+  file.follows = {{"Rarity", "TextColour"}};
+  file.kept = {{"Time", "the clock at the save"}, {"TimeNumber", "the clock at the save"},
+               {"Encoded", "how the body is written, not a value of the character"},
+               {"EndMark", "the promise of the end section"},
+               {"PodState", "the live pod's state at every save"},
+               {"Ammo[2]", "only the first two ammunition counts are the character's own"},
+               {"Ammo[3]", "only the first two ammunition counts are the character's own"},
+               {"Type", "an item's object or a mission's kind, which pick the keys that follow"},
+               {"TextColour", "an item's colour, made again from its rarity at every load"},
+               {"Mysterious", "written only for a mysterious item, whose colour and picture follow"},
+               {"GunSprite", "a gun's model, whose base name follows"},
+               {"Slot", "each of the two slots is held by one item"},
+               {"Trait", "an item's creation gives some of its traits again"},
+               {"Role", "the guard kit's roles, in their order"},
+               {"Kit", "read into the role's table, written in the table's order"},
+               {"PracticeLayout", "written as 1 for any ship laid out for practice"}};
+  file.restoreBetweenRows = false;  // every load builds anew
+  written_values::ExpectEveryWrittenValueReadBack(file, "the character's file");
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 

@@ -32,6 +32,7 @@
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "support/temp_folder.h"
+#include "written_values.h"
 #include "tools/packgame/manifest.h"
 
 using namespace game;
@@ -118,6 +119,59 @@ TEST_F(GalaxyFileTest, EveryStationValueWrittenIsReadBack) {
   for (CInstance* s : Kept(oStation))
     for (InstanceSlot slot : kSlots) after[On(s->id, iv::Name).Text()].push_back(Shown(On(s->id, slot)));
   EXPECT_EQ(after, before);
+}
+
+// Every line the writer writes, the campaign's, the backdrop's and each station's and blob's,
+// given another value in turn, comes back from a load and the next save. The galaxy is a small one
+// the writer wrote, its values away from what a fresh galaxy, station or blob starts with, and
+// without routes (a route gives both its stations one faction; the routes have their own tests).
+TEST_F(GalaxyFileTest, EveryValueWrittenIsReadBack) {
+  SetEnemyFactions(2);
+  const std::string station =
+      "OriginalFactionIndex = 2\r\nTraitToUnlock = Silenced\r\nObjectToUnlock = oGun\r\n"
+      "EconomyBoost = 3\r\nNoun = Hub\r\nStationNameIndex = 4\r\nIsGreek = 1\r\nStronghold = 1\r\n"
+      "ChallengeCompleted = 1\r\n";
+  Put("Galaxy 1/Galaxy.txt",
+      "VersionNumber = 20170822\r\nLiberationProgress = 0.5\r\nLiberationsAvailable = 2\r\nOver = 0\r\n"
+      "ColourA =  99, 89,117\r\nColourB =  77,213,244\r\n\r\n<Galaxy>\r\nBackgroundVapourCloud = sBlob5\r\n"
+      "BackgroundColour = 101,255, 16\r\n\r\n<Station>\r\nName = Tamsin Hub\r\nx = 25000\r\ny = 24000\r\n"
+      "FactionIndex = 1\r\n" +
+          station + "Founder = Tamsin\r\nChallengeFilename = Challenge A.txt\r\n\r\n"
+          "<Station>\r\nName = Okafor Hub\r\nx = 26000\r\ny = 23000\r\nFactionIndex = 4\r\n" + station +
+          "Founder = Okafor\r\nChallengeFilename = Challenge B.txt\r\n\r\n"
+          "<Blob>\r\nx = 25500\r\ny = 24500\r\nsprite_index = sBlob2\r\nimage_blend =  21,255,255\r\n"
+          "InitialImageAngle = 30\r\nSize = 3\r\n\r\n");
+  ASSERT_EQ(Load("Galaxy 1\\"), 1);
+  RemoveDestroyed();
+  OnGalaxy(qsl_Script_SaveGalaxy);
+  const std::string path = host_.SaveArea() + "/Galaxy 1/Galaxy.txt";
+  written_values::File file;
+  file.read = [&] { return ReadTestFile(path); };
+  file.write = [&](const std::string& bytes) { ASSERT_TRUE(WriteTestFile(path, bytes)); };
+  file.reload = [&] {
+    ASSERT_EQ(Load("Galaxy 1\\"), 1);
+    RemoveDestroyed();
+    OnGalaxy(qsl_Script_SaveGalaxy);
+  };
+  file.kept = {{"VersionNumber", "the format the writer writes"},
+               {"Name", "a station's name, which the other stations' routes name"},
+               {"TraitToUnlock", "a technology, one of its object's traits"},
+               {"ObjectToUnlock", "a technology's object, whose traits the trait is one of"},
+               {"Over", "a finished campaign keeps no file"},
+               {"StationCount", "counted from the sections at every write"},
+               {"BlobCount", "counted from the sections at every write"}};
+  // Names and colours the game has (the writer gives such a colour as it read it).
+  file.other = [](const std::string& key, const std::string& value) -> std::string {
+    if (key == "ColourA" || key == "ColourB" || key == "BackgroundColour" || key == "image_blend")
+      return value == " 21,255,255" ? " 74,171,189" : " 21,255,255";
+    if (key == "BackgroundVapourCloud" || key == "sprite_index") return value == "sBlob3" ? "sBlob4" : "sBlob3";
+    if (key == "FactionIndex") return value == "4" ? "1" : "4";
+    return "";
+  };
+  file.restoreBetweenRows = false;  // every load builds anew
+  file.oncePerSection = true;
+  written_values::ExpectEveryWrittenValueReadBack(file, "Galaxy.txt");
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
 // A write that fails half way (here the process may write no file above 64 bytes, which holds for

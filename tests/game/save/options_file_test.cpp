@@ -20,6 +20,7 @@
 #include "game/notices/notices.h"
 #include "game_fixture.h"
 #include "support/temp_folder.h"
+#include "written_values.h"
 
 using namespace game;
 
@@ -313,6 +314,39 @@ TEST_F(OptionsFileTest, SavedOptionsReadBackTheSame) {
   EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 2\\");
   Run(qsl_Script_SaveOptions);
   EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Options.txt"), first);
+}
+
+// Every line the saver writes, each given another value in turn, comes back from a load and the
+// next save; the developer switches are set so that their lines are written too.
+TEST_F(OptionsFileTest, EveryValueWrittenIsReadBack) {
+  On(music_->id, iv::Volume) = 0.3;
+  On(time_->id, iv::RealSeconds) = 12.5;
+  On(menu_->id, iv::TipsEnabled) = 1;
+  On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 2\\";
+  Global(gv::DeveloperShortcut) = 1;
+  Global(gv::GodMode) = 1;
+  Global(gv::LogToDisk) = 1;
+  Global(gv::ControlList) = 1;
+  Run(qsl_Script_SaveOptions);
+  const std::string path = host_.SaveArea() + "/Options.txt";
+  written_values::File file;
+  file.read = [&] { return ReadTestFile(path); };
+  file.write = [&](const std::string& bytes) { ASSERT_TRUE(WriteTestFile(path, bytes)); };
+  // The game starts at its full speed; the file can only halve it.
+  file.reload = [&] {
+    host_.SetRoomSpeed(60);
+    Run(qsl_Script_LoadOptions, {}, menu_);
+    Run(qsl_Script_SaveOptions);
+  };
+  // A switch of 0 is not written; the speed's only other value is half; the folder another slot.
+  file.other = [](const std::string& key, const std::string&) -> std::string {
+    if (key == "DeveloperShortcut" || key == "GodMode" || key == "LogToDisk") return "2";
+    if (key == "room_speed") return "30";
+    if (key == "GalaxyFolder") return "Galaxy 3/";
+    return "";
+  };
+  written_values::ExpectEveryWrittenValueReadBack(file, "Options.txt");
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
 // Cut at every line, with CR LF, lone CR, a byte-order mark and long or odd lines: the reader

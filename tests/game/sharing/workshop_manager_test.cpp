@@ -263,6 +263,8 @@ TEST_F(WorkshopManagerTest, SurplusItemsAreHiddenOneByOneDownToTheOneKept) {
       {"none of its own, sharing on", -1, 1, {11, 12}, -1},
       {"sharing off, one", -1, 0, {11}, 11},
       {"sharing off, none", -1, 0, {}, -1},
+      {"sharing off, own only", 11, 0, {11}, -1},
+      {"sharing off, own twice", 11, 0, {11, 11}, -1},
   };
   for (const Case& c : cases) {
     SetM(iv::CurrentEvent, -1);
@@ -279,6 +281,8 @@ TEST_F(WorkshopManagerTest, SurplusItemsAreHiddenOneByOneDownToTheOneKept) {
       if (line.find("Remove (hide) Request | Item: ") != std::string::npos) request = line;
     if (c.hidden < 0) {
       EXPECT_EQ(request, "") << c.name;
+      // Nothing to hide: the work is over, and the next step may choose other work.
+      EXPECT_EQ(M(iv::NextState).Real(), 0) << c.name;
     } else {
       const std::string id = std::to_string(static_cast<int>(c.hidden));
       EXPECT_NE(request.find("Remove (hide) Request | Item:  " + id + " "), std::string::npos) << c.name << ": " << request;

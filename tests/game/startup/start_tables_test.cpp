@@ -57,6 +57,13 @@ TEST_F(StartTablesTest, ConstantsDepthsAndWordLists) {
   EXPECT_EQ(Global(gv::GreekLetterCount).Real(), 24);
   EXPECT_EQ(Global(gv::GreekLetters)[13].Text(), "Ksi");
   EXPECT_EQ(Global(gv::AmmoSprites)[0].Real(), sAmmo3);
+  // The ships' and icons' drawing surfaces (the ship drawing tests set their own).
+  EXPECT_EQ(Global(gv::ShipSurfaceSize).Real(), 2048);
+  EXPECT_EQ(Global(gv::ShipSurfaceCount).Real(), 16);
+  EXPECT_EQ(Global(gv::ShipSurfaceModuleOffset).Real(), 0.5);
+  EXPECT_EQ(Global(gv::IconSurfaceSize).Real(), 128);
+  EXPECT_EQ(Global(gv::IconSurfaceCount).Real(), 16);
+  EXPECT_EQ(Global(gv::MinModulesForSurface).Real(), 10);
   EXPECT_EQ(Global(gv::OffsetCount).Real(), 4);
   Value offsets = Global(gv::OffsetArray);
   EXPECT_EQ(offsets.At(1, 1).Real(), -48);

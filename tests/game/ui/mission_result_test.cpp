@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "achievement_log.h"
 #include "drawing_states.h"
 #include "instance_create_stand_in.h"
+#include "support/temp_folder.h"
 #include "ui_fixture.h"
 
 using namespace game;
@@ -357,6 +359,44 @@ TEST_F(MissionResultTest, AFailedDefectionStartsANewLifeAfterTheClick) {
   EXPECT_EQ(On(station_->id, iv::InRange).Real(), 1);
   EXPECT_EQ(On(oMenu, iv::Mode).Text(), "Character Select");
   EXPECT_EQ(Run(qsl_Script_Exists, {player_->id}).Real(), 0);
+}
+
+// The click that closes the screen saves the character when it stands aboard a station (the
+// mission's pay is then on its file), and not while it is aboard any other ship.
+TEST_F(MissionResultTest, ClosingSavesACharacterAboardAStationOnly) {
+  CInstance* building = Make(oShip);
+  On(building->id, iv::Station) = 1;
+  On(building->id, iv::MyStation) = station_->id;
+  On(station_->id, iv::MyBuilding) = building->id;
+  CInstance* ship = Make(oShip);
+  On(ship->id, iv::Station) = 0;
+  On(player_->id, iv::Status) = "Active";
+  On(player_->id, iv::Forename) = "Ada";
+  On(player_->id, iv::Surname) = "Okafor";
+  On(player_->id, iv::Name) = "Ada Okafor";
+  for (InstanceSlot s : {iv::Skin, iv::Head, iv::OriginalOwner}) On(player_->id, s) = "";
+  for (int a = 0; a < 4; ++a) On(player_->id, iv::Ammo)[a] = 0;
+  for (InstanceSlot s : {iv::InventoryCount, iv::StashCount, iv::PodSaveState, iv::SpecialPodType, iv::PodMaxFuel})
+    On(player_->id, s) = 0;
+  for (bool aboardStation : {false, true}) {
+    SCOPED_TRACE(aboardStation ? "aboard the station" : "aboard a ship");
+    On(player_->id, iv::Parent) = aboardStation ? building->id : ship->id;
+    On(player_->id, iv::Money) = 50;
+    Mission(iv::Over) = 0;
+    Global(gv::Mission) = mission_->id;
+    Open(true);
+    Wait(1.2);
+    // Only the close's own save: the settlement's steps are over.
+    std::filesystem::remove_all(host_.SaveArea() + "/Galaxy 1/Characters");
+    On(player_->id, iv::Save) = 1;
+    Click();
+    ASSERT_FALSE(Alive());
+    const std::string file = host_.SaveArea() + "/Galaxy 1/Characters/Ada Okafor.dat";
+    ASSERT_EQ(std::filesystem::exists(file), aboardStation);
+    if (aboardStation) {
+      EXPECT_EQ(ReadTestFile(file).rfind("<Header>", 0), 0u);
+    }
+  }
 }
 
 // A new life follows the click only for a challenge character whose mission is not completed,
