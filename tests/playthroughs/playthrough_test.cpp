@@ -11,6 +11,7 @@
 #include <string>
 
 #include "plan_file.h"
+#include "plan_play.h"
 #include "playthrough_file.h"
 #include "playthrough_run.h"
 #include "graphics/png_pixels.h"
@@ -22,12 +23,6 @@ namespace playthrough {
 namespace {
 
 std::string FolderOf(const std::string& name) { return std::string(DW_PLAYTHROUGH_FOLDER) + "/" + name; }
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const std::string& l : lines) all += l + "\n";
-  return all;
-}
 
 TEST(Playthrough, Plays) {
   const char* name = std::getenv("DW_PLAYTHROUGH");
