@@ -26,6 +26,12 @@ TEST_F(TextTest, Strings) {
       {qsl_Script_TrimString, {"    "}, "    "},
       {qsl_Script_TrimString, {""}, ""},
       {qsl_Script_TrimString, {"\tx "}, "\tx"},
+      // A first or last character that is no space stays: the scan starts at the text's first
+      // character and at its last, so one blank or none before the words is cut exactly.
+      {qsl_Script_TrimString, {"abc"}, "abc"},
+      {qsl_Script_TrimString, {" a"}, "a"},
+      {qsl_Script_TrimString, {"b "}, "b"},
+      {qsl_Script_TrimString, {"x"}, "x"},
       {qsl_Script_InsertSpacesBetweenLetters, {"Port"}, "P    O    R    T"},
       {qsl_Script_InsertSpacesBetweenLetters, {"a b"}, "A         B"},
       {qsl_Script_InsertSpacesBetweenLetters, {""}, ""},
