@@ -2,12 +2,16 @@
 // buffer, and targets that hold no storage until their pixels are needed.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "gl_device_fixture.h"
 #include "platform/video/recording/recording_device.h"
+#include "support/fresh_process.h"
 
 namespace gl_device_test {
 
@@ -104,6 +108,49 @@ TEST(GLDevice, ADrawSamplingItsOwnTargetLandsWhenTheCopyIsMadeAgainForAnotherSiz
     EXPECT_EQ(GLTest_ErrorCount(), errorsBefore);
     dev->DestroyTexture(target);
   }
+}
+
+// The copy a draw over its own target keeps goes with the device: a device made again (a display
+// reset, a window made anew) gives back every copy the old one held. The device is made, used and
+// destroyed in a new process of its own (the program's shared device is never destroyed), which
+// then exits through the leak checker of the test build: a copy left behind fails its exit.
+TEST(GLDevice, TheCopiesADrawOverItsOwnTargetKeptGoWithTheDevice) {
+  if (FreshProcessArgument()) {
+    VideoPresentParams params;
+    params.width = params.height = 64;
+    VideoWindowDesc desc;
+    desc.clientWidth = desc.clientHeight = 64;
+    if (!Video_Backend() || !Video_Init(true) || !Video_CreateWindow(desc)) std::exit(3);
+    auto* gl = static_cast<GLDevice*>(VideoStack_Find(Video_CreateDevice(params), VideoStackLayer::kDrawing));
+    if (!gl) std::exit(3);
+    // Two stages sampling their own target: a copy kept for each.
+    VideoTexture* targets[2] = {gl->CreateTexture(64, 64, VFMT_A8R8G8B8, true),
+                                gl->CreateTexture(32, 32, VFMT_A8R8G8B8, true)};
+    if (!targets[0] || !targets[1]) std::exit(4);
+    const TexturedVertex quad[6] = {{0, 0, 0.5f, 0xFFFFFFFFu, 0, 0},  {64, 0, 0.5f, 0xFFFFFFFFu, 1, 0},
+                                    {64, 64, 0.5f, 0xFFFFFFFFu, 1, 1}, {64, 64, 0.5f, 0xFFFFFFFFu, 1, 1},
+                                    {0, 64, 0.5f, 0xFFFFFFFFu, 0, 1},  {0, 0, 0.5f, 0xFFFFFFFFu, 0, 0}};
+    for (int s = 0; s < 2; ++s) {
+      gl->SetRenderTarget(0, targets[s]);
+      GLTest_SetPixelProjection(gl, 64, 64);
+      gl->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+      gl->SetTexture(0, nullptr);
+      gl->SetTexture(1, nullptr);
+      gl->SetTexture(s, targets[s]);
+      if (!gl->DrawUser(VPT_TRIANGLELIST, 2, quad, *Video_LayoutForCode(0x142))) std::exit(5);
+    }
+    if (gl->FeedbackCopies() != 2) std::exit(6);
+    Video_DestroyDevice();
+    std::exit(0);
+  }
+  const pid_t child = StartTestInFreshProcess("device");
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no OpenGL device could be made here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "4: no target, 5: a draw refused, 6: not one copy a stage; "
+                                       "otherwise the leak checker's exit (its report is above)";
 }
 
 // The recording device the graphics code's tests draw on refuses a texture exactly where the
