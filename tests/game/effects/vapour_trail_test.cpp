@@ -211,4 +211,26 @@ TEST_F(VapourTrailTest, ASegmentFadesFromOrangeToRedAndGoes) {
   EXPECT_TRUE(segment->marked);
 }
 
+// The create event leaves the blue figures at 0, but they are the segment's own variables: a value
+// put in from outside (a debugger's watch can store into any instance's variable) mixes in as the
+// red and green ones do, towards the final figure as the segment ages.
+TEST_F(VapourTrailTest, BlueFiguresSetAfterCreationMixLikeTheOthers) {
+  On(pod_->id, iv::VapourLifeRatio) = 1;
+  LayAt(0, 0, 1);
+  CInstance* segment = LiveOf(oVapourTrail).at(0);
+  const Value id = segment->id;
+  struct Row {
+    double initialBlue, finalBlue, life, blue;
+  };
+  const Row rows[] = {{0, 200, 1.1, 100}, {200, 0, 1.1, 100}, {40, 200, 2.2, 40}, {40, 200, 0.55, 160}};
+  for (const Row& row : rows) {
+    On(id, iv::InitialBlue) = row.initialBlue;
+    On(id, iv::FinalBlue) = row.finalBlue;
+    On(id, iv::LifeInSeconds) = row.life;
+    Run(qsl_Object_oVapourTrail_Step_0, {}, segment);
+    const int colour = static_cast<int>(Real(id, iv::Colour));
+    EXPECT_EQ((colour >> 16) & 255, row.blue) << row.initialBlue << " " << row.finalBlue << " " << row.life;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,54 @@
+// A device's first draw, before any viewport is set: it covers the whole back buffer, as the
+// viewport a device starts with does, even where the window's own size (which OpenGL's starting
+// viewport takes) is smaller. Run in a child process: the second device made on the shared context
+// would leave the shared device's bindings behind for the tests after it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "gl_device_fixture.h"
+#include "platform/video/gl/gl_device.h"
+
+namespace gl_device_test {
+namespace first_draw {
+
+constexpr int kWidth = 128, kHeight = 96;  // larger each way than the 64 x 64 test window
+
+[[noreturn]] void DrawWholeTargetFirstThing() {
+  VideoPresentParams params;
+  params.width = kWidth;
+  params.height = kHeight;
+  GLDeviceHost host{};
+  GLDevice* dev = GLDevice_Create(host, params);
+  if (!dev) {
+    std::fprintf(stderr, "no second device\n");
+    std::_Exit(2);
+  }
+  dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+  dev->Clear(VCLEAR_TARGET, kBlack, 1.0f, 0);
+  // Clip space corners: with the starting identity transforms the quad is the whole viewport.
+  const ColouredVertex v[6] = {{-1, -1, 0.5f, kRed}, {1, -1, 0.5f, kRed}, {1, 1, 0.5f, kRed},
+                               {1, 1, 0.5f, kRed},   {-1, 1, 0.5f, kRed}, {-1, -1, 0.5f, kRed}};
+  dev->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x42));
+  std::vector<uint32_t> px(static_cast<size_t>(kWidth) * kHeight, 0);
+  if (!dev->ReadPixels(nullptr, 0, 0, kWidth, kHeight, px.data(), kWidth * 4)) std::_Exit(3);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (px[static_cast<size_t>(y) * kWidth + x] != kRed) {
+        std::fprintf(stderr, "pixel (%d, %d) is %08x\n", x, y, px[static_cast<size_t>(y) * kWidth + x]);
+        std::_Exit(1);
+      }
+  std::_Exit(0);
+}
+
+TEST(GLDevice, TheFirstDrawCoversABackBufferLargerThanTheWindow) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(DrawWholeTargetFirstThing(), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace first_draw
+}  // namespace gl_device_test
