@@ -88,6 +88,24 @@ TEST_F(GunFiringTest, ARequestWhileCoolingDownIsDroppedNotQueued) {
   EXPECT_EQ(On(guard->id, iv::Ammo)[0].Real(), 8);
 }
 
+// A shot plays the gun's attack on the holder's torso once, from its first frame, and names the
+// gun's idle to go back to.
+TEST_F(GunFiringTest, AShotPlaysTheAttackOnTheHoldersTorsoOnce) {
+  CInstance* guard = Floating(oEnemy, "Guard");
+  On(guard->id, iv::Ammo)[0] = 10;
+  CInstance* gun = GunFor(guard);
+  On(gun->id, iv::TorsoAttackAnim) = "PistolShoot";
+  On(gun->id, iv::TorsoIdleAnim) = "PistolIdle";
+  On(guard->id, iv::ReturnToTorsoAnim) = "RifleIdle";
+  On(guard->id, iv::TorsoFrame) = 5;
+  On(guard->id, iv::TorsoLoops) = 2;
+  Pull(gun);
+  ASSERT_EQ(Bullets(), 1u);
+  EXPECT_EQ(Value(On(guard->id, iv::ReturnToTorsoAnim)).Text(), "PistolIdle");
+  EXPECT_EQ(On(guard->id, iv::TorsoFrame).Real(), 0);
+  EXPECT_EQ(On(guard->id, iv::TorsoLoops).Real(), 0);
+}
+
 TEST_F(GunFiringTest, AnEmptyGunClicksAndWaitsAFifthOfASecond) {
   CInstance* guard = Floating(oEnemy, "Guard");
   CInstance* gun = GunFor(guard);

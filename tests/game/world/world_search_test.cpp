@@ -72,9 +72,10 @@ TEST_F(WorldSearchTest, AThingIsHitWithinItsRadiusAndAMargin) {
 TEST_F(WorldSearchTest, TheAimStripInFrontOfAPerson) {
   CInstance* guard = At(oEnemy, 0, 0);
   On(guard->id, bv::image_angle) = 0;
+  // At exactly the length a thing is still within it.
   const struct {
     double x, y, expected;
-  } cases[] = {{50, 0, 1}, {50, 9, 1}, {50, 11, 0}, {-50, 0, 0}, {101, 0, 0}, {0, -60, 0}};
+  } cases[] = {{50, 0, 1}, {50, 9, 1}, {50, 11, 0}, {-50, 0, 0}, {100, 0, 1}, {101, 0, 0}, {0, -60, 0}};
   for (const auto& c : cases) {
     CInstance* target = At(oLoot, c.x, c.y);
     EXPECT_EQ(Run(qsl_Script_ObjectIsInPersonsRectangularAimZone, {target->id, guard->id, 100, 20}, target).Real(),
