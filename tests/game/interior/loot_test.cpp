@@ -414,7 +414,7 @@ bool EightLidFrames(int32_t sprite, const CInstance* in, SpriteCollisionInfo* ou
 }
 
 // An opening lid runs on at thirty frames a second and rests on its last frame the step the next
-// frame would pass it: from half a step short it is open, from two steps short it runs on.
+// frame would pass it: from half a step short it is open, from one or two steps short it runs on.
 TEST_F(CrateTest, AnOpeningLidStopsOnItsLastFrame) {
   struct Lent {
     InstanceServices saved = g_InstanceServices;
@@ -434,7 +434,8 @@ TEST_F(CrateTest, AnOpeningLidStopsOnItsLastFrame) {
     double index;
     bool stops;
   };
-  for (const Case c : {Case{last - perStep / 2, true}, Case{last - perStep * 2, false}}) {
+  // Reaching the last frame exactly is not passing it.
+  for (const Case c : {Case{last - perStep / 2, true}, Case{last - perStep, false}, Case{last - perStep * 2, false}}) {
     SCOPED_TRACE(c.index);
     On(lid->id, iv::Opening) = 1;
     On(lid->id, bv::image_index) = c.index;
@@ -444,4 +445,25 @@ TEST_F(CrateTest, AnOpeningLidStopsOnItsLastFrame) {
     EXPECT_NEAR(On(lid->id, bv::image_speed).Real(), c.stops ? 0 : perStep, 1e-9);
   }
 }
+// The inventory opens the step the lid passes its second frame, from at or below it.
+TEST_F(CrateTest, TheInventoryOpensAsTheLidPassesItsSecondFrame) {
+  const double perStep = 30 * Run(qsl_Script_RealSecondsPassed).Real();
+  ASSERT_GT(perStep, 0);
+  ASSERT_LT(perStep, 1);
+  struct Case {
+    double index;
+    bool opens;
+  };
+  for (const Case c : {Case{1 - perStep / 2, true}, Case{1, true}, Case{1 - perStep, false},
+                       Case{1 + perStep / 2, false}}) {
+    SCOPED_TRACE(c.index);
+    CInstance* lid = Make(oLootBoxLid, 40, 60);
+    On(lid->id, iv::Opening) = 1;
+    On(lid->id, bv::image_index) = c.index;
+    RunOn(qsl_Object_oLootBoxLid_Step_0, lid->id);
+    EXPECT_EQ(InventoryScreenOpen(), c.opens);
+    Run(qsl_Script_CloseInventoryMenu);
+  }
+}
+
 }  // namespace

@@ -104,6 +104,9 @@ TEST_F(GunFiringTest, AShotPlaysTheAttackOnTheHoldersTorsoOnce) {
   EXPECT_EQ(Value(On(guard->id, iv::ReturnToTorsoAnim)).Text(), "PistolIdle");
   EXPECT_EQ(On(guard->id, iv::TorsoFrame).Real(), 0);
   EXPECT_EQ(On(guard->id, iv::TorsoLoops).Real(), 0);
+  // A guard's shot is told to him, and is no use of the gun counted.
+  EXPECT_EQ(On(guard->id, iv::FiredGun).Real(), 1);
+  EXPECT_EQ(Get(gun, iv::TimesUsed), 0);
 }
 
 TEST_F(GunFiringTest, AnEmptyGunClicksAndWaitsAFifthOfASecond) {
