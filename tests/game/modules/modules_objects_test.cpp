@@ -393,6 +393,12 @@ TEST_F(ModulesObjectsTest, AMannedControlModuleHidesItsHandle) {
     RunEvent(m, 3, 0);
     EXPECT_FALSE(Asleep(handle)) << object;
     EXPECT_EQ(Real(handle, iv::Interactive), 1) << object;
+    // Manned by exactly one half does not hide the handle (the bound is strict), yet the handle
+    // is no longer usable: only none at the controls leaves it so.
+    On(m->id, iv::Manned) = 0.5;
+    RunEvent(m, 3, 0);
+    EXPECT_FALSE(Asleep(handle)) << object;
+    EXPECT_EQ(Real(handle, iv::Interactive), 0) << object;
   }
 }
 
