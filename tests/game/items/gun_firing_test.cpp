@@ -256,6 +256,24 @@ TEST_F(GunFiringTest, AHackedShieldedGuardShootsHimself) {
   EXPECT_EQ(On(guard->id, iv::Ammo)[0].Real(), 3);
 }
 
+// Not hacked (a hack below one whole is none), a shielded guard shoots as any guard does.
+TEST_F(GunFiringTest, AShieldedGuardNotHackedShootsOut) {
+  for (const double hacked : {0.0, 0.9}) {
+    SCOPED_TRACE(hacked);
+    CInstance* guard = Floating(oEnemy, "Guard");
+    On(guard->id, iv::Ammo)[0] = 4;
+    On(guard->id, iv::Hacked) = hacked;
+    for (int k = 0; k < 14; ++k) On(guard->id, iv::Kit)[k] = 0;
+    On(guard->id, iv::Kit)[4] = 1;  // the shield kit
+    On(guard->id, iv::DamageSignal) = 0;
+    const size_t before = Bullets();
+    CInstance* gun = GunFor(guard);
+    Pull(gun);
+    EXPECT_EQ(Bullets(), before + 1);
+    EXPECT_EQ(Get(guard, iv::DamageSignal), 0);
+  }
+}
+
 TEST_F(GunFiringTest, TheMultiballFansFiveGrenadesFromThreeCharges) {
   CInstance* player = Floating(oPlayer, "Ada");
   Global(gv::Player) = player->id;
