@@ -16,12 +16,14 @@
 #include "game/generated/ui_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "core/console.h"
 #include "game/script/script.h"
 #include "game/startup/crash.h"
 #include "interior_fixture.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
+#include "object/instance_services.h"
 #include "recorded_drawing.h"
 
 using namespace game;
@@ -400,6 +402,68 @@ TEST_F(CrateTest, ALidDrawsItselfAndInDebugItsRarity) {
                                : std::vector<std::string>{});
   }
   Global(gv::Debug) = 0;
+}
+
+// The test host knows no frames of the lid's picture: a lid of eight is lent for a test.
+bool (*g_LidHostSpriteInfo)(int32_t, const CInstance*, SpriteCollisionInfo*) = nullptr;
+bool EightLidFrames(int32_t sprite, const CInstance* in, SpriteCollisionInfo* out) {
+  if (sprite != sLootBoxLid) return g_LidHostSpriteInfo && g_LidHostSpriteInfo(sprite, in, out);
+  *out = SpriteCollisionInfo{};
+  out->frameCount = 8;
+  return true;
+}
+
+// An opening lid runs on at thirty frames a second and rests on its last frame the step the next
+// frame would pass it: from half a step short it is open, from one or two steps short it runs on.
+TEST_F(CrateTest, AnOpeningLidStopsOnItsLastFrame) {
+  struct Lent {
+    InstanceServices saved = g_InstanceServices;
+    Lent() {
+      g_LidHostSpriteInfo = saved.spriteInfo;
+      g_InstanceServices.spriteInfo = EightLidFrames;
+    }
+    ~Lent() { g_InstanceServices = saved; }
+  } lent;
+  CInstance* lid = Make(oLootBoxLid, 40, 60);
+  lid->sprite_index = sLootBoxLid;
+  const double last = On(lid->id, bv::image_number).Real() - 1;
+  ASSERT_EQ(last, 7);
+  const double perStep = 30 * Run(qsl_Script_RealSecondsPassed).Real();
+  ASSERT_GT(perStep, 0);
+  struct Case {
+    double index;
+    bool stops;
+  };
+  // Reaching the last frame exactly is not passing it.
+  for (const Case c : {Case{last - perStep / 2, true}, Case{last - perStep, false}, Case{last - perStep * 2, false}}) {
+    SCOPED_TRACE(c.index);
+    On(lid->id, iv::Opening) = 1;
+    On(lid->id, bv::image_index) = c.index;
+    RunOn(qsl_Object_oLootBoxLid_Step_0, lid->id);
+    EXPECT_EQ(On(lid->id, iv::Opening).Real(), c.stops ? 0 : 1);
+    EXPECT_NEAR(On(lid->id, bv::image_index).Real(), c.stops ? last : c.index, 1e-9);
+    EXPECT_NEAR(On(lid->id, bv::image_speed).Real(), c.stops ? 0 : perStep, 1e-9);
+  }
+}
+// The inventory opens the step the lid passes its second frame, from at or below it.
+TEST_F(CrateTest, TheInventoryOpensAsTheLidPassesItsSecondFrame) {
+  const double perStep = 30 * Run(qsl_Script_RealSecondsPassed).Real();
+  ASSERT_GT(perStep, 0);
+  ASSERT_LT(perStep, 1);
+  struct Case {
+    double index;
+    bool opens;
+  };
+  for (const Case c : {Case{1 - perStep / 2, true}, Case{1, true}, Case{1 - perStep, false},
+                       Case{1 + perStep / 2, false}}) {
+    SCOPED_TRACE(c.index);
+    CInstance* lid = Make(oLootBoxLid, 40, 60);
+    On(lid->id, iv::Opening) = 1;
+    On(lid->id, bv::image_index) = c.index;
+    RunOn(qsl_Object_oLootBoxLid_Step_0, lid->id);
+    EXPECT_EQ(InventoryScreenOpen(), c.opens);
+    Run(qsl_Script_CloseInventoryMenu);
+  }
 }
 
 }  // namespace

@@ -88,6 +88,27 @@ TEST_F(GunFiringTest, ARequestWhileCoolingDownIsDroppedNotQueued) {
   EXPECT_EQ(On(guard->id, iv::Ammo)[0].Real(), 8);
 }
 
+// A shot plays the gun's attack on the holder's torso once, from its first frame, and names the
+// gun's idle to go back to.
+TEST_F(GunFiringTest, AShotPlaysTheAttackOnTheHoldersTorsoOnce) {
+  CInstance* guard = Floating(oEnemy, "Guard");
+  On(guard->id, iv::Ammo)[0] = 10;
+  CInstance* gun = GunFor(guard);
+  On(gun->id, iv::TorsoAttackAnim) = "PistolShoot";
+  On(gun->id, iv::TorsoIdleAnim) = "PistolIdle";
+  On(guard->id, iv::ReturnToTorsoAnim) = "RifleIdle";
+  On(guard->id, iv::TorsoFrame) = 5;
+  On(guard->id, iv::TorsoLoops) = 2;
+  Pull(gun);
+  ASSERT_EQ(Bullets(), 1u);
+  EXPECT_EQ(Value(On(guard->id, iv::ReturnToTorsoAnim)).Text(), "PistolIdle");
+  EXPECT_EQ(On(guard->id, iv::TorsoFrame).Real(), 0);
+  EXPECT_EQ(On(guard->id, iv::TorsoLoops).Real(), 0);
+  // A guard's shot is told to him, and is no use of the gun counted.
+  EXPECT_EQ(On(guard->id, iv::FiredGun).Real(), 1);
+  EXPECT_EQ(Get(gun, iv::TimesUsed), 0);
+}
+
 TEST_F(GunFiringTest, AnEmptyGunClicksAndWaitsAFifthOfASecond) {
   CInstance* guard = Floating(oEnemy, "Guard");
   CInstance* gun = GunFor(guard);
@@ -233,6 +254,24 @@ TEST_F(GunFiringTest, AHackedShieldedGuardShootsHimself) {
   for (const auto& r : Answered("UnlockAchievement")) unlocked = unlocked || r.args[0].Text() == "ACH_SHOOT_SELF";
   EXPECT_TRUE(unlocked);
   EXPECT_EQ(On(guard->id, iv::Ammo)[0].Real(), 3);
+}
+
+// Not hacked (a hack below one whole is none), a shielded guard shoots as any guard does.
+TEST_F(GunFiringTest, AShieldedGuardNotHackedShootsOut) {
+  for (const double hacked : {0.0, 0.9}) {
+    SCOPED_TRACE(hacked);
+    CInstance* guard = Floating(oEnemy, "Guard");
+    On(guard->id, iv::Ammo)[0] = 4;
+    On(guard->id, iv::Hacked) = hacked;
+    for (int k = 0; k < 14; ++k) On(guard->id, iv::Kit)[k] = 0;
+    On(guard->id, iv::Kit)[4] = 1;  // the shield kit
+    On(guard->id, iv::DamageSignal) = 0;
+    const size_t before = Bullets();
+    CInstance* gun = GunFor(guard);
+    Pull(gun);
+    EXPECT_EQ(Bullets(), before + 1);
+    EXPECT_EQ(Get(guard, iv::DamageSignal), 0);
+  }
 }
 
 TEST_F(GunFiringTest, TheMultiballFansFiveGrenadesFromThreeCharges) {

@@ -393,6 +393,12 @@ TEST_F(ModulesObjectsTest, AMannedControlModuleHidesItsHandle) {
     RunEvent(m, 3, 0);
     EXPECT_FALSE(Asleep(handle)) << object;
     EXPECT_EQ(Real(handle, iv::Interactive), 1) << object;
+    // Manned by exactly one half does not hide the handle (the bound is strict), yet the handle
+    // is no longer usable: only none at the controls leaves it so.
+    On(m->id, iv::Manned) = 0.5;
+    RunEvent(m, 3, 0);
+    EXPECT_FALSE(Asleep(handle)) << object;
+    EXPECT_EQ(Real(handle, iv::Interactive), 0) << object;
   }
 }
 
@@ -401,6 +407,11 @@ TEST_F(ModulesObjectsTest, TheDoorComputer) {
   EXPECT_EQ(Real(m, iv::Security), 1);
   EXPECT_EQ(Real(m, iv::Hacks), 1);
   EXPECT_EQ(On(HandleOf(m)->id, iv::InteriorTip).Text(), "Door Controls");
+  // Before its first step the handle is usable, as the module made it (a debugger reads it so).
+  EXPECT_EQ(On(HandleOf(m)->id, iv::UseTip).Text(), "Door Controls");
+  EXPECT_EQ(Real(HandleOf(m), iv::Interactive), 1);
+  EXPECT_EQ(Real(HandleOf(m), iv::Radius), 50);
+  EXPECT_EQ(Real(HandleOf(m), iv::CursorSprite), sCursorUse);
   On(ship_->id, iv::InteriorRevealed) = 0.9;
   RunEvent(m, 8, 0);
   EXPECT_TRUE(DeviceCalls("draw_sprite_ext").empty());

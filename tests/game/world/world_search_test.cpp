@@ -71,16 +71,24 @@ TEST_F(WorldSearchTest, AThingIsHitWithinItsRadiusAndAMargin) {
 
 TEST_F(WorldSearchTest, TheAimStripInFrontOfAPerson) {
   CInstance* guard = At(oEnemy, 0, 0);
-  On(guard->id, bv::image_angle) = 0;
+  // At exactly the length a thing is still within it. Facing up the strip runs towards smaller y.
   const struct {
-    double x, y, expected;
-  } cases[] = {{50, 0, 1}, {50, 9, 1}, {50, 11, 0}, {-50, 0, 0}, {101, 0, 0}, {0, -60, 0}};
+    double angle, x, y, expected;
+  } cases[] = {{0, 50, 0, 1},  {0, 50, 9, 1},  {0, 50, 11, 0},  {0, -50, 0, 0},
+               {0, 100, 0, 1}, {0, 101, 0, 0}, {0, 0, -60, 0},  {90, 0, -50, 1}, {90, 0, 50, 0},
+               {90, 50, 0, 0}};
   for (const auto& c : cases) {
+    On(guard->id, bv::image_angle) = c.angle;
     CInstance* target = At(oLoot, c.x, c.y);
     EXPECT_EQ(Run(qsl_Script_ObjectIsInPersonsRectangularAimZone, {target->id, guard->id, 100, 20}, target).Real(),
               c.expected)
-        << c.x << "," << c.y;
+        << c.angle << ": " << c.x << "," << c.y;
   }
+  // 25 away, and 30 from the aim line's point at that range: out at a width of 60, in at 60.5.
+  On(guard->id, bv::image_angle) = 0;
+  CInstance* edge = At(oLoot, 7, 24);
+  EXPECT_EQ(Run(qsl_Script_ObjectIsInPersonsRectangularAimZone, {edge->id, guard->id, 100, 60}, edge).Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_ObjectIsInPersonsRectangularAimZone, {edge->id, guard->id, 100, 60.5}, edge).Real(), 1);
 }
 
 TEST_F(WorldSearchTest, TheRectangleAboardThatCoversAPoint) {
