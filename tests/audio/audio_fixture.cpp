@@ -102,7 +102,9 @@ void AudioTest_ExpectOutputHoldsTheEngines() {
     const CAudioEmitter* e = v->emitter;
     EXPECT_FLOAT_EQ(AudioOut_GetSource(source, AudioParam::kGain), v->gain * sound->gain * (e ? e->gain : 1.0f))
         << which << ": gain";
-    // A voice's own pitch replaces its sound's and emitter's until the next play of that slot.
+    // A voice's own pitch replaces its sound's and emitter's until the next play of that slot. Its
+    // record keeps the last one set (1.0 when never), so a pitch a play failed to set on a source
+    // still at 1.0 passes here: each play's own pitch is read where it is played.
     const float pitch = AudioOut_GetSource(source, AudioParam::kPitch);
     const float fromSound = sound->pitch * (e ? e->pitch : 1.0f);
     EXPECT_TRUE(pitch == fromSound || pitch == v->pitch)

@@ -31,8 +31,9 @@ void AudioTest_StartOnLoopback();
 // live voice, emitter and the listener should have reached it: every voice's gain (its own, its
 // sound's and its emitter's multiplied), looping, buffer and pitch, an emitter voice's place,
 // speed and falloff, the listener's place, speed, facing and gain. A dropped or wrong call on the
-// way to the mixer shows here in any test that leaves a sound playing. Every engine test runs it
-// as it ends.
+// way to the mixer shows here in any test that leaves a sound playing (but for a pitch left at 1.0,
+// which a voice's own pitch of 1.0 cannot be told from, and a queue's voice before it is played).
+// Every engine test runs it as it ends.
 void AudioTest_ExpectOutputHoldsTheEngines();
 
 // An asynchronous event raised by the engine: its subtype and the numbers its map held.

@@ -1,6 +1,7 @@
 // What the mixer hears: the tone at the asked gain, pitch and side, fades over frames, and
 // voices taken by priority when every source is busy.
 #include <cmath>
+#include <functional>
 
 #include "audio/audio_fixture.h"
 #include "platform/audio/audio.h"
@@ -30,6 +31,31 @@ TEST_F(AudioEngineTest, PlainVoiceMixesTheToneAtItsGainAndPitch) {
 
   Audio_SoundPitch(voice, 2.0);
   EXPECT_NEAR(Frequency(Render(4410), 0), 882, 9);
+}
+
+// A re-pitched sound starts at its pitch whichever way it is played; each row plays on the source
+// the row before left at another pitch.
+TEST_F(AudioEngineTest, EachWayOfPlayingStartsAtTheSoundsPitch) {
+  const int32_t e = Audio_EmitterCreate();
+  struct Row {
+    const char* how;
+    double pitch;
+    std::function<int32_t()> play;
+  } rows[] = {
+      {"plain", 2.0, [] { return Audio_PlaySound(kTone, 1, true); }},
+      {"at a place", 0.5, [] { return Audio_PlaySoundAt(kTone, 0, 0, 0, 100, 100000, 1, true, 1); }},
+      {"on an emitter", 1.5, [e] { return Audio_PlaySoundOn(e, kTone, true, 1); }},
+  };
+  for (const Row& row : rows) {
+    Audio_SoundPitch(kTone, row.pitch);
+    const int32_t voice = row.play();
+    ASSERT_GT(voice, kAudioVoiceBase) << row.how;
+    EXPECT_FLOAT_EQ(AudioOut_GetSource(Audio_VoiceSource(Audio_FindVoice(voice)), AudioParam::kPitch),
+                    float(row.pitch))
+        << row.how;
+    EXPECT_NEAR(Frequency(Render(4410), 0), 441 * row.pitch, 441 * row.pitch * 0.03) << row.how;
+    Audio_StopAll(true);
+  }
 }
 
 TEST_F(AudioEngineTest, SoundVolumeFromTheContainerScalesItsVoices) {

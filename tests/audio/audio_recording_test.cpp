@@ -37,6 +37,8 @@ struct RecFakeState {
     std::deque<int16_t> waiting;
   };
   std::vector<Open> open;
+  // Every call that reached the back end past the device list, in order: "stop 1", "read 1 200".
+  std::vector<std::string> calls;
   Open* Find(uint32_t h) {
     for (Open& o : open)
       if (o.handle == h) return &o;
@@ -52,27 +54,33 @@ bool RecFakeName(int32_t i, char* out, int32_t capacity) {
   return true;
 }
 uint32_t RecFakeOpen(const char* name, int32_t rate, int32_t frames) {
+  g_recFake->calls.push_back(std::string("open ") + name);
   if (g_recFake->refuseOpen) return 0;
   g_recFake->open.push_back({g_recFake->nextHandle, name, rate, frames, false, {}});
   return g_recFake->nextHandle++;
 }
 bool RecFakeStart(uint32_t h) {
+  g_recFake->calls.push_back("start " + std::to_string(h));
   RecFakeState::Open* o = g_recFake->Find(h);
   if (o != nullptr) o->started = true;
   return o != nullptr;
 }
 void RecFakeStop(uint32_t h) {
+  g_recFake->calls.push_back("stop " + std::to_string(h));
   if (RecFakeState::Open* o = g_recFake->Find(h)) o->started = false;
 }
 void RecFakeClose(uint32_t h) {
+  g_recFake->calls.push_back("close " + std::to_string(h));
   for (size_t i = 0; i < g_recFake->open.size(); ++i)
     if (g_recFake->open[i].handle == h) g_recFake->open.erase(g_recFake->open.begin() + long(i));
 }
 int32_t RecFakeAvailable(uint32_t h) {
+  g_recFake->calls.push_back("available " + std::to_string(h));
   RecFakeState::Open* o = g_recFake->Find(h);
   return o != nullptr ? int32_t(o->waiting.size()) : 0;
 }
 int32_t RecFakeRead(uint32_t h, int16_t* out, int32_t frames) {
+  g_recFake->calls.push_back("read " + std::to_string(h) + " " + std::to_string(frames));
   RecFakeState::Open* o = g_recFake->Find(h);
   int32_t n = 0;
   while (o != nullptr && n < frames && !o->waiting.empty()) {
@@ -197,6 +205,57 @@ TEST_F(AudioRecordingTest, TheDeliveredBufferHoldsTheSamplesInOrder) {
     std::memcpy(&v, b->data + 2 * i, 2);
     EXPECT_EQ(v, -1000 + i) << i;
   }
+}
+
+// Handle 0 names no device: no call with it reaches the back end, nor a read with nowhere to put
+// the samples or nothing to read; a real handle reaches it with every call, stop included.
+TEST_F(AudioRecordingTest, OnlyARealHandleReachesTheBackEnd) {
+  int16_t samples[4] = {};
+  EXPECT_EQ(AudioCapture_Open(nullptr, 16000, 100), 0u);
+  EXPECT_FALSE(AudioCapture_Start(0));
+  AudioCapture_Stop(0);
+  AudioCapture_Close(0);
+  EXPECT_EQ(AudioCapture_Available(0), 0);
+  EXPECT_EQ(AudioCapture_Read(0, samples, 4), 0);
+  EXPECT_TRUE(fake_.calls.empty()) << fake_.calls.front();
+  const uint32_t h = AudioCapture_Open("Headset", 16000, 100);
+  ASSERT_EQ(h, 1u);
+  fake_.calls.clear();
+  EXPECT_EQ(AudioCapture_Read(h, nullptr, 4), 0);
+  EXPECT_EQ(AudioCapture_Read(h, samples, 0), 0);
+  EXPECT_TRUE(fake_.calls.empty()) << fake_.calls.front();
+  fake_.open[0].waiting = {5, 6};
+  EXPECT_TRUE(AudioCapture_Start(h));
+  EXPECT_EQ(AudioCapture_Available(h), 2);
+  EXPECT_EQ(AudioCapture_Read(h, samples, 4), 2);
+  AudioCapture_Stop(h);
+  EXPECT_FALSE(fake_.open[0].started) << "the device was left capturing";
+  AudioCapture_Close(h);
+  EXPECT_EQ(fake_.calls, (std::vector<std::string>{"start 1", "available 1", "read 1 4", "stop 1", "close 1"}));
+  // With no back end every call answers as for no device.
+  AudioCapture_SetBackend(nullptr);
+  fake_.calls.clear();
+  char name[8] = {'x'};
+  EXPECT_EQ(AudioCapture_ListDevices(), 0);
+  EXPECT_FALSE(AudioCapture_DeviceName(0, name, sizeof name));
+  EXPECT_EQ(name[0], '\0');
+  EXPECT_EQ(AudioCapture_Open("Headset", 16000, 100), 0u);
+  EXPECT_FALSE(AudioCapture_Start(1));
+  AudioCapture_Stop(1);
+  AudioCapture_Close(1);
+  EXPECT_EQ(AudioCapture_Available(1), 0);
+  EXPECT_EQ(AudioCapture_Read(1, samples, 4), 0);
+  EXPECT_TRUE(fake_.calls.empty());
+  AudioCapture_SetBackend(&kRecFakeBackend);
+}
+
+// Stopping a recorder stops its device before closing it.
+TEST_F(AudioRecordingTest, StoppingARecorderStopsItsDeviceFirst) {
+  Audio_GetRecorderCount();
+  ASSERT_EQ(Audio_StartRecording(1), 0);
+  fake_.calls.clear();
+  EXPECT_EQ(Audio_StopRecording(0), 0);
+  EXPECT_EQ(fake_.calls, (std::vector<std::string>{"stop 1", "close 1"}));
 }
 
 TEST_F(AudioRecordingTest, ShutdownClosesEveryRecorder) {

@@ -1,5 +1,6 @@
 // Without any output device the game runs silent: the engine stays off, so that no call a
-// script makes reaches an output that is not there.
+// script makes reaches an output that is not there; and what the output is asked about, with
+// none open or of a source it does not have, reads as its defaults.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -22,6 +23,50 @@ TEST(NoOutput, RenderingWithoutALoopbackOutputGivesSilence) {
   for (size_t i = 0; i < 10; ++i) EXPECT_EQ(mix[i], 0.0f) << i;
   EXPECT_EQ(mix[10], 1.0f);
   EXPECT_EQ(mix[11], 1.0f);
+}
+
+// Asked with no output open, every reading gives its default and writes each place it was given,
+// so that a caller's own values are never taken for the output's.
+TEST(NoOutput, ReadingsWithoutAnOutputAreTheirDefaults) {
+  ASSERT_FALSE(AudioOut_IsOpen());
+  const uint32_t source = 1;
+  for (AudioVector which : {AudioVector::kPosition, AudioVector::kVelocity}) {
+    float v[3] = {7, 7, 7};
+    AudioOut_GetSourceVector(source, which, v);
+    EXPECT_EQ(std::vector<float>(v, v + 3), std::vector<float>(3, 0.0f)) << "source vector " << int(which);
+    float l[3] = {7, 7, 7};
+    AudioOut_GetListenerVector(which, l);
+    EXPECT_EQ(std::vector<float>(l, l + 3), std::vector<float>(3, 0.0f)) << "listener vector " << int(which);
+  }
+  float facing[6] = {7, 7, 7, 7, 7, 7};
+  AudioOut_GetListenerOrientation(facing);
+  EXPECT_EQ(std::vector<float>(facing, facing + 6), std::vector<float>(6, 0.0f));
+  EXPECT_EQ(AudioOut_GetListenerGain(), 0.0f);
+  EXPECT_EQ(AudioOut_GetSource(source, AudioParam::kGain), 0.0f);
+  EXPECT_FALSE(AudioOut_SourceRelative(source));
+  EXPECT_FALSE(AudioOut_SourceLooping(source));
+  EXPECT_EQ(AudioOut_State(source), AudioSourceState::kInitial);
+  EXPECT_EQ(AudioOut_SampleOffset(source), 0);
+  EXPECT_EQ(AudioOut_QueuedBuffers(source), 0);
+  EXPECT_EQ(AudioOut_ProcessedBuffers(source), 0);
+  EXPECT_EQ(AudioOut_SourceBuffer(source), 0u);
+  AudioBufferInfo info;
+  EXPECT_FALSE(AudioOut_GetBufferInfo(1, &info));
+  EXPECT_EQ(AudioOut_GetDistanceModel(), AudioDistanceModel::kInverseClamped);
+}
+
+// The library leaves the places it was given untouched when the source is not one of its own: the
+// reading is still all zeros, the refusal left to AudioOut_TakeError.
+TEST(NoOutput, ASourceThatIsNotThereReadsAsZeros) {
+  ASSERT_TRUE(AudioOut_OpenLoopback(44100));
+  AudioOut_TakeError();
+  for (AudioVector which : {AudioVector::kPosition, AudioVector::kVelocity}) {
+    float v[3] = {7, 7, 7};
+    AudioOut_GetSourceVector(987654, which, v);
+    EXPECT_EQ(std::vector<float>(v, v + 3), std::vector<float>(3, 0.0f)) << int(which);
+    EXPECT_NE(AudioOut_TakeError(), 0);
+  }
+  AudioOut_Close();
 }
 
 TEST(NoOutput, WithoutADeviceTheEngineStaysOff) {

@@ -126,6 +126,32 @@ TEST_F(PlayQueueTest, AQueuesTrackPositionIsItsPlayingVoices) {
   EXPECT_EQ(Audio_GetTrackPos(q + 1), 0.0);
 }
 
+// The voice a queue is given takes the queue's gain and pitch and plays beside the listener, whatever
+// the source last held: here the source of a placed, re-pitched tone, stopped at once.
+TEST_F(PlayQueueTest, AQueuesVoiceIsSetUpFromTheQueueOnItsFirstBuffer) {
+  Audio_SoundPitch(kTone, 1.5);
+  const int32_t placed = Audio_PlaySoundAt(kTone, 5, 6, 7, 10, 300, 2, false, 1);
+  ASSERT_GT(placed, kAudioVoiceBase);
+  const uint32_t source = Audio_VoiceSource(Audio_FindVoice(placed));
+  Audio_StopAll(true);
+  const int32_t q = Audio_CreatePlayQueue(4, 44100, 0);
+  Audio_SoundGain(q, 0.5, 0);
+  Audio_SoundPitch(q, 2.0);
+  ASSERT_GT(Audio_QueueSound(q, PlayQMakeTone(441), 0, 0), kAudioVoiceBase);
+  const CAudioVoice* v = Audio_QueueVoice(q);
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(Audio_VoiceSource(v), source) << "the queue was meant to take the stopped tone's source";
+  EXPECT_FLOAT_EQ(AudioOut_GetSource(source, AudioParam::kPitch), 2.0f);
+  EXPECT_FLOAT_EQ(AudioOut_GetSource(source, AudioParam::kGain), 0.5f);
+  EXPECT_FLOAT_EQ(AudioOut_GetSource(source, AudioParam::kMaxDistance), 100000.0f);
+  EXPECT_TRUE(AudioOut_SourceRelative(source));
+  for (AudioVector which : {AudioVector::kPosition, AudioVector::kVelocity}) {
+    float at[3];
+    AudioOut_GetSourceVector(source, which, at);
+    EXPECT_EQ(std::vector<float>(at, at + 3), std::vector<float>(3, 0.0f)) << int(which);
+  }
+}
+
 TEST_F(PlayQueueTest, FreeingTheQueueReturnsEveryBufferStillQueued) {
   const int32_t q = Audio_CreatePlayQueue(4, 44100, 0);
   const int32_t a = PlayQMakeTone(44100), b = PlayQMakeTone(44100);
