@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <utility>
 #include <cstdint>
 
 #include "achievement_log.h"
@@ -57,6 +58,8 @@ class GameTest : public testing::Test {
 
  private:
   std::unique_ptr<AchievementLog> achievements_;
+  // The sets the start makes, which the fixture's end lets go: each global and what it held then.
+  std::vector<std::pair<game::GlobalSlot, double>> startSets_;
 };
 
 // The globals the module objects' creation reads, as the start script leaves them: nobody aboard,
