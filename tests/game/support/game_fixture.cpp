@@ -185,9 +185,9 @@ GameTest::GameTest() : host_(CompiledGame_FillLink, ManifestObjects()) {
   Global(gv::LogToDisk) = false;
   // The sets and the file extension the start script makes before any instance exists: sleeping
   // instances, achievements unlocked, workshop items in use.
-  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
-  Global(gv::UnlockedAchievements) = Run(qsl_Script_CreateSet);
-  Global(gv::WorkshopItemsInUse) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::DeactivatedInstances);
+  RemakeStartSet(gv::UnlockedAchievements);
+  RemakeStartSet(gv::WorkshopItemsInUse);
   for (GlobalSlot slot : {gv::DeactivatedInstances, gv::UnlockedAchievements, gv::WorkshopItemsInUse})
     startSets_.push_back({slot, Global(slot).Real()});
   Global(gv::SaveFileExtension) = ".dat";
@@ -203,6 +203,15 @@ GameTest::~GameTest() {
     Run(qsl_Script_DestroySet, {made});
     if (held.IsNumber() && held.Real() != made) Run(qsl_Script_DestroySet, {held});
   }
+}
+
+void GameTest::RemakeStartSet(game::GlobalSlot slot) {
+  using namespace game;
+  const Value held = Global(slot);
+  if (held.IsNumber()) Run(qsl_Script_DestroySet, {held});
+  Global(slot) = Run(qsl_Script_CreateSet);
+  for (auto& [made, held] : startSets_)
+    if (made == slot) held = Global(slot).Real();
 }
 
 game::Value GameTest::Run(ScriptFunction f, std::initializer_list<game::Value> args, CInstance* self) {

@@ -15,9 +15,6 @@
 namespace {
 const char* const kSuitesNotCountedYet[] = {
     "ActivationFlightTest",
-    "ActivationGalaxyControllerTest",
-    "ActivationRegistryTest",
-    "ActivationSectorsTest",
     "AgentDropTest",
     "AimDrawingTest",
     "AutoAimTest",
@@ -27,7 +24,6 @@ const char* const kSuitesNotCountedYet[] = {
     "BodyHandlingTest",
     "BodyScenarioTest",
     "BulletGeneratedTest",
-    "BulletTest",
     "CampaignQueriesTest",
     "CaptureTest",
     "CarryingTest",
@@ -39,7 +35,6 @@ const char* const kSuitesNotCountedYet[] = {
     "CharacterSelectTest",
     "ChasingMeleeTest",
     "CheatsLiberationTest",
-    "CheatsPageTest",
     "CheatsSpawnTest",
     "ConfrontingChasingTest",
     "ConsolesTest",
