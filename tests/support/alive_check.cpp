@@ -47,10 +47,15 @@ class AliveCheck : public testing::EmptyTestEventListener {
   // one string each for the process (no run's end frees them, as objects made later share them).
   // It is made before the first test rather than by whichever test first names a property.
   void OnTestProgramStart(const testing::UnitTest&) override { JS_PrepareSharedTexts(); }
-  void OnTestStart(const testing::TestInfo&) override { before_ = AliveCheck_Snapshot(); }
+  void OnTestStart(const testing::TestInfo&) override {
+    before_ = AliveCheck_Snapshot();
+    if (AliveCheck_TestStarts) AliveCheck_TestStarts();
+  }
   // Called once the fixture is destroyed, with the test still current, so a failure added here
   // is the test's own.
-  void OnTestEnd(const testing::TestInfo&) override {
+  void OnTestEnd(const testing::TestInfo& test) override {
+    if (AliveCheck_TestEnds) AliveCheck_TestEnds();
+    if (AliveCheck_SuiteNotChecked && AliveCheck_SuiteNotChecked(test.test_suite_name())) return;
     const std::string grown = AliveCheck_Grown(before_, AliveCheck_Snapshot());
     if (!grown.empty())
       ADD_FAILURE() << "the test left alive what it made and never let go (" << grown
@@ -95,6 +100,5 @@ std::string AliveCheck_Grown(const std::vector<int64_t>& before, const std::vect
 }
 
 void AliveCheck_Install() {
-  if (&kAliveCheckKeepsAGameWorld != nullptr && kAliveCheckKeepsAGameWorld) return;
   testing::UnitTest::GetInstance()->listeners().Append(new AliveCheck);
 }

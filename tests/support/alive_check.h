@@ -6,10 +6,10 @@
 // and fails the test naming each kind whose count grew and by how much. Every test program's main
 // installs it (AliveCheck_Install).
 //
-// The game's test programs keep one game world across their tests (the game's fixtures build it once
-// and each test goes on from it), so what is alive after a test there is the world's, not a leak:
-// a program that links a definition of kAliveCheckKeepsAGameWorld (the game's tests and the
-// playthroughs do) installs no check. The runner's programs each start and end their own runs.
+// The game's test program keeps process-long what its code caches for every run (the holders of
+// the texts written in the game's code, a bounded table): it defines AliveCheck_TestStarts and
+// AliveCheck_TestEnds, which mark that cache as a test starts and let go of what the test added to
+// it before the counts are taken, so only what the test's own steps left is counted.
 //
 // Something a test may rightly leave behind is owned by one global torn down later; such an owner
 // is named with its reason in AliveCheck_Exempt below, never a tolerance on the count.
@@ -29,6 +29,10 @@ const std::vector<AliveKind>& AliveCheck_Kinds();
 std::vector<int64_t> AliveCheck_Snapshot();
 // "kind: +n" for each kind grown from `before` to `after`, joined; empty when none grew.
 std::string AliveCheck_Grown(const std::vector<int64_t>& before, const std::vector<int64_t>& after);
-// Defined (true) only by a test program that keeps a game world across its tests.
-extern "C" const bool kAliveCheckKeepsAGameWorld __attribute__((weak));
+// Defined only by a test program whose code caches something for the process (see above).
+extern "C" void AliveCheck_TestStarts() __attribute__((weak));
+extern "C" void AliveCheck_TestEnds() __attribute__((weak));
+// Defined only by a test program with suites the check does not count yet, each named with its
+// reason where it is defined: true for such a suite.
+extern "C" bool AliveCheck_SuiteNotChecked(const char* suite) __attribute__((weak));
 void AliveCheck_Install();

@@ -301,6 +301,9 @@ GameHost::~GameHost() {
   Console_SetCaptureHook(nullptr);
   PathList_ClearAll();
   if (!outer_) Particles_Init();
+  // The globals the host's game set go with it, as a run's end frees them: what a test's steps
+  // left beyond them is still counted after it (support/alive_check.h).
+  if (!outer_) GlobalObject_Free();
   (void)!chdir(savedCwd_.c_str());
   g_GameData.formatGeneration = savedGeneration_;
   g_Host = outer_;

@@ -340,7 +340,7 @@ TEST_F(CameraViewTest, ThePansModeIsLoggedOnItsChannel) {
   Global(gv::LogLineIndex) = 0;
   Global(gv::LogLineMaxCount) = 1000;
   Global(gv::LogLines)[999] = "";
-  Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::LogWhiteList);
   Global(gv::LogToDisk) = 1;
   Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "PanMode"});
   On(menu_->id, iv::Mode) = "Game";

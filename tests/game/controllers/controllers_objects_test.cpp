@@ -200,7 +200,7 @@ TEST_F(ControllersObjectsTest, MissingContentsAreNamedFromAnEarlierPass) {
 TEST_F(ControllersObjectsTest, AMarkerWhoseShipIsGoneRemovesItself) {
   CInstance* ship = Make(oShip);
   CInstance* marker = Marker(ship->id);
-  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::DeactivatedInstances);
   Step(marker);
   EXPECT_FALSE(marker->marked);
   host_.Destroy(ship);

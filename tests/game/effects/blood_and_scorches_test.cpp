@@ -434,7 +434,7 @@ TEST_F(BloodAndScorchesTest, ATeleportScorchIsToldOnceOnItsChannelAndAnExplosion
   // The game's one reader of the log, made here when the test world has none.
   if (Run(qsl_Script_Exists, {oDebug}).Real() < 0.5) Run(qsl_Object_oDebug_Create_0, {}, Make(oDebug));
   Global(gv::LogToDisk) = true;
-  Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::LogWhiteList);
   Global(gv::LogLineMaxCount) = 1000;
   Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "TeleporterEffects"});
   auto told = [&] {

@@ -232,7 +232,7 @@ TEST_F(GalaxyRoutesTest, RouteInstancesKnowTheirEnds) {
 }
 
 TEST_F(GalaxyRoutesTest, DestroyingARouteInstanceRemovesItAndItsParkedEntryAndLeavesItsStations) {
-  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::DeactivatedInstances);
   CInstance* a = MakeStation(0, 0, 0);
   CInstance* b = MakeStation(100000, 0, 0);
   CInstance* route = Make(oEverything);

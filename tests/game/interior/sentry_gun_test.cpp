@@ -284,7 +284,7 @@ TEST_F(SentryGunTest, EachChangeOfStateAndEachTurningStepIsToldOnItsChannelOnceI
   // The game's one reader of the log, made here when the test world has none.
   if (Run(qsl_Script_Exists, {oDebug}).Real() < 0.5) Run(qsl_Object_oDebug_Create_0, {}, Make(oDebug));
   Global(gv::LogToDisk) = true;
-  Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::LogWhiteList);
   Global(gv::LogLineMaxCount) = 100000;
   Global(gv::LogLineCount) = 0;
   Global(gv::LogLineIndex) = 0;

@@ -108,7 +108,7 @@ void BulletTest::Aside(CInstance* thing) {
 
 void BulletTest::LogChannel(const char* channel) {
   Global(gv::LogToDisk) = true;
-  Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::LogWhiteList);
   Global(gv::LogLineCount) = 0;
   Global(gv::LogLineIndex) = 0;
   Global(gv::LogLineMaxCount) = 1000;

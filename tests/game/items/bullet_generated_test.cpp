@@ -90,7 +90,7 @@ class BulletGeneratedTest : public InteriorTest {
   // Keeps the debug log's lines of the bullet's precision channel from now on, the log emptied.
   void LogLines() {
     Global(gv::LogToDisk) = true;
-    Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+    RemakeStartSet(gv::LogWhiteList);
     Global(gv::LogLineCount) = 0;
     Global(gv::LogLineIndex) = 0;
     Global(gv::LogLineMaxCount) = 1000;

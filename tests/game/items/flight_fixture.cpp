@@ -25,7 +25,7 @@ ItemFlightTest::ItemFlightTest() {
   Global(gv::MaxThrowSpeed) = 1200;
   Global(gv::StunMomentum) = 600;
   Global(gv::KnockoutMomentum) = 10000;
-  Global(gv::WorkshopItemsInUse) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::WorkshopItemsInUse);
   Global(gv::UniqueItemCount) = 0;
 }
 

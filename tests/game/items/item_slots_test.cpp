@@ -23,7 +23,7 @@ namespace {
 class ItemSlotsTest : public ItemsTest {
  protected:
   ItemSlotsTest() {
-    Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+    RemakeStartSet(gv::DeactivatedInstances);
     character_ = Person(oPlayer);
     for (const char* name : {"H", "A", "B", "C", "D"}) {
       CInstance* item = Item(oWrench);

@@ -54,7 +54,7 @@ class StationTechnologiesTest : public GalaxyTest {
     Run(qsl_Script_SetupItemIndexAndNameArrays);
     Global(gv::EconomyBoostPerStation) = 2;
     WatchLog();
-    Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+    RemakeStartSet(gv::LogWhiteList);
     Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "TechSpawning"});
   }
 

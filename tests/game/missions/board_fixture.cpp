@@ -53,7 +53,7 @@ BoardTest::BoardTest() {
   Global(gv::Objective) = oNoone;
   Global(gv::HomeStation) = oNoone;
   Global(gv::PersonalMissionIntelCostReduction) = 40;
-  Global(gv::DeactivatedInstances) = ds_map_create();
+  RemakeStartSet(gv::DeactivatedInstances);
   On(time_->id, iv::MenuPriority) = 5;
   On(time_->id, iv::CurrentTimeScalePriority) = -1;
   On(galaxy_->id, iv::LiberationProgress) = 0.25;

@@ -189,7 +189,7 @@ TEST_F(HandOverTest, ARescueAtTheAgentDropIsLoggedOnTheRescueChannel) {
   Global(gv::LogLineIndex) = 0;
   Global(gv::LogLineMaxCount) = 1000;
   Global(gv::LogLines)[999] = "";
-  Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::LogWhiteList);
   Global(gv::LogToDisk) = 1;
   const auto logged = [] {
     int n = 0;
@@ -343,7 +343,7 @@ TEST_F(HandOverTest, APlayerAboardTheStationTakesTheObjectiveInsteadOfAHandOver)
 // An objective parked out of the world while the pod carries it is still there to bring in: it is
 // woken and taken up as one that was awake.
 TEST_F(HandOverTest, AParkedObjectiveInThePodIsBroughtInAsWell) {
-  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::DeactivatedInstances);
   const Value player = player_->id;
   On(player, iv::Parent) = building_;
   On(player, iv::CarriedObject) = oNoone;

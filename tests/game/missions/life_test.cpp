@@ -84,7 +84,7 @@ TEST_F(MissionLifeTest, AKillDuringAMissionIsLoggedOnTheNoKillsChannel) {
   CInstance* debug = Make(oDebug);
   host_.Run(qsl_Object_oDebug_Create_0, debug);
   Global(gv::LogToDisk) = true;
-  Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::LogWhiteList);
   Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "NoKillClause"});
   const auto logged = [&] {
     int n = 0;

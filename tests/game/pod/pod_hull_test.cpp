@@ -614,7 +614,7 @@ TEST_F(PodHullTest, TheSearchWakesOnlyModulesWithinTheReachOnBothAxes) {
   Fill(ship);
   const Value id = ship->id;
   if (!Run(qsl_Script_SetExists, {Global(gv::DeactivatedInstances)}).Real())
-    Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+    RemakeStartSet(gv::DeactivatedInstances);
   auto module = [&](int c) { return Value(On(id, iv::ModuleList)[Value(c)]); };
   const double reach = On(id_, iv::DockingOffset).Real() + 153.6;
   struct Case {

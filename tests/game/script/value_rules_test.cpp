@@ -172,7 +172,7 @@ TEST_F(ValueRulesTest, EveryRuleAnswersForEveryKindOfValue) {
 // A parked (deactivated) instance's id is a number like any other id, and an id whose reads still
 // find the instance; it names nothing live, so Exists is 0 until it is woken.
 TEST_F(ValueRulesTest, AParkedInstancesIdIsFoundButNotLive) {
-  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::DeactivatedInstances);
   CInstance* parked = Make(oShip);
   const Value id = parked->id;
   Run(qsl_Script_Deactivate, {id});

@@ -91,7 +91,7 @@ TEST_F(StationTurretTest, TurretsNeverShareAModuleWhileAFreeOneIsLeft) {
     // The game's one reader of the log, made here when the test world has none.
     if (Run(qsl_Script_Exists, {oDebug}).Real() < 0.5) Run(qsl_Object_oDebug_Create_0, {}, Make(oDebug));
     Global(gv::LogToDisk) = true;
-    Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+    RemakeStartSet(gv::LogWhiteList);
     Global(gv::LogLineMaxCount) = 1000;
     Global(gv::LogLineCount) = 0;
     Global(gv::LogLineIndex) = 0;

@@ -49,7 +49,7 @@ void ActivateObject(ScriptValue* result, CInstance* self, CInstance* other, int 
 GalaxyWorldTest::GalaxyWorldTest() {
   activation_fixture::g_ActivateById = BuiltinTable_Entry(BuiltinTable_Find("instance_activate_object"))->body;
   BuiltinTable_ReplaceBody("instance_activate_object", activation_fixture::ActivateObject);
-  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::DeactivatedInstances);
   On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
   On(galaxy_->id, iv::ForceActivateNearbyGalaxyElements) = 0;
   On(galaxy_->id, iv::CameraSectorChecks) = 0;

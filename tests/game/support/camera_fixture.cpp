@@ -198,7 +198,7 @@ CameraTest::CameraTest() {
   g_CameraWindowHeight = 1080;
   g_CameraFullScreen = false;
   // The registry of parked instances, empty as the game start makes it: the camera's reports ask it.
-  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::DeactivatedInstances);
   for (const CameraVariableHook& h : kCameraVariableHooks) {
     int32_t id = Variable_BuiltIn_Find(h.name);
     if (id < 0) continue;

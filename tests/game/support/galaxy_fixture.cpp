@@ -234,7 +234,7 @@ GalaxyTest::GalaxyTest() {
   // As the game start leaves them: the word lists (the stations' suffixes), the registry of
   // parked instances, the map of faction art already loaded, and the five factions.
   SetWordLists();
-  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::DeactivatedInstances);
   Global(gv::FactionSpriteMap) = Run(qsl_Script_CreateSet);
   Run(qsl_Script_SetUpFactions);
 

@@ -1,6 +1,7 @@
 #include "game_fixture.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -173,6 +174,7 @@ GameTest::GameTest() : host_(CompiledGame_FillLink, ManifestObjects()) {
   Global(gv::GalaxyVersion) = 20170822;
   Global(gv::PatchVersion) = "2017.09.21.3";
   Run(qsl_Script_LogFileInitialise);
+  startSets_.push_back({gv::LogWhiteList, Global(gv::LogWhiteList).Real()});
   g_MathEpsilon = 1e-11;  // what math_set_epsilon(0) leaves
   // Set inline by the start, before any controller: the diagonal step of the push out of walls.
   Global(gv::Root2Over2) = std::sqrt(2.0) / 2;
@@ -183,13 +185,34 @@ GameTest::GameTest() : host_(CompiledGame_FillLink, ManifestObjects()) {
   Global(gv::LogToDisk) = false;
   // The sets and the file extension the start script makes before any instance exists: sleeping
   // instances, achievements unlocked, workshop items in use.
-  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
-  Global(gv::UnlockedAchievements) = Run(qsl_Script_CreateSet);
-  Global(gv::WorkshopItemsInUse) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::DeactivatedInstances);
+  RemakeStartSet(gv::UnlockedAchievements);
+  RemakeStartSet(gv::WorkshopItemsInUse);
+  for (GlobalSlot slot : {gv::DeactivatedInstances, gv::UnlockedAchievements, gv::WorkshopItemsInUse})
+    startSets_.push_back({slot, Global(slot).Real()});
   Global(gv::SaveFileExtension) = ".dat";
 }
 
-GameTest::~GameTest() = default;
+// The start's sets live as long as the game: the fixture stands in for the start, so its end lets
+// them go as the game's end would, with the set a test or its fixture put in the start's place
+// (standing in for a fresh start). A set made between the two and dropped is still counted.
+GameTest::~GameTest() {
+  using namespace game;
+  for (const auto& [slot, made] : startSets_) {
+    const Value held = Global(slot);
+    Run(qsl_Script_DestroySet, {made});
+    if (held.IsNumber() && held.Real() != made) Run(qsl_Script_DestroySet, {held});
+  }
+}
+
+void GameTest::RemakeStartSet(game::GlobalSlot slot) {
+  using namespace game;
+  const Value held = Global(slot);
+  if (held.IsNumber()) Run(qsl_Script_DestroySet, {held});
+  Global(slot) = Run(qsl_Script_CreateSet);
+  for (auto& [made, held] : startSets_)
+    if (made == slot) held = Global(slot).Real();
+}
 
 game::Value GameTest::Run(ScriptFunction f, std::initializer_list<game::Value> args, CInstance* self) {
   std::vector<ScriptValue> raw;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <utility>
 #include <cstdint>
 
 #include "achievement_log.h"
@@ -47,6 +48,10 @@ class GameTest : public testing::Test {
   // The achievements raised since watching began (null before).
   AchievementLog* AchievementWatch() const { return achievements_.get(); }
 
+  // The set the start made in the global, let go of and made again empty, as a fresh start leaves it
+  // (the fixture's end lets go of it).
+  void RemakeStartSet(game::GlobalSlot slot);
+
   // The constant tables the start script fills before any controller exists, by its own steps and
   // in its order: the tuning numbers, the depth scale, the enumerations, the word lists, the gun
   // sprites, the interface colours, the item tables and the name lists read from the game's folder.
@@ -57,6 +62,8 @@ class GameTest : public testing::Test {
 
  private:
   std::unique_ptr<AchievementLog> achievements_;
+  // The sets the start makes, which the fixture's end lets go: each global and what it held then.
+  std::vector<std::pair<game::GlobalSlot, double>> startSets_;
 };
 
 // The globals the module objects' creation reads, as the start script leaves them: nobody aboard,

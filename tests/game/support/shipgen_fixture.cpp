@@ -257,7 +257,7 @@ ShipgenTest::ShipgenTest() {
     BuiltinTable_ReplaceBody("event_inherited", ShipgenEventInherited);
   }
   InstallAnswers();
-  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::DeactivatedInstances);
   // The collision-mask instance the start sequence makes, which stamps shapes into the grids.
   Make(oCollisionMask);
 

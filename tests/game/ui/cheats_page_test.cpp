@@ -107,7 +107,7 @@ TEST_F(CheatsPageTest, DestroyingAllShipsSparesThePlayersShip) {
       On(ships.back()->id, iv::ModuleCount) = 0;
       On(ships.back()->id, iv::SectorCount) = 0;
     }
-    Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+    RemakeStartSet(gv::DeactivatedInstances);
     CInstance* player = Make(oPlayer);
     On(player->id, iv::Parent) = aboard ? Value(ships[1]->id) : Value(oNoone);
     Global(gv::Player) = player->id;

@@ -35,7 +35,7 @@ class CreditsTest : public UiTest {
 
  protected:
   CreditsTest() {
-    Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+    RemakeStartSet(gv::DeactivatedInstances);
     step_ = Run(qsl_Script_RealSecondsPassed).Real();
   }
   bool Alive(CInstance* in) { return Run(qsl_Script_Exists, {in->id}).Real() == 1; }

@@ -71,7 +71,7 @@ class DeveloperKeysTest : public UiTest {
     Global(gv::PlayerFactionIndex) = 4;
     Global(gv::Mission) = oNoone;
     Global(gv::Objective) = oNoone;
-    Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+    RemakeStartSet(gv::DeactivatedInstances);
     ship_ = Make(oShip, 400, 300);
     On(ship_->id, iv::Parent) = ship_->id;
     On(ship_->id, bv::image_angle) = 0;

@@ -35,7 +35,7 @@ class LiberationMessageTest : public UiTest {
  protected:
   LiberationMessageTest() {
     SetMenu(iv::Mode, "Inventory");
-    Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+    RemakeStartSet(gv::DeactivatedInstances);
     Global(gv::TrailerMode) = 0;
     Global(gv::CurrencyMultiplier) = 10;
     Global(gv::EconomyBoostWindfallMultiplier) = 5;

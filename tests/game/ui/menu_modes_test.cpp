@@ -173,7 +173,7 @@ TEST_F(MenuModesTest, AModeThatNamesNoModeStopsTheWorldAndIsLoggedOnce) {
   CInstance* debug = Make(oDebug);
   Run(qsl_Object_oDebug_Create_0, {}, debug);
   Global(gv::LogToDisk) = 1;
-  Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::LogWhiteList);
   Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "MenuModes"});
   SetMenu(iv::Mode, "Gaem");
   for (int i = 0; i < 5; ++i) InputStep();

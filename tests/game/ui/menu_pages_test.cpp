@@ -29,7 +29,7 @@ class MenuPagesTest : public UiTest {
  protected:
   // Without a tutorial controller no tutorial runs; one is made when a test puts the tutorial at a
   // step. The world a start clears away is the galaxy's register of parked instances.
-  MenuPagesTest() { Global(gv::DeactivatedInstances) = ds_map_create(); }
+  MenuPagesTest() { RemakeStartSet(gv::DeactivatedInstances); }
   // Destroying the galaxy makes the factions again, by their creation.
   UiCreation creation_;
   // The labels of the big buttons drawn this frame: the texts of fMenus boxes, in order.
@@ -329,7 +329,7 @@ TEST_F(MenuPagesTest, SharingOptionsOpenWithNothingSelected) {
 
 TEST_F(MenuPagesTest, TheGalaxySelectPageListsTheSlotsAndActsOnTheirOwnFolders) {
   // What tearing the galaxy down reads, as the start leaves it.
-  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::DeactivatedInstances);
   Global(gv::FactionSpriteMap) = Run(qsl_Script_CreateSet);
   On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
   On(galaxy_->id, iv::Surface) = -1;

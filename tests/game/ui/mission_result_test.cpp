@@ -340,7 +340,7 @@ TEST_F(MissionResultTest, AFailedDefectionStartsANewLifeAfterTheClick) {
   On(player_->id, iv::IsChallengeCharacter) = 1;
   Mission(iv::IsPersonalMission) = 1;
   // The new life starts on the home station, whose interior stands already.
-  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::DeactivatedInstances);
   On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
   Global(gv::HomeStation) = station_->id;
   CInstance* interior = Make(oShip);
@@ -402,7 +402,7 @@ TEST_F(MissionResultTest, ClosingSavesACharacterAboardAStationOnly) {
 // A new life follows the click only for a challenge character whose mission is not completed,
 // each flag read as a truth (above one half): at one half exactly it does not count.
 TEST_F(MissionResultTest, ANewLifeFollowsOnlyAChallengeCharactersUncompletedMissionByTruth) {
-  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::DeactivatedInstances);
   On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
   Global(gv::HomeStation) = station_->id;
   CInstance* interior = Make(oShip);

@@ -242,7 +242,7 @@ TEST_F(TrackingArrowTest, TheCameraOnThePodWakesASleepingHomeOnlyWhenHomeIsTheWa
   CInstance* home = Make(oStation, -5000, 0);
   Global(gv::HomeStation) = home->id;
   for (InstanceSlot s : {iv::MyExterior, iv::MyRadius, iv::MyTurret, iv::MyDoor}) On(home->id, s) = oNoone;
-  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::DeactivatedInstances);
   CInstance* ship = Make(oShip, 0, -5000);
   CInstance* objective = TargetAt(0, -5000);
   On(camera_->id, iv::Object) = oPlayerShip;

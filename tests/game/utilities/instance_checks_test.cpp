@@ -44,7 +44,7 @@ TEST_F(InstanceChecksTest, Exists) {
 // A parked instance is there to be woken though it does not exist; one destroyed, or never made,
 // is neither.
 TEST_F(InstanceChecksTest, ExistsOrIsDeactivatedCountsAParkedInstance) {
-  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::DeactivatedInstances);
   CInstance* awake = Make(oShip);
   CInstance* parked = Make(oShip);
   CInstance* gone = Make(oShip);
@@ -132,7 +132,7 @@ TEST_F(InstanceChecksTest, ExistsQuickEntryAnswersIdsAsTheScriptDoes) {
 // A parked instance is still in the game though it does not exist to the existence test; one
 // destroyed, or never made, is not.
 TEST_F(InstanceChecksTest, ExistsOrIsDeactivatedCountsParkedInstances) {
-  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  RemakeStartSet(gv::DeactivatedInstances);
   CInstance* live = Make(oShip);
   CInstance* parked = Make(oShip);
   CInstance* gone = Make(oShip);

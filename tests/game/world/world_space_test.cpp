@@ -98,7 +98,7 @@ class WorldRecentreTest : public WorldSpaceTest {
     On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
     On(galaxy_->id, iv::RouteCount) = 0;
     On(galaxy_->id, iv::StationCount) = 0;  // as the galaxy controller's create event leaves it
-    Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+    RemakeStartSet(gv::DeactivatedInstances);
     // The focus and the galaxy are placed objects: their creation inherits the placed objects'
     // own, which gives them their true position and speeds.
     Run(qsl_Script_InitialiseVelocities, {}, focus_);
