@@ -164,6 +164,27 @@ TEST_F(CameraBuiltins, ACameraMadeFromAViewLooksAtItsCentre) {
   ExpectLooksAtTheViewsCentre(*c);
 }
 
+// The combined matrix and its inverse are handed out as sixteen entries each, the second undoing
+// the first, and nothing is written past them.
+TEST_F(CameraBuiltins, ACameraHandsOutItsCombinedMatrixAndItsInverseAndNothingMore) {
+  const int camera = static_cast<int>(CallBuiltin("camera_create_view", {100, 50, 400, 200, 30}).Real());
+  made.push_back(camera);
+  const CViewCamera* c = g_Cameras.Get(camera);
+  ASSERT_NE(nullptr, c);
+  float vp[17], inv[17];
+  vp[16] = inv[16] = 12345;
+  c->GetViewProjMatrix(vp);
+  c->GetInvViewProjMatrix(inv);
+  EXPECT_EQ(vp[16], 12345);
+  EXPECT_EQ(inv[16], 12345);
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 4; ++col) {
+      float sum = 0;
+      for (int k = 0; k < 4; ++k) sum += vp[row * 4 + k] * inv[k * 4 + col];
+      EXPECT_NEAR(row == col ? 1 : 0, sum, 1e-4) << row << "," << col;
+    }
+}
+
 // A camera applied gives the drawing the place and size of the view it shows, turned or not.
 TEST_F(CameraBuiltins, AnAppliedCameraGivesThePlaceAndSizeOfTheViewItShows) {
   const struct {

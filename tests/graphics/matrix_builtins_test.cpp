@@ -155,6 +155,12 @@ TEST_F(MatrixBuiltins, TheStackTakesFiftyPushes) {
                                       "matrix_stack_set() - Illegal matrix"}));
   EXPECT_EQ(errors.Fatal(), (std::vector<bool>{false, true, false, true}));
   EXPECT_EQ(MatrixStack_TopIndex(), 49);
+  // A matrix that is taken replaces the top as it is, not multiplied into it, and adds no entry.
+  errors.Clear();
+  CallBuiltin("matrix_stack_set", {t});
+  EXPECT_TRUE(errors.Empty());
+  EXPECT_EQ(FirstRowReals(CallBuiltin("matrix_stack_top", {})), FirstRowReals(t));
+  EXPECT_EQ(MatrixStack_TopIndex(), 49);
   // Popping below the bottom makes entry 0 the identity again.
   CallBuiltin("matrix_stack_clear", {});
   CallBuiltin("matrix_stack_set", {t});

@@ -60,7 +60,14 @@ class FakeRoom : public RoomDrawSource {
     g_Log->push_back(std::string(static_cast<const char*>(handle)) + ":" + std::to_string(subtype));
     if (f->onEvent) f->onEvent(subtype);
   }
-  bool FollowTarget(int, float*, float*) override { return false; }
+  // The object a view follows stands here once followable is set.
+  bool followable = false;
+  float targetX = 0, targetY = 0;
+  bool FollowTarget(int, float* x, float* y) override {
+    if (!followable) return false;
+    *x = targetX, *y = targetY;
+    return true;
+  }
   int TileCount() override { return static_cast<int>(tiles.size()); }
   DrawTileState Tile(int i) override { return tiles[static_cast<size_t>(i)]; }
   float ParticleMaxDepth() override { return particleDepths.empty() ? -1e9f : particleDepths.front(); }
@@ -486,6 +493,52 @@ TEST_F(RoomDrawTest, TheGUITransformItsInverseAndItsViewRectangleForEachSizing) 
   }
   g_GUI = GUISettings{};
   GUI_UpdateTransform();
+}
+
+// Views follow their object and the ports set the scale onto the application surface only while
+// the room has views enabled; a room without views leaves both where they stood. The scale spans
+// the visible ports only, from the leftmost and topmost edge to the farthest, and ports that
+// enclose no area leave it alone.
+TEST_F(RoomDrawTest, ViewsFollowAndPortsScaleOnlyWhenTheRoomHasViewsEnabled) {
+  struct Port {
+    int slot;
+    bool visible;
+    int x, y, w, h;
+  };
+  const struct {
+    bool enabled;
+    std::vector<Port> ports;
+    float wantX, wantY, wantScaleX, wantScaleY;
+  } cases[] = {
+      {true, {{0, true, 0, 0, 320, 240}}, 432, 232, 2, 2},
+      {false, {{0, true, 0, 0, 320, 240}}, 0, 0, 1, 1},
+      // Two ports spanning 100..420 by 60..300, and a hidden one that would widen them.
+      {true, {{0, true, 100, 60, 160, 120}, {7, true, 260, 180, 160, 120}, {3, false, 0, 0, 2000, 2000}}, 432, 232, 2, 2},
+      {true, {{0, true, 0, 0, 0, 240}}, 432, 232, 1, 1},
+      {true, {{0, true, 0, 0, 320, 0}}, 432, 232, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "enabled " << c.enabled << ", ports " << c.ports.size() << ", first width "
+                                    << c.ports[0].w << " height " << c.ports[0].h);
+    room.settings.width = room.settings.height = 1000;
+    room.settings.viewsEnabled = c.enabled;
+    for (RoomViewState& v : room.views) v = RoomViewState{};
+    for (const Port& p : c.ports) {
+      RoomViewState& v = room.views[p.slot];
+      v.visible = p.visible;
+      v.portX = p.x, v.portY = p.y, v.portWidth = p.w, v.portHeight = p.h;
+    }
+    room.views[0].width = room.views[0].height = 100;
+    room.views[0].follow = 0;
+    room.followable = true;
+    room.targetX = 500, room.targetY = 300;
+    g_RoomDraw = RoomDrawState{};
+    Room_UpdateViews();
+    EXPECT_FLOAT_EQ(room.views[0].x, c.wantX);
+    EXPECT_FLOAT_EQ(room.views[0].y, c.wantY);
+    EXPECT_FLOAT_EQ(g_RoomDraw.portScaleX, c.wantScaleX);
+    EXPECT_FLOAT_EQ(g_RoomDraw.portScaleY, c.wantScaleY);
+  }
 }
 
 TEST(ViewFollow, StopsAtTheRoomEdgesAndHonoursTheSpeed) {

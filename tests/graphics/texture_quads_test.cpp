@@ -187,6 +187,93 @@ TEST_F(QuadTest, ASlotTileRowStartsAtOrBeforeTheArea) {
   EXPECT_FLOAT_EQ(Vertices(draws[0])[0].x, -28);
 }
 
+// Every form of drawing refuses a slot that holds no texture (one never made, one freed, a
+// negative one, and a page entry on such a slot): it says so to its caller and sends nothing.
+TEST_F(QuadTest, EachDrawFormRefusesASlotWithoutATextureAndSendsNothing) {
+  const int freed = GR_Texture_CreateTarget(4, 4, false, false, 4);
+  GR_Texture_Free(freed);
+  const struct {
+    const char* name;
+    std::function<bool(int slot, TexturePageEntry* entry)> draw;
+  } forms[] = {
+      {"simple", [](int t, TexturePageEntry*) { return GR_Texture_DrawSimple(t, 0, 0); }},
+      {"ext", [](int t, TexturePageEntry*) { return GR_Texture_DrawExt(t, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1); }},
+      {"part", [](int t, TexturePageEntry*) { return GR_Texture_DrawPartExt(t, 0, 0, 4, 4, 0, 0, 1, 1, 0, 0xFFFFFF, 1); }},
+      {"general",
+       [](int t, TexturePageEntry*) {
+         return GR_Texture_DrawGeneral(t, 0, 0, 4, 4, 0, 0, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
+       }},
+      {"tiled",
+       [](int t, TexturePageEntry*) {
+         return GR_Texture_DrawTiled(t, 0, 0, 0, 0, 1, 1, true, true, 0, 0, 64, 64, 0xFFFFFF, 1);
+       }},
+      {"entry simple", [](int, TexturePageEntry* e) { return GR_TexPage_DrawSimple(e, 0, 0); }},
+      {"entry ext", [](int, TexturePageEntry* e) { return GR_TexPage_DrawExt(e, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1); }},
+      {"entry part",
+       [](int, TexturePageEntry* e) { return GR_TexPage_DrawPartExt(e, 4, 2, 4, 4, 0, 0, 1, 1, 0, 0xFFFFFF, 1); }},
+      {"entry general",
+       [](int, TexturePageEntry* e) {
+         return GR_TexPage_DrawGeneral(e, 4, 2, 4, 4, 0, 0, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
+       }},
+      {"entry pos",
+       [](int, TexturePageEntry* e) { return GR_TexPage_DrawPos(e, 0, 0, 4, 0, 4, 4, 0, 4, 0xFFFFFF, 1); }},
+      {"entry tiled",
+       [](int, TexturePageEntry* e) {
+         return GR_TexPage_DrawTiled(e, 0, 0, 0, 0, 1, 1, true, true, 0, 0, 64, 64, 0xFFFFFF, 1);
+       }},
+  };
+  for (const int slot : {999, freed, -1}) {
+    TexturePageEntry e = Cropped();
+    e.texture = static_cast<int16_t>(slot);
+    for (const auto& f : forms) {
+      device.ClearCalls();
+      EXPECT_FALSE(f.draw(slot, &e)) << f.name << " on slot " << slot;
+      EXPECT_TRUE(Draws().empty()) << f.name << " on slot " << slot;
+    }
+  }
+  for (const auto& f : forms) {
+    if (std::string(f.name).rfind("entry", 0) != 0) continue;
+    device.ClearCalls();
+    EXPECT_FALSE(f.draw(page, nullptr)) << f.name << " without an entry";
+    EXPECT_TRUE(Draws().empty()) << f.name << " without an entry";
+  }
+  // The same forms on the live page draw (the entry's parts taken inside its content), so the
+  // refusals above are the slot's doing.
+  TexturePageEntry live = Cropped();
+  for (const auto& f : forms) {
+    device.ClearCalls();
+    EXPECT_TRUE(f.draw(page, &live)) << f.name;
+    EXPECT_FALSE(Draws().empty()) << f.name;
+  }
+}
+
+// A texture with no width or no height (pixels a script made at a size of zero) is drawn by
+// the transformed form as an eight-pixel square covering its whole picture, and keeps that size.
+TEST_F(QuadTest, ATransformedDrawOfASizelessSlotDrawsAnEightPixelSquare) {
+  for (const auto& size : {std::pair{0, 16}, std::pair{16, 0}, std::pair{0, 0}}) {
+    const int slot = GR_Texture_CreateFromPixels(size.first, size.second, nullptr, 0);
+    ASSERT_GE(slot, 0);
+    device.ClearCalls();
+    EXPECT_TRUE(GR_Texture_DrawExt(slot, 0, 0, 10, 20, 1, 1, 0, 0xFFFFFF, 1));
+    const auto draws = Draws();
+    ASSERT_EQ(draws.size(), 1u) << size.first << "x" << size.second;
+    const auto v = Vertices(draws[0]);
+    ASSERT_EQ(v.size(), 6u);
+    float maxX = -1e9f, maxY = -1e9f, maxU = -1e9f, maxV = -1e9f;
+    for (const Vertex24& p : v) {
+      maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
+      maxU = std::max(maxU, p.u), maxV = std::max(maxV, p.v);
+    }
+    EXPECT_FLOAT_EQ(maxX, 18) << size.first << "x" << size.second;
+    EXPECT_FLOAT_EQ(maxY, 28) << size.first << "x" << size.second;
+    EXPECT_FLOAT_EQ(maxU, 1) << size.first << "x" << size.second;
+    EXPECT_FLOAT_EQ(maxV, 1) << size.first << "x" << size.second;
+    EXPECT_EQ(GR_Texture_Slot(slot)->width, 8);
+    EXPECT_EQ(GR_Texture_Slot(slot)->height, 8);
+    GR_Texture_Free(slot);
+  }
+}
+
 TEST_F(QuadTest, ANumberIsLookedUpAsAHandleNeverAsAnAddress) {
   TexturePageEntry e = Cropped();
   const int32_t handle = TexturePageEntry_Handle(&e);

@@ -269,7 +269,7 @@ TEST(ReuseDevice, CallsMadeWhileACourseIsHeldReachTheInnerDeviceInTheOrderMade) 
     d.SetTransform(VTS_WORLD, identity);
     d.SetTexture(1, nullptr);
     d.SetShader(nullptr);
-    d.SetViewport(0, 0, kSize, kSize, 0, 1);
+    d.SetViewport(0, 0, kSize, kSize, 0.25f, 0.75f);
     d.SetRenderState(VRS_CULLMODE, VCULL_NONE);
     d.EndScene();
     DrawScreenQuad(d, 0, 0, kSize, kSize, second);
@@ -310,6 +310,14 @@ TEST(ReuseDevice, CallsMadeWhileACourseIsHeldReachTheInnerDeviceInTheOrderMade) 
     frame(plain, plainSurface, row.second, 0xFF000020u);
     EXPECT_EQ(inner.Count("StretchRect"), row.copies) << row.what;
     EXPECT_EQ(unlessDrawn(inner), unlessDrawn(plain)) << row.what;
+    // A held viewport reaches the device with its depth range as made.
+    const auto viewports = [](const RecordingDevice& d) {
+      std::vector<std::pair<std::vector<int64_t>, std::vector<float>>> out;
+      for (const RecordedCall* c : d.Find("SetViewport")) out.emplace_back(c->args, c->floats);
+      return out;
+    };
+    EXPECT_EQ(viewports(inner), viewports(plain)) << row.what;
+    EXPECT_EQ(viewports(inner).size(), 2u) << row.what;
   }
 }
 
