@@ -98,6 +98,14 @@ TEST(ByteStream, HexTextTakesTheLeadingPairs) {
   EXPECT_EQ(0xFF, s.GetData()[1]);
   s.FromHexText("");
   EXPECT_EQ(2, s.GetSize());  // unchanged
+  // Read from the start whatever was read or written before: the bytes are new.
+  CByteStream reread(0);
+  reread.Write("abcdef", 6);
+  reread.FromHexText("0102");
+  EXPECT_EQ(0, reread.GetPosition());
+  unsigned char first = 0;
+  EXPECT_EQ(1, reread.Read(&first, 1));
+  EXPECT_EQ(0x01, first);
   CByteStream empty(0);
   EXPECT_EQ("<null>", Hex(empty));
 }

@@ -90,6 +90,20 @@ TEST_F(LoadSaveTest, MappingIsIdempotent) {
   }
 }
 
+// A caller with no name gets no path (not the save area's own folder) and the buffer is cleared.
+TEST_F(LoadSaveTest, NoNameMapsToNothing) {
+  for (bool save : {true, false}) {
+    std::string out(64, '?');
+    if (save) {
+      LoadSave_MapToSave(out.data(), 64, nullptr);
+    } else {
+      LoadSave_MapToBundle(out.data(), 64, nullptr);
+    }
+    EXPECT_STREQ("", out.c_str()) << (save ? "save" : "bundle");
+  }
+  EXPECT_TRUE(lines_.empty());
+}
+
 TEST_F(LoadSaveTest, RefusalIsLogged) {
   EXPECT_EQ("", MapSave("/etc/passwd"));
   EXPECT_TRUE(Logged("Error! not allowing save with filename '/etc/passwd'"));
