@@ -104,6 +104,21 @@ TEST_F(LoadSaveTest, NoNameMapsToNothing) {
   EXPECT_TRUE(lines_.empty());
 }
 
+// No buffer, or one of no room: nothing is written, not even the end byte.
+TEST_F(LoadSaveTest, NoRoomIsNotWrittenTo) {
+  for (bool save : {true, false}) {
+    char room[4] = {'?', '?', '?', '\0'};
+    if (save) {
+      LoadSave_MapToSave(room, 0, "a.txt");
+      LoadSave_MapToSave(nullptr, 64, "a.txt");
+    } else {
+      LoadSave_MapToBundle(room, 0, "a.txt");
+      LoadSave_MapToBundle(nullptr, 64, "a.txt");
+    }
+    EXPECT_STREQ("???", room) << (save ? "save" : "bundle");
+  }
+}
+
 TEST_F(LoadSaveTest, RefusalIsLogged) {
   EXPECT_EQ("", MapSave("/etc/passwd"));
   EXPECT_TRUE(Logged("Error! not allowing save with filename '/etc/passwd'"));
