@@ -98,8 +98,49 @@ TEST(ByteStream, HexTextTakesTheLeadingPairs) {
   EXPECT_EQ(0xFF, s.GetData()[1]);
   s.FromHexText("");
   EXPECT_EQ(2, s.GetSize());  // unchanged
+  // Read from the start whatever was read or written before: the bytes are new.
+  CByteStream reread(0);
+  reread.Write("abcdef", 6);
+  reread.FromHexText("0102");
+  EXPECT_EQ(0, reread.GetPosition());
+  unsigned char first = 0;
+  EXPECT_EQ(1, reread.Read(&first, 1));
+  EXPECT_EQ(0x01, first);
   CByteStream empty(0);
   EXPECT_EQ("<null>", Hex(empty));
+}
+
+// Texts a script may hand over, with the bytes they become ("" keeps what was there).
+TEST(ByteStream, HexTextTable) {
+  const struct {
+    const char* text;
+    std::vector<int> bytes;
+  } cases[] = {
+      {"10", {0x10}},           // a zero as the second digit
+      {"a0B0", {0xA0, 0xB0}},
+      {"00", {0x00}},
+      {"zz", {}},               // no pair at all: the stream is emptied
+      {"0", {}},                // half a pair
+      {"12x4", {0x12}},
+  };
+  for (const auto& c : cases) {
+    CByteStream s(0);
+    s.Write("\x7f\x7f\x7f", 3);
+    s.FromHexText(c.text);
+    std::vector<int> got;
+    for (int64_t i = 0; i < s.GetSize(); ++i) got.push_back(s.GetData()[i]);
+    EXPECT_EQ(c.bytes, got) << c.text;
+  }
+}
+
+// The bytes replaced are given back, not kept beside the new ones.
+TEST(ByteStream, HexTextGivesBackTheOldBytes) {
+  CByteStream s(0);
+  const std::vector<char> big(4096, 'x');
+  s.Write(big.data(), static_cast<int64_t>(big.size()));
+  const int64_t holding = MemoryManager_LargeBytesInUse();
+  s.FromHexText("01");
+  EXPECT_LE(MemoryManager_LargeBytesInUse(), holding - 4096);
 }
 
 TEST(ByteStream, CopyFromBorrowsOrAppends) {

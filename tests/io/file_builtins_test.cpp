@@ -453,10 +453,14 @@ TEST_F(FileBuiltins, AppendingWritesOnlyTheNewBytes) {
 }
 
 TEST_F(FileBuiltins, OlderFamilyStaysInTheSaveArea) {
-  CallBuiltin("file_open_write", {"/tmp/escape.txt"});  // refused by the mapping: nothing written anywhere
+  // Outside the save area but inside the test's own folder, so that a broken mapping leaves
+  // nothing behind for a later run to find.
+  const std::string escape = root_.Path() + "/escape.txt";
+  CallBuiltin("file_open_write", {escape});  // refused by the mapping: nothing written anywhere
   CallBuiltin("file_write_string", {"x"});
   CallBuiltin("file_close", {});
-  EXPECT_FALSE(Fs_Exists("/tmp/escape.txt") && ReadTestFile("/tmp/escape.txt") == "x");
+  EXPECT_FALSE(Fs_Exists(escape.c_str()));
+  EXPECT_FALSE(Fs_Exists(Save("escape.txt").c_str()));
   CallBuiltin("file_open_write", {"old.txt"});
   CallBuiltin("file_write_string", {"line"});
   CallBuiltin("file_writeln", {});

@@ -90,6 +90,35 @@ TEST_F(LoadSaveTest, MappingIsIdempotent) {
   }
 }
 
+// A caller with no name gets no path (not the save area's own folder) and the buffer is cleared.
+TEST_F(LoadSaveTest, NoNameMapsToNothing) {
+  for (bool save : {true, false}) {
+    std::string out(64, '?');
+    if (save) {
+      LoadSave_MapToSave(out.data(), 64, nullptr);
+    } else {
+      LoadSave_MapToBundle(out.data(), 64, nullptr);
+    }
+    EXPECT_STREQ("", out.c_str()) << (save ? "save" : "bundle");
+  }
+  EXPECT_TRUE(lines_.empty());
+}
+
+// No buffer, or one of no room: nothing is written, not even the end byte.
+TEST_F(LoadSaveTest, NoRoomIsNotWrittenTo) {
+  for (bool save : {true, false}) {
+    char room[4] = {'?', '?', '?', '\0'};
+    if (save) {
+      LoadSave_MapToSave(room, 0, "a.txt");
+      LoadSave_MapToSave(nullptr, 64, "a.txt");
+    } else {
+      LoadSave_MapToBundle(room, 0, "a.txt");
+      LoadSave_MapToBundle(nullptr, 64, "a.txt");
+    }
+    EXPECT_STREQ("???", room) << (save ? "save" : "bundle");
+  }
+}
+
 TEST_F(LoadSaveTest, RefusalIsLogged) {
   EXPECT_EQ("", MapSave("/etc/passwd"));
   EXPECT_TRUE(Logged("Error! not allowing save with filename '/etc/passwd'"));

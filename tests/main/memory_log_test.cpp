@@ -15,6 +15,8 @@
 #include "code/builtin_table.h"
 #include "core/memory_manager.h"
 #include "core/murmur3.h"
+#include "value/script_value.h"
+#include "value/text_format.h"
 
 namespace {
 
@@ -77,6 +79,25 @@ class MemLogTest : public testing::Test {
   }
   std::string path_;
 };
+
+// A value's text is held in a block of its length and the end byte, as the log tells.
+TEST_F(MemLogTest, ValueTextTakesItsLengthAndItsEnd) {
+  ScriptValue v;
+  ScriptValue_InitReal(&v, 12.5);
+  char* text = ScriptValue_ToNewCString(&v);
+  ASSERT_NE(nullptr, text);
+  const std::size_t length = std::strlen(text);
+  EXPECT_LT(0u, length);
+  MemLog_Flush();
+  std::vector<LogRecord> records = ReadRecords(path_);
+  // The last record at the address: a block freed on the way may have had it before.
+  const LogRecord* allc = nullptr;
+  for (const LogRecord& r : records)
+    if (r.tag == "ALLC" && r.Address(0) == reinterpret_cast<uintptr_t>(text)) allc = &r;
+  MemoryManager_Free(text);
+  ASSERT_NE(nullptr, allc);
+  EXPECT_EQ(length + 1, allc->Word(2));
+}
 
 TEST_F(MemLogTest, FileIsCreatedEmptyAtOnce) { EXPECT_EQ(0u, FileSize(path_)); }
 

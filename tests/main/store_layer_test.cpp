@@ -158,6 +158,23 @@ TEST_F(StoreStart, ARunningServiceWritesNothingBesideTheProgram) {
   EXPECT_TRUE(Logged("Steam already initialised"));
 }
 
+// A call still unanswered when the service stops is forgotten with it: the next start's answers,
+// whose call numbers begin afresh, never reach it.
+TEST_F(StoreStart, AStoppedServiceLeavesNoAnswerToTheNextStart) {
+  CallBuiltin("steam_create_leaderboard", {"Heists", 2, 1});
+  CallBuiltin("steam_download_scores", {"Heists", 1, 2});
+  Steam_Shutdown();
+  EXPECT_EQ(nullptr, Store_Service());
+  lines_.clear();
+  Steam_Init();
+  ASSERT_TRUE(Steam_IsInitialised());
+  // The download waiting for its board ends failed, once; nothing else of the first run comes.
+  std::vector<std::string> seen;
+  for (int i = 0; i < 8; ++i)
+    for (const StoreEvent& e : Step()) seen.push_back(e.Type() + " " + std::to_string(e.Real("status")));
+  EXPECT_EQ((std::vector<std::string>{"leaderboard_download -1.000000"}), seen);
+}
+
 TEST_F(StoreStart, WithoutAUserTheLowestIdSignsIn) {
   Steam_Shutdown();
   g_StoreSettings.user = "";

@@ -240,7 +240,7 @@ TEST_F(AimDrawingTest, TheMemorialCardOfADeadCharacterUsesTheDefaultCauseOfDeath
   On(id_, iv::Name) = "Ada";
   On(id_, iv::IsChallengeCharacter) = 0;
   On(id_, iv::Highlighted) = 0;
-  const double x = Get(bv::x);
+  const double x = Get(bv::x), y = Get(bv::y);
   host_.ClearCalls();
   Run(qsl_Object_oPlayer_Draw_64, {}, player_);
   const auto texts = host_.Calls("draw_text_ext");
@@ -248,8 +248,18 @@ TEST_F(AimDrawingTest, TheMemorialCardOfADeadCharacterUsesTheDefaultCauseOfDeath
   EXPECT_EQ(texts[0].args[2],
             "Tonight we drink to Ada.##Killed in mysterious - some might say glitchy - circumstances.");
   EXPECT_EQ(std::stod(texts[0].args[0]), 50 + 61);
-  EXPECT_EQ(SpriteDraws(sPlayerIconBackground).size(), 1u);
+  EXPECT_EQ(std::stod(texts[0].args[1]), Get(bv::view_hport) / 2 - 27);
+  EXPECT_EQ(std::stod(texts[0].args.at(4)), 400);  // wrapped at the card's width
+  // The box behind is that width whatever the text, with its padding both sides.
+  const auto boxes = host_.Calls("draw_rectangle");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(std::stod(boxes[0].args.at(2)) - std::stod(boxes[0].args.at(0)), 400 + 2 * 15);
+  const auto cards = SpriteDraws(sPlayerIconBackground);
+  ASSERT_EQ(cards.size(), 1u);
+  // Sprite, frame, at the card's place, at its own size, unturned, untinted, opaque.
+  EXPECT_EQ(cards[0], (std::vector<double>{double(sPlayerIconBackground), 0, 50, Get(bv::view_hport) / 2, 1, 1, 0, 0, 1}));
   EXPECT_EQ(Get(bv::x), x);
+  EXPECT_EQ(Get(bv::y), y);  // the card moves the character only while it is drawn
   // While any character is highlighted no card is drawn.
   On(id_, iv::Highlighted) = 1;
   host_.ClearCalls();
