@@ -209,6 +209,21 @@ TEST_F(FolderStoreFaults, APreviewThatIsNoFileAndContentThatIsNoFolderAreRefused
   EXPECT_FALSE(Fs_Exists((Item() + "/preview").c_str()));
 }
 
+// A visibility outside public..private and a tag holding a comma or longer than 255 bytes are
+// refused when named; the bounds themselves are taken.
+TEST_F(FolderStoreFaults, AVisibilityOutOfRangeAndABadTagAreRefusedAndTheirBoundsTaken) {
+  PublicItem("level one");
+  auto s = Open();
+  const uint64_t update = s->StartItemUpdate(42, kFaultItem);
+  ASSERT_NE(0u, update);
+  for (int32_t v : {store::VISIBILITY_PUBLIC - 1, store::VISIBILITY_PRIVATE + 1})
+    EXPECT_FALSE(s->SetItemVisibility(update, v)) << v;
+  for (int32_t v : {store::VISIBILITY_PUBLIC, store::VISIBILITY_PRIVATE}) EXPECT_TRUE(s->SetItemVisibility(update, v)) << v;
+  EXPECT_FALSE(s->SetItemTags(update, {"easy", "a,b"}));
+  EXPECT_FALSE(s->SetItemTags(update, {std::string(256, 't')}));
+  EXPECT_TRUE(s->SetItemTags(update, {std::string(255, 't'), "easy"}));
+}
+
 // A new item whose record cannot be written (its name taken by a folder) is answered as a
 // failure with no id, though its number was drawn.
 TEST_F(FolderStoreFaults, ANewItemWhoseRecordCannotBeWrittenIsAFailureWithNoId) {
