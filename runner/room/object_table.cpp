@@ -159,6 +159,11 @@ bool ObjectTable_Delete(int index) {
   auto& bucket = g_Buckets[index & (BUCKETS - 1)];
   for (auto it = bucket.begin(); it != bucket.end(); ++it) {
     if (it->key == index) {
+      // Children would otherwise walk into the freed object from their instances and events.
+      const CGameObject* gone = it->value.get();
+      ObjectTable_ForEach([gone](CGameObject* o) {
+        if (o->parent == gone) o->parent = nullptr;
+      });
       bucket.erase(it);
       return true;
     }

@@ -134,6 +134,17 @@ TEST_F(JsBuiltins, StatedLengths) {
       {[] { return g_JSCells.functionPrototype; }, nullptr, 0},
       {[] { return g_JSCells.objectPrototype; }, "hasOwnProperty", 0},
       {[] { return g_pGlobal; }, "parseInt", 0},
+      {[] { return g_pGlobal; }, "Error", 0},
+      {[] { return g_pGlobal; }, "EvalError", 0},
+      {[] { return g_pGlobal; }, "RangeError", 0},
+      {[] { return g_pGlobal; }, "ReferenceError", 0},
+      {[] { return g_pGlobal; }, "SyntaxError", 0},
+      {[] { return g_pGlobal; }, "TypeError", 0},
+      {[] { return g_pGlobal; }, "URIError", 0},
+      {[] { return g_JSCells.errorPrototype; }, "toString", 0},
+      {[] { return g_pGlobal; }, "Boolean", 0},
+      {[] { return g_pGlobal; }, "Number", 0},
+      {[] { return g_pGlobal; }, "Date", 7},
   };
   for (const Row& r : rows) {
     LMObjectBase* o = r.on();

@@ -204,6 +204,21 @@ TEST(PropertyMap, InsertingAKeyAgainReplacesItsNodeInItsEntry) {
   for (ScriptValue* n : nodes) ScriptValuePool_Give(n);
 }
 
+// A node that lies in no block of the pool (one of the caller's own) is refused: the give says
+// so and the counts stay, so the caller knows to free it.
+TEST(PropertyMap, ANodeFromOutsideThePoolIsRefusedAndTheCountsStay) {
+  ScriptValue* taken = Node();
+  ScriptValue own[2] = {};
+  const int64_t inUse = ScriptValuePool_InUse();
+  const int64_t free = ScriptValuePool_Free();
+  EXPECT_FALSE(ScriptValuePool_Give(&own[0]));
+  EXPECT_FALSE(ScriptValuePool_Give(&own[1]));
+  EXPECT_EQ(inUse, ScriptValuePool_InUse());
+  EXPECT_EQ(free, ScriptValuePool_Free());
+  EXPECT_TRUE(ScriptValuePool_Give(taken));
+  EXPECT_EQ(inUse - 1, ScriptValuePool_InUse());
+}
+
 // The pool hands nodes out last given, first taken, each free node's first word naming the next
 // free one; the array a take looks ahead in must stay in step with that list through any mix of
 // gives and takes. Each case gives back some of the nodes it holds (by their place in the order

@@ -3,6 +3,7 @@
 // viscosity, fixtures) down to a container that holds two thousand particles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -611,6 +612,36 @@ TEST(PhysicsParticles, ParticlesStopOnFixtures) {
       EXPECT_GT(p.y, 29.8f - 0.3f);  // resting on the surface
     }
   }
+}
+
+// Each move is cast from where the particle stood: particles flying left at a wall with no
+// thickness, far from the world's origin and with the origin on the wall's far side, stop on the
+// wall's near side at the height they flew at.
+TEST(PhysicsParticles, AParticleFlyingAtAWallFromAwayStopsWhereItMeetsIt) {
+  PhysicsGame g;
+  g.Room().gravityY = 0;
+  const int32_t holder = g.game.AddObject("oHolder");
+  g.game.desc.objects[static_cast<size_t>(holder)]->sprite = 0;
+  g.game.Place(g.room, holder, 0, 0);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  CInstance* h = Run_CurrentRoom()->active.first;
+  const TestValue f = CallBuiltin(h, h, "physics_fixture_create", {});
+  CallBuiltin(h, h, "physics_fixture_set_edge_shape", {f, 298, 0, 298, 640});
+  CallBuiltin(h, h, "physics_fixture_bind", {f, -1});
+  CallBuiltin("physics_particle_set_radius", {1});
+  for (int i = 0; i < 20; ++i) CallBuiltin("physics_particle_create", {0, 330, 100 + i * 10, -6000, 0, 0xFFFFFF, 1, 0});
+  host.Step(60);
+  const std::vector<b2Vec2>& pos = World()->particles->pos;
+  ASSERT_EQ(20u, pos.size());
+  std::vector<float> heights;
+  for (const b2Vec2& p : pos) {
+    EXPECT_GT(p.x, 29.8f);
+    EXPECT_LT(p.x, 29.8f + 0.3f);
+    heights.push_back(p.y);
+  }
+  std::sort(heights.begin(), heights.end());
+  for (int i = 0; i < 20; ++i) EXPECT_NEAR(10.0f + i, heights[static_cast<size_t>(i)], 0.3f) << i;
 }
 
 TEST(PhysicsParticles, AStreamOfParticlesPushesADynamicBodyAlong) {

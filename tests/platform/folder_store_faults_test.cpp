@@ -188,6 +188,42 @@ TEST_F(FolderStoreFaults, AnUpdateWhosePreviewCannotBeReadKeepsTheOldContentAndR
   }
 }
 
+// A preview that is no file (a path never written, a folder) and content that is no folder (a
+// file, a path never made) are refused when named, so the update keeps what it had and succeeds
+// with the content named before and no preview.
+TEST_F(FolderStoreFaults, APreviewThatIsNoFileAndContentThatIsNoFolderAreRefusedWhenNamed) {
+  PublicItem("level one");
+  TempFolder fresh{"faults_new_content"};
+  ASSERT_TRUE(WriteTestFile(fresh / "level.txt", "level two"));
+  auto s = Open();
+  const uint64_t update = StartContentUpdate(s.get(), fresh.Path());
+  EXPECT_FALSE(s->SetItemPreview(update, fresh / "never.png"));
+  EXPECT_FALSE(s->SetItemPreview(update, fresh.Path()));
+  EXPECT_FALSE(s->SetItemContent(update, fresh / "level.txt"));
+  EXPECT_FALSE(s->SetItemContent(update, fresh / "never"));
+  s->SubmitItemUpdate(update, "");
+  const std::vector<store::Event> due = Pump(s.get());
+  ASSERT_EQ(1u, due.size());
+  EXPECT_EQ(store::RESULT_OK, due[0].result);
+  EXPECT_EQ("level two", ReadTestFile(Item() + "/content/level.txt"));
+  EXPECT_FALSE(Fs_Exists((Item() + "/preview").c_str()));
+}
+
+// A visibility outside public..private and a tag holding a comma or longer than 255 bytes are
+// refused when named; the bounds themselves are taken.
+TEST_F(FolderStoreFaults, AVisibilityOutOfRangeAndABadTagAreRefusedAndTheirBoundsTaken) {
+  PublicItem("level one");
+  auto s = Open();
+  const uint64_t update = s->StartItemUpdate(42, kFaultItem);
+  ASSERT_NE(0u, update);
+  for (int32_t v : {store::VISIBILITY_PUBLIC - 1, store::VISIBILITY_PRIVATE + 1})
+    EXPECT_FALSE(s->SetItemVisibility(update, v)) << v;
+  for (int32_t v : {store::VISIBILITY_PUBLIC, store::VISIBILITY_PRIVATE}) EXPECT_TRUE(s->SetItemVisibility(update, v)) << v;
+  EXPECT_FALSE(s->SetItemTags(update, {"easy", "a,b"}));
+  EXPECT_FALSE(s->SetItemTags(update, {std::string(256, 't')}));
+  EXPECT_TRUE(s->SetItemTags(update, {std::string(255, 't'), "easy"}));
+}
+
 // A new item whose record cannot be written (its name taken by a folder) is answered as a
 // failure with no id, though its number was drawn.
 TEST_F(FolderStoreFaults, ANewItemWhoseRecordCannotBeWrittenIsAFailureWithNoId) {

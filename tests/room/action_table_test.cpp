@@ -356,7 +356,17 @@ std::vector<ActionRow> Rows() {
        [](ActionWorld& w, bool relative, const TestValue&) { EXPECT_EQ(relative ? 15 : 10, w.self->GetAlarm(2)); },
        [](ActionWorld& w) { w.self->SetAlarm(2, 5); }},
       {"action_sleep", {0, 1},
-       [](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(1, w.host.Device().Count("Present")); }},
+       [](ActionWorld& w, bool, const TestValue&) {
+         // The room is drawn afresh (cleared, then its surface put on the screen) before the present.
+         EXPECT_EQ(1, w.host.Device().Count("Present"));
+         EXPECT_LT(0, w.host.Device().Count("Clear"));
+         EXPECT_LT(0, w.host.Device().Count("DrawUser"));
+       }},
+      {"action_sleep", {0, 0},
+       [](ActionWorld& w, bool, const TestValue&) {
+         EXPECT_EQ(0, w.host.Device().Count("Present"));
+         EXPECT_EQ(0, w.host.Device().Count("Clear"));
+       }},
       {"action_set_timeline", {0, 4},
        [](ActionWorld& w, bool, const TestValue&) {
          EXPECT_EQ(0, w.self->timeline_index);

@@ -128,6 +128,20 @@ TEST_F(ObjectBuiltins, AddAndDelete) {
   EXPECT_EQ(errors.Last(), "Trying to delete non-existing object.");
 }
 
+// Deleting an object that others name as their parent leaves them without one: no child keeps a
+// pointer to the freed object for its instances and events to walk into, and the deleted object
+// is no longer anyone's ancestor.
+TEST_F(ObjectBuiltins, DeletingAParentLeavesItsChildrenWithoutOne) {
+  CallBuiltin("object_set_parent", {a_, b_});
+  CallBuiltin("object_set_parent", {b_, c_});
+  ASSERT_EQ(Obj(b_), Obj(a_)->parent);
+  ASSERT_EQ(Obj(c_), Obj(b_)->parent);
+  EXPECT_EQ(CallBuiltin("object_delete", {b_}).Real(), 1.0);
+  EXPECT_EQ(nullptr, Obj(a_)->parent);
+  EXPECT_EQ(CallBuiltin("object_is_ancestor", {a_, b_}).Real(), 0.0);
+  EXPECT_EQ(CallBuiltin("object_is_ancestor", {a_, c_}).Real(), 0.0);
+}
+
 TEST_F(ObjectBuiltins, EventClearKeepsTheHandlerAndRebuildsOnlyForAnOwnEvent) {
   auto handler = std::make_unique<CEvent>();
   handler->hasName = true;  // a handler loaded with code

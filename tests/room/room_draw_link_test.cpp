@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "graphics/room_draw.h"
 #include "graphics/room_draw_source.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
+#include "room/event.h"
 #include "room/game_room.h"
 #include "room/room_table.h"
 #include "room/run_state.h"
@@ -194,6 +196,49 @@ TEST(RoomDrawLink, AViewFollowsALiveInstanceByIdOrTheFirstLiveOneOfItsObject) {
   ASSERT_TRUE(source->FollowTarget(INSTANCE_ID_BASE, &x, &y));
   EXPECT_EQ(12, x);
   EXPECT_EQ(34, y);
+}
+
+}  // namespace
+
+namespace {
+
+int g_DrawRuns = 0;
+ScriptValue* CountsDraws(CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  ++g_DrawRuns;
+  return r;
+}
+
+// The drawing asks the link to run an instance's draw event and draws the instance itself only
+// when told none ran: an object with the event (its own or its parent's) runs it once and says so,
+// one without it, or without that subtype, says none ran.
+TEST(RoomDrawLink, ADrawEventRunsOnceAndSaysSoSoTheDefaultDrawIsLeftOut) {
+  g_DrawRuns = 0;
+  TestGame game;
+  const int32_t drawer = game.AddObject("oDrawer");
+  const int32_t child = game.AddObject("oChild", drawer);
+  const int32_t plain = game.AddObject("oPlain");
+  game.On(drawer, EV_DRAW, DRAW_EV_DRAW, game.AddCode("gml_Draw", CountsDraws));
+  game.AddRoom("rOnly");
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  RoomDrawSource* source = RoomDraw_Source();
+  ASSERT_NE(nullptr, source);
+  auto make = [](int32_t object) {
+    const double id = CallBuiltin("instance_create", {0, 0, static_cast<double>(object)}).Real();
+    return InstanceTable_Lookup(static_cast<int32_t>(id));
+  };
+  CInstance* own = make(drawer);
+  CInstance* inherited = make(child);
+  CInstance* none = make(plain);
+  ASSERT_TRUE(own && inherited && none);
+  EXPECT_TRUE(source->PerformDrawEventIfHandled(own, DRAW_EV_DRAW));
+  EXPECT_EQ(1, g_DrawRuns);
+  EXPECT_TRUE(source->PerformDrawEventIfHandled(inherited, DRAW_EV_DRAW));
+  EXPECT_EQ(2, g_DrawRuns);
+  EXPECT_FALSE(source->PerformDrawEventIfHandled(none, DRAW_EV_DRAW));
+  EXPECT_FALSE(source->PerformDrawEventIfHandled(own, DRAW_EV_BEGIN));
+  EXPECT_FALSE(source->PerformDrawEventIfHandled(nullptr, DRAW_EV_DRAW));
+  EXPECT_EQ(2, g_DrawRuns);
 }
 
 }  // namespace
