@@ -128,4 +128,21 @@ TEST_F(FsCallFaults, EachCallFailedOnceLeavesWhatStoodAndIsAnswered) {
     EXPECT_TRUE(firedKinds.count(kind)) << "call kind " << kind << " never failed in any operation";
 }
 
+// The armed call is the nth of its kind and no other: the calls before it and after it pass, and
+// the one that fails tells its error. Folders are made one call each, so the count is exact.
+TEST_F(FsCallFaults, OnlyTheNthCallOfTheArmedKindFails) {
+  TempFolder folder("fault-nth");
+  for (int nth = 1; nth <= 4; ++nth) {
+    SCOPED_TRACE("folder number " + std::to_string(nth) + " armed");
+    Fs_InjectCallFault(FsCall::kMakeFolder, nth, EACCES);
+    for (int made = 1; made <= 5; ++made) {
+      const std::string path = folder.Path() + "/" + std::to_string(nth) + "-" + std::to_string(made);
+      EXPECT_EQ(Fs_CreateDirectory(path.c_str()), made != nth) << "folder " << made;
+      EXPECT_EQ(Fs_CallFaultFired(), made >= nth) << "folder " << made;
+      EXPECT_EQ(Fs_IsDirectory(path.c_str()), made != nth) << "folder " << made;
+    }
+    Fs_InjectCallFault(FsCall::kCount, 0, 0);
+  }
+}
+
 }  // namespace
