@@ -345,3 +345,31 @@ TEST(LazyStraight, LabelsApartAreKeptAsideEachByItsOwnBox) {
 }
 
 }  // namespace
+
+// The back buffer drawn into before the copy without a clear of its own: the copy covers that draw,
+// so it is left out as the world is drawn straight there. A reset starts the back buffer afresh,
+// and the frame after it goes the same way as the first frame of a new device.
+TEST(LazyStraight, ADrawIntoTheBackBufferUnderTheCopyIsLeftOutBeforeAndAfterAReset) {
+  for (const bool reset : {false, true}) {
+    SCOPED_TRACE(reset ? "after a reset" : "a new device");
+    StraightFixture f;
+    VideoTexture* world = f.Surface();
+    if (reset) {
+      VideoPresentParams params;
+      params.width = f.width, params.height = f.height;
+      ASSERT_TRUE(f.lazy.Reset(params));
+      f.lazy.SetRenderState(VRS_ZENABLE, 0);
+      f.lazy.SetRenderState(VRS_STENCILENABLE, 0);
+      SetIdentityTransforms(f.lazy);
+    }
+    f.inner.ClearCalls();
+    f.Target(world), f.ClearWhole(), f.Large(), f.Small();
+    f.Target(nullptr), f.FarCorner();
+    f.CopyOntoBack(world);
+    f.lazy.Present();
+    f.lazy.Flush();
+    EXPECT_EQ(1, f.lazy.DirectSurfaces());
+    EXPECT_EQ(0, f.Copies(world, nullptr));
+    EXPECT_EQ(2u, f.inner.Find("DrawUser").size()) << "the world's two draws, not the one under the copy";
+  }
+}

@@ -741,22 +741,36 @@ TEST(ReuseDevice, ABackBufferDrawnTheSameWayFromAWholeClearIsCopiedFromItsCache)
 
 // A frame that matches the cache but not the frame just before it (another clear colour between) is
 // copied from the cache and, where it goes on past the cache, fills no cache there: it is not the
-// course drawn last, so nothing says the next frame will draw the same.
+// course drawn last, so nothing says the next frame will draw the same. That holds also where the
+// frame between drew past the cache what this one draws there: only its clear differed, but that
+// is enough for no later call of it to be the same course.
 TEST(ReuseDevice, AFrameMatchingItsCacheButNotTheLastFrameFillsNoCache) {
-  Menu m;
-  for (int i = 0; i < 3; ++i) m.Frame({});
-  ASSERT_EQ(m.Drawn({}), (Menu::Back{0, 0, 1}));
-  EXPECT_EQ(m.Drawn({.backClear = 0xFF000000u}), (Menu::Back{2, 1, 0}));
-  m.inner.ClearCalls();
-  m.Frame({.layerAfter = true});
-  int copiesOutOfTheBack = 0, copiesIntoTheBack = 0;
-  for (const RecordedCall& c : m.inner.calls) {
-    if (c.op != "StretchRect") continue;
-    if (c.args[0] == 0) ++copiesOutOfTheBack;
-    if (c.args[5] == 0) ++copiesIntoTheBack;
+  const struct {
+    const char* what;
+    Menu::Look between;
+  } cases[] = {
+      {"another clear colour between", {.backClear = 0xFF000000u}},
+      {"another clear colour between, the layer after the panel drawn too",
+       {.backClear = 0xFF000000u, .layerAfter = true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Menu m;
+    for (int i = 0; i < 3; ++i) m.Frame({});
+    ASSERT_EQ(m.Drawn({}), (Menu::Back{0, 0, 1}));
+    EXPECT_EQ(m.Drawn(c.between), (Menu::Back{c.between.layerAfter ? 3 : 2, 1, 0}));
+    m.inner.ClearCalls();
+    m.Frame({.layerAfter = true});
+    int copiesOutOfTheBack = 0, copiesIntoTheBack = 0;
+    for (const RecordedCall& r : m.inner.calls) {
+      if (r.op != "StretchRect") continue;
+      if (r.args[0] == 0) ++copiesOutOfTheBack;
+      if (r.args[5] == 0) ++copiesIntoTheBack;
+    }
+    EXPECT_EQ(copiesIntoTheBack, 1) << "the copy from the cache";
+    EXPECT_EQ(copiesOutOfTheBack, 0) << "no cache filled from the back buffer";
+    EXPECT_EQ(m.reuse.Filled(), 2) << "the surface's cache and the back buffer's, filled once each";
   }
-  EXPECT_EQ(copiesIntoTheBack, 1) << "the copy from the cache";
-  EXPECT_EQ(copiesOutOfTheBack, 0) << "no cache filled from the back buffer";
 }
 
 // A reset leaves the back buffer holding nothing known: its cache goes, and the frame after it is
@@ -811,6 +825,31 @@ TEST(ReuseDevice, ABackBufferResizedWhileItsCourseIsHeldSendsOnWhatWasHeld) {
   EXPECT_EQ(backClears, 1);
   EXPECT_EQ(draws, 2) << "the dimming layer and the panel";
   EXPECT_EQ(copies, 1);
+}
+
+// Resized while its course is held on the way to its cache, just after its clear: what was held goes
+// on at once, not at the present, and the device holds nothing after it.
+TEST(ReuseDevice, ABackBufferResizedJustAfterItsClearSendsOnTheClearAtOnce) {
+  Menu m;
+  for (int i = 0; i < 3; ++i) m.Frame({});
+  ASSERT_EQ(m.Drawn({}), (Menu::Back{0, 0, 1}));
+  m.inner.ClearCalls();
+  m.reuse.SetRenderTarget(0, nullptr);
+  m.reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
+  m.reuse.Clear(VCLEAR_TARGET, 0xFFFFFFFFu, 1, 0);
+  ASSERT_TRUE(m.inner.Find("Clear").empty()) << "the clear is held, as the cache begins with it";
+  VideoPresentParams larger;
+  larger.width = larger.height = 2 * kSize;
+  ASSERT_TRUE(m.inner.Reset(larger));
+  m.inner.ClearCalls();
+  const int from[4] = {0, 0, kSize, kSize};
+  m.reuse.StretchRect(m.surface, from, nullptr, from, false);
+  std::vector<std::string> ops;
+  for (const RecordedCall& c : m.inner.calls) ops.push_back(c.op);
+  EXPECT_EQ(ops, (std::vector<std::string>{"Clear", "DestroyTexture", "StretchRect"}));
+  m.inner.ClearCalls();
+  m.Quad(8, 8, 40, 40, Menu::Look{}.panel);
+  EXPECT_EQ(m.inner.Find("DrawUser").size(), 1u) << "nothing held past the resize";
 }
 
 // A draw counts only the part of it inside the viewport: a triangle of four and a half screens that
