@@ -130,6 +130,20 @@ class MissionResultTest : public UiTest {
       Mission(s) = 0;
     if (!keepWitnesses) Mission(iv::LivingWitnesses) = 0;
   }
+  // The mission's station made the home of a new life, its interior standing already, with no
+  // instances put aside; the interior.
+  CInstance* MakeHomeStationWithItsInterior() {
+    RemakeStartSet(gv::DeactivatedInstances);
+    On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
+    Global(gv::HomeStation) = station_->id;
+    CInstance* interior = Make(oShip);
+    On(interior->id, iv::Station) = 1;
+    On(interior->id, iv::MyStation) = station_->id;
+    On(interior->id, iv::Parent) = interior->id;
+    On(interior->id, iv::ContentsCount) = 0;
+    On(station_->id, iv::MyBuilding) = interior->id;
+    return interior;
+  }
   void DrawPanel() { Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_); }
   // Thirty seconds of the panel's frames, every count and bar at its end, then one frame drawn
   // afresh.
@@ -355,15 +369,7 @@ TEST_F(MissionResultTest, AFailedDefectionStartsANewLifeAfterTheClick) {
   On(player_->id, iv::IsChallengeCharacter) = 1;
   Mission(iv::IsPersonalMission) = 1;
   // The new life starts on the home station, whose interior stands already.
-  RemakeStartSet(gv::DeactivatedInstances);
-  On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
-  Global(gv::HomeStation) = station_->id;
-  CInstance* interior = Make(oShip);
-  On(interior->id, iv::Station) = 1;
-  On(interior->id, iv::MyStation) = station_->id;
-  On(interior->id, iv::Parent) = interior->id;
-  On(interior->id, iv::ContentsCount) = 0;
-  On(station_->id, iv::MyBuilding) = interior->id;
+  CInstance* interior = MakeHomeStationWithItsInterior();
   On(station_->id, iv::InRange) = 0;
   Open(false);
   Wait(1.2);
@@ -417,15 +423,7 @@ TEST_F(MissionResultTest, ClosingSavesACharacterAboardAStationOnly) {
 // A new life follows the click only for a challenge character whose mission is not completed,
 // each flag read as a truth (above one half): at one half exactly it does not count.
 TEST_F(MissionResultTest, ANewLifeFollowsOnlyAChallengeCharactersUncompletedMissionByTruth) {
-  RemakeStartSet(gv::DeactivatedInstances);
-  On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
-  Global(gv::HomeStation) = station_->id;
-  CInstance* interior = Make(oShip);
-  On(interior->id, iv::Station) = 1;
-  On(interior->id, iv::MyStation) = station_->id;
-  On(interior->id, iv::Parent) = interior->id;
-  On(interior->id, iv::ContentsCount) = 0;
-  On(station_->id, iv::MyBuilding) = interior->id;
+  MakeHomeStationWithItsInterior();
   const struct {
     double challenge, completed;
     bool newLife;
