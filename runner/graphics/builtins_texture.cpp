@@ -105,8 +105,9 @@ void F_FontGetTexture(ScriptValue* result, CInstance* self, CInstance* other, in
 }
 void F_TextureGetUVs(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int64_t value = Arg_GetNumberOrPointer(args, 0);
-  // Slot indexes have no page placement; entry handles lie above every slot index.
-  const TexturePageEntry* e = value > GR_Texture_Count() ? TexturePageEntry_FromHandle(value) : nullptr;
+  // Slot indexes have no page placement; entry handles lie above every slot index, the last of
+  // which is one below the count.
+  const TexturePageEntry* e = value >= GR_Texture_Count() ? TexturePageEntry_FromHandle(value) : nullptr;
   EntryUVs(result, e, 8);
 }
 void F_TextureExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {

@@ -1,7 +1,6 @@
 // The media command layer: the music player's and the CD operations' command strings (against a
 // fake device that answers like a drive), the built-in device that plays WAVE and Ogg files on
 // the sound output, and the CD builtins on this machine, which has no drive.
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -347,12 +346,8 @@ TEST(MciMusicStart, NothingIsOpenUntilTheFirstMusic) {
       std::exit(5);
     std::exit(0);
   }
-  const pid_t child = StartTestInFreshProcess("start");
-  ASSERT_GT(child, 0);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: an alias at the start, 4: commands sent with none open, 5: not MediaFile1";
+  EXPECT_EQ(RunTestInFreshProcess("start"), 0)
+      << "3: an alias at the start, 4: commands sent with none open, 5: not MediaFile1";
 }
 
 // Whatever the command, the caller's reply holds only what this command answered: a command that

@@ -17,6 +17,7 @@
 #include "gamedata/texture_page_entry.h"
 #include "graphics/texture_slots.h"
 #include "support/builtin_harness.h"
+#include "support/fresh_process.h"
 #include "value/ref_array.h"
 
 namespace {
@@ -184,6 +185,34 @@ TEST_F(GraphicsBuiltins, UVsOfASlotAreTheWholeTextureAndOfAnEntryItsPlace) {
   EXPECT_DOUBLE_EQ(v[4].real, 2);
   EXPECT_DOUBLE_EQ(v[6].real, 0.5);
   GR_Texture_Free(page);
+}
+
+// Entry handles begin at 16385, just past the slot indexes of a game with fewer slots than that.
+// With exactly that many slots, 16385 is no slot of the table: it is the first entry's handle. The
+// table only grows within a process, so the slots are made in a copy of this program.
+TEST_F(GraphicsBuiltins, WithAsManySlotsAsTheFirstHandleThatHandleIsStillItsEntry) {
+  if (FreshProcessArgument() != nullptr) {
+    while (GR_Texture_Count() < TEXTURE_ENTRY_HANDLE_BASE - 1) GR_Texture_Wrap(nullptr, 1, 1);
+    const int page = GR_Texture_CreateTarget(64, 32, false, false, 4);
+    if (page != TEXTURE_ENTRY_HANDLE_BASE - 1 || GR_Texture_Count() != TEXTURE_ENTRY_HANDLE_BASE) std::exit(3);
+    TexturePageEntry_ClearHandles();
+    TexturePageEntry e{16, 8, 8, 8, 2, 3, 8, 8, 16, 16, static_cast<int16_t>(page)};
+    const int32_t handle = TexturePageEntry_Handle(&e);
+    if (handle != GR_Texture_Count()) std::exit(4);
+    TestValue uvs = CallBuiltin("texture_get_uvs", {TestValue::Int64(handle)});
+    if (uvs.Kind() != KIND_ARRAY) std::exit(5);
+    const ScriptValue* v = uvs.v.arr->rows[0].items;
+    if (v[0].real != 0.25 || v[1].real != 0.25 || v[2].real != 0.375 || v[4].real != 2) std::exit(6);
+    // The last slot, one below the count, is still a slot: the whole texture.
+    TestValue slotUVs = CallBuiltin("texture_get_uvs", {page});
+    if (slotUVs.Kind() != KIND_ARRAY) std::exit(5);
+    const ScriptValue* w = slotUVs.v.arr->rows[0].items;
+    if (w[0].real != 0 || w[2].real != 1 || w[4].real != 0 || w[6].real != 1) std::exit(7);
+    std::exit(0);
+  }
+  EXPECT_EQ(RunTestInFreshProcess("slots"), 0)
+      << "3: the slots were not made as planned, 4: the handle is not the slot count, 5: no array, "
+         "6: the whole texture's UVs, not the entry's, 7: the last slot read as a handle";
 }
 
 // A shader finds a box pixel's page texel from the eight values: u = left + (x - offset) / (share ×

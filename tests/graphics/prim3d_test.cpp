@@ -1,7 +1,6 @@
 // The 3D primitive builder and the solid shapes on the recording device: how a full collector
 // is sent without breaking strips and fans, the colour and texture rules, and the shapes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -293,10 +292,5 @@ TEST(Prim3DStart, NothingIsBuiltBeforeTheFirstBegin) {
     GR_Prim3D_SetRecorder(nullptr);
     std::exit(0);
   }
-  const pid_t child = StartTestInFreshProcess("start");
-  ASSERT_GT(child, 0);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: vertices kept before a begin, 4: an end sent a primitive";
+  EXPECT_EQ(RunTestInFreshProcess("start"), 0) << "3: vertices kept before a begin, 4: an end sent a primitive";
 }

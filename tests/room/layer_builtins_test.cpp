@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "console_lines.h"
 #include "core/console.h"
 #include "core/run_error.h"
 #include "graphics/room_draw.h"
@@ -18,40 +17,22 @@
 #include "room/room_layers.h"
 #include "room/room_table.h"
 #include "room/run_state.h"
+#include "room_layers_fixture.h"
 #include "support/builtin_harness.h"
 #include "support/run_error_capture.h"
 #include "value/ref_array.h"
 
 namespace {
 
-std::vector<std::string> g_LayerBuiltinsLog;     // main log lines
-std::vector<std::string> g_LayerBuiltinsErrors;  // texts of the run-time errors shown
-
-class LayerBuiltinsTest : public ::testing::Test {
+class LayerBuiltinsTest : public RoomLayersTest {
  protected:
-  void SetUp() override {
-    if (BuiltinTable_Count() == 0) InitQSLFunctions();
-    Layer_ResetGlobals();
-    Layer_InitPools();
-    g_NewFormatData = true;
-    Run_SetCurrentRoom(&room);
-    CaptureConsoleLines(&g_LayerBuiltinsLog, &g_LayerBuiltinsErrors);
-  }
-  void TearDown() override {
-    Console_SetCaptureHook(nullptr);
-    Console_SetHeadless(false);
-    Run_SetCurrentRoom(nullptr);
-    Layer_FreeAll(&room);
-    Room_Free();
+  void FreeMore() override {
     for (CInstance* in : made) {
       if (InstanceTable_Lookup(in->id) == in) g_InstanceIdMap.Remove(in->id);
       delete in;
     }
     PtrArray_Clear(&g_PendingDepthChanges);
-    Layer_ResetGlobals();
-    g_NewFormatData = false;
   }
-  static double R(const char* name, std::vector<TestValue> args) { return CallBuiltin(name, std::move(args)).Real(); }
   // Builtins called with `count` arguments, each 0.
   static TestValue WithCount(const char* name, int count) {
     return CallBuiltin(name, std::vector<TestValue>(static_cast<size_t>(count), TestValue(0)));
@@ -63,20 +44,6 @@ class LayerBuiltinsTest : public ::testing::Test {
     made.push_back(in);
     return in;
   }
-  static std::vector<double> Row(const TestValue& array) {
-    std::vector<double> out;
-    if (array.Kind() != KIND_ARRAY || !array.v.arr) return out;
-    if (array.v.arr->rowCount < 1) return out;
-    const ArrayRow& row = array.v.arr->rows[0];
-    for (int32_t i = 0; i < row.length; ++i) out.push_back(row.items[i].real);
-    return out;
-  }
-  static std::string LastError() {
-    return g_LayerBuiltinsErrors.empty() ? std::string() : g_LayerBuiltinsErrors.back();
-  }
-  static std::string LastLog() { return g_LayerBuiltinsLog.empty() ? std::string() : g_LayerBuiltinsLog.back(); }
-
-  CGameRoom room;
   std::vector<CInstance*> made;
   RunErrorCapture errors;
 };
@@ -98,8 +65,8 @@ TEST_F(LayerBuiltinsTest, CreatedLayersAreFoundByNameIgnoringCaseOrById) {
   EXPECT_EQ(KIND_STRING, none.Kind());
   EXPECT_EQ("", none.Text());
   EXPECT_EQ((std::vector<double>{unnamed, back}), Row(CallBuiltin("layer_get_all", {})));
-  EXPECT_TRUE(g_LayerBuiltinsErrors.empty());
-  EXPECT_TRUE(g_LayerBuiltinsLog.empty());
+  EXPECT_TRUE(errorTexts.empty());
+  EXPECT_TRUE(logLines.empty());
 }
 
 TEST_F(LayerBuiltinsTest, RunTimeLayerIdsFollowTheHighestIdReadFromData) {
@@ -136,7 +103,7 @@ TEST_F(LayerBuiltinsTest, TheLayerFieldsAreSetAndReadBack) {
   }
   EXPECT_EQ(-1, R("layer_set_visible", {id, 1}));
   EXPECT_EQ(1, R("layer_get_visible", {id}));
-  EXPECT_TRUE(g_LayerBuiltinsErrors.empty());
+  EXPECT_TRUE(errorTexts.empty());
 }
 
 TEST_F(LayerBuiltinsTest, AMissingLayerGivesTheDefaultWithItsLogLine) {
@@ -174,20 +141,20 @@ TEST_F(LayerBuiltinsTest, AMissingLayerGivesTheDefaultWithItsLogLine) {
   };
   R("layer_create", {0, "Only"});
   for (const auto& c : cases) {
-    g_LayerBuiltinsLog.clear();
+    logLines.clear();
     const TestValue result = CallBuiltin(c.name, std::vector<TestValue>(static_cast<size_t>(c.argc), TestValue(999)));
     EXPECT_EQ(c.result, result.Real()) << c.name;
     if (c.log) {
-      EXPECT_EQ((std::vector<std::string>{c.log}), g_LayerBuiltinsLog) << c.name;
+      EXPECT_EQ((std::vector<std::string>{c.log}), logLines) << c.name;
     } else {
-      EXPECT_TRUE(g_LayerBuiltinsLog.empty()) << c.name;
+      EXPECT_TRUE(logLines.empty()) << c.name;
     }
   }
   // layer_get_name writes a line of its own and keeps -1.
-  g_LayerBuiltinsLog.clear();
+  logLines.clear();
   EXPECT_EQ(-1, R("layer_get_name", {999}));
-  EXPECT_EQ((std::vector<std::string>{"layer_get_name() - can't find specified layer\n"}), g_LayerBuiltinsLog);
-  EXPECT_TRUE(g_LayerBuiltinsErrors.empty());
+  EXPECT_EQ((std::vector<std::string>{"layer_get_name() - can't find specified layer\n"}), logLines);
+  EXPECT_TRUE(errorTexts.empty());
 }
 
 TEST_F(LayerBuiltinsTest, AWrongArgumentCountIsReportedWithTheBuiltinsOwnText) {
@@ -223,7 +190,7 @@ TEST_F(LayerBuiltinsTest, AWrongArgumentCountIsReportedWithTheBuiltinsOwnText) {
       {"tile_get_index", 2, -1, "tilemap_tile_get_index() - wrong number of arguments"},
   };
   for (const auto& c : cases) {
-    g_LayerBuiltinsErrors.clear();
+    errorTexts.clear();
     // A value other than undefined shows that the builtin set its result before it checked.
     const TestValue result = WithCount(c.name, c.argc);
     if (std::string(c.name) == "layer_force_draw_depth") {
@@ -231,7 +198,7 @@ TEST_F(LayerBuiltinsTest, AWrongArgumentCountIsReportedWithTheBuiltinsOwnText) {
     } else {
       EXPECT_EQ(c.result, result.Real()) << c.name;
     }
-    EXPECT_EQ((std::vector<std::string>{c.message}), g_LayerBuiltinsErrors) << c.name;
+    EXPECT_EQ((std::vector<std::string>{c.message}), errorTexts) << c.name;
     EXPECT_FALSE(g_FatalErrorShown) << c.name;
   }
 }
@@ -259,7 +226,7 @@ TEST_F(LayerBuiltinsTest, InstancesAreAddedCheckedAndRemovedWithTheirMessages) {
   EXPECT_EQ(55, in->depth);  // the depth is kept
   EXPECT_EQ(1, R("layer_has_instance", {a, 100001}));
   EXPECT_EQ(-1, R("layer_has_instance", {b, 100001}));  // never 0
-  EXPECT_TRUE(g_LayerBuiltinsLog.empty());
+  EXPECT_TRUE(logLines.empty());
 
   // Moving it to B takes it off A.
   R("layer_add_instance", {b, 100001});
@@ -275,7 +242,7 @@ TEST_F(LayerBuiltinsTest, InstancesAreAddedCheckedAndRemovedWithTheirMessages) {
   R("layer_remove_instance", {b, 100001});
   EXPECT_EQ("layer_remove_instance() - instance not on any layer\n", LastLog());
   EXPECT_EQ(-1, R("layer_has_instance", {b, 100001}));
-  EXPECT_TRUE(g_LayerBuiltinsErrors.empty());
+  EXPECT_TRUE(errorTexts.empty());
 
   const struct {
     const char* name;
@@ -290,11 +257,11 @@ TEST_F(LayerBuiltinsTest, InstancesAreAddedCheckedAndRemovedWithTheirMessages) {
       {"layer_remove_instance", a, 123456, "layer_remove_instance() - could not find specified instance"},
   };
   for (const auto& f : failures) {
-    g_LayerBuiltinsErrors.clear();
+    errorTexts.clear();
     EXPECT_EQ(-1, R(f.name, {f.layer, f.instance}));
     EXPECT_EQ(f.message, LastError()) << f.name;
   }
-  g_LayerBuiltinsLog.clear();
+  logLines.clear();
   R("layer_has_instance", {a, 123456});
   EXPECT_EQ("layer_has_instance() - could not find specified instance\n", LastLog());
   R("layer_has_instance", {999, 100001});
@@ -369,7 +336,7 @@ TEST_F(LayerBuiltinsTest, ElementsMoveBetweenLayersByTheTargetId) {
   R("layer_element_move", {sprite, b});
   EXPECT_EQ(b, R("layer_get_element_layer", {sprite}));
   EXPECT_EQ(std::vector<double>{sprite}, Row(CallBuiltin("layer_get_all_elements", {"B"})));
-  g_LayerBuiltinsLog.clear();
+  logLines.clear();
   R("layer_element_move", {sprite, 999});
   EXPECT_EQ("layer_element_move() - can't find target layer\n", LastLog());
   EXPECT_EQ(b, R("layer_get_element_layer", {sprite}));
@@ -474,7 +441,7 @@ TEST_F(LayerBuiltinsTest, ACreatedBackgroundHasItsDefaultsAndTakesItsSetters) {
     EXPECT_EQ(-1, R(f.setter, {bg, f.value})) << f.setter;
     EXPECT_EQ(f.read, R(f.getter, {bg})) << f.getter;
   }
-  EXPECT_TRUE(g_LayerBuiltinsErrors.empty());
+  EXPECT_TRUE(errorTexts.empty());
 }
 
 TEST_F(LayerBuiltinsTest, BackgroundGettersGiveTheirDefaultsForOtherElementsAndMissingOnes) {
@@ -496,8 +463,8 @@ TEST_F(LayerBuiltinsTest, BackgroundGettersGiveTheirDefaultsForOtherElementsAndM
     for (const auto& g : getters) EXPECT_EQ(g.fallback, R(g.getter, {id})) << g.getter << " " << id;
   R("layer_background_alpha", {sprite, 0.5});  // no background: nothing changes
   EXPECT_EQ(1, R("layer_sprite_get_alpha", {sprite}));
-  EXPECT_TRUE(g_LayerBuiltinsErrors.empty());
-  EXPECT_TRUE(g_LayerBuiltinsLog.empty());
+  EXPECT_TRUE(errorTexts.empty());
+  EXPECT_TRUE(logLines.empty());
 }
 
 TEST_F(LayerBuiltinsTest, TheBackgroundIdIsTheElementNamedAsItsLayer) {
@@ -570,7 +537,7 @@ TEST_F(LayerBuiltinsTest, ACreatedSpriteHasItsDefaultsAndTakesItsSetters) {
     EXPECT_EQ(-1, R(f.setter, {s, f.value})) << f.setter;
     EXPECT_EQ(f.value, R(f.getter, {s})) << f.getter;
   }
-  EXPECT_TRUE(g_LayerBuiltinsErrors.empty());
+  EXPECT_TRUE(errorTexts.empty());
 }
 
 TEST_F(LayerBuiltinsTest, SpriteIdsAreFoundByElementNameAndSpriteGettersIgnoreOtherKinds) {

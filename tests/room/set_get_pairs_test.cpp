@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "console_lines.h"
 #include "core/console.h"
 #include "gamedata/background_table.h"
 #include "gamedata/game_data.h"
@@ -16,46 +15,22 @@
 #include "room/room_layers.h"
 #include "room/room_table.h"
 #include "room/run_state.h"
+#include "room_layers_fixture.h"
 #include "support/builtin_harness.h"
 #include "support/set_get_pairs.h"
 
 namespace {
 
-std::vector<std::string> g_PairsLog;
-std::vector<std::string> g_PairsErrors;
-
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-class RoomSetGetPairs : public ::testing::Test {
+class RoomSetGetPairs : public RoomLayersTest {
  protected:
   void SetUp() override {
-    if (BuiltinTable_Count() == 0) InitQSLFunctions();
-    Layer_ResetGlobals();
-    Layer_InitPools();
-    g_NewFormatData = true;
-    Run_SetCurrentRoom(&room);
-    CaptureConsoleLines(&g_PairsLog, &g_PairsErrors);
-    tileSet = BackgroundTable_AddEmpty();
-    CGameBackground* set = BackgroundTable_Get(tileSet);
-    set->tileWidth = set->tileHeight = 16;
-    set->tileCount = 8;
-    set->columns = 4;
-    set->framesPerTile = 1;
+    RoomLayersTest::SetUp();
+    tileSet = AddTileSetOfEight();
     otherSet = BackgroundTable_AddEmpty();
   }
-  void TearDown() override {
-    Console_SetCaptureHook(nullptr);
-    Console_SetHeadless(false);
-    Run_SetCurrentRoom(nullptr);
-    Layer_FreeAll(&room);
-    Room_Free();
-    Background_FreeAll();
-    Layer_ResetGlobals();
-    g_NewFormatData = false;
-  }
-  static double R(const char* name, std::vector<TestValue> args) { return CallBuiltin(name, std::move(args)).Real(); }
 
-  CGameRoom room;
   int tileSet = -1, otherSet = -1;
 };
 
@@ -106,7 +81,7 @@ TEST_F(RoomSetGetPairs, LayersTheirElementsTileMapsAndTilesKeepWhatIsSet) {
   for (const char* prefix : {"layer_", "tilemap_", "tile_"})
     for (const SetGetPair& p : SetGetPairsOf(prefix)) pairs.push_back(p);
   ExpectEachPairSetsAndReadsBack(pairs, family);
-  EXPECT_TRUE(g_PairsErrors.empty()) << g_PairsErrors.front();
+  EXPECT_TRUE(errorTexts.empty()) << errorTexts.front();
 }
 
 TEST_F(RoomSetGetPairs, ObjectsKeepWhatIsSet) {
@@ -122,7 +97,7 @@ TEST_F(RoomSetGetPairs, ObjectsKeepWhatIsSet) {
   family.values["object_set_sprite"] = {TestValue(7.0)};
   family.values["object_set_mask"] = {TestValue(5.0)};
   ExpectEachPairSetsAndReadsBack(SetGetPairsOf("object_"), family);
-  EXPECT_TRUE(g_PairsErrors.empty()) << g_PairsErrors.front();
+  EXPECT_TRUE(errorTexts.empty()) << errorTexts.front();
   ObjectTable_Free();
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "console_lines.h"
 #include "core/console.h"
 #include "core/run_error.h"
 #include "gamedata/background_table.h"
@@ -16,61 +15,28 @@
 #include "room/room_layers.h"
 #include "room/run_state.h"
 #include "support/builtin_harness.h"
+#include "room_layers_fixture.h"
 #include "support/run_error_capture.h"
 #include "value/ref_array.h"
 
 namespace {
 
-std::vector<std::string> g_TilemapLog;     // main log lines
-std::vector<std::string> g_TilemapErrors;  // texts of the run-time errors shown
-
 constexpr double kMirror = 0x10000000, kFlip = 0x20000000, kRotate = 0x40000000;
 
-class TilemapBuiltinsTest : public ::testing::Test {
+class TilemapBuiltinsTest : public RoomLayersTest {
  protected:
   void SetUp() override {
-    if (BuiltinTable_Count() == 0) InitQSLFunctions();
-    Layer_ResetGlobals();
-    Layer_InitPools();
-    g_NewFormatData = true;
-    Run_SetCurrentRoom(&room);
-    CaptureConsoleLines(&g_TilemapLog, &g_TilemapErrors);
-    // A tile set of 16 x 16 tiles, eight of them.
-    tileSet = BackgroundTable_AddEmpty();
-    CGameBackground* set = BackgroundTable_Get(tileSet);
-    set->tileWidth = set->tileHeight = 16;
-    set->tileCount = 8;
-    set->columns = 4;
-    set->framesPerTile = 1;
+    RoomLayersTest::SetUp();
+    tileSet = AddTileSetOfEight();
     layer = R("layer_create", {0, "Ground"});
     R("layer_x", {layer, 100});
     R("layer_y", {layer, 50});
     map = R("layer_tilemap_create", {layer, 0, 0, tileSet, 10, 10});
   }
-  void TearDown() override {
-    Console_SetCaptureHook(nullptr);
-    Console_SetHeadless(false);
-    Run_SetCurrentRoom(nullptr);
-    Layer_FreeAll(&room);
-    Background_FreeAll();
-    Layer_ResetGlobals();
-    g_NewFormatData = false;
-  }
-  static double R(const char* name, std::vector<TestValue> args) { return CallBuiltin(name, std::move(args)).Real(); }
-  static std::string LastLog() { return g_TilemapLog.empty() ? std::string() : g_TilemapLog.back(); }
-  static std::string LastError() { return g_TilemapErrors.empty() ? std::string() : g_TilemapErrors.back(); }
   CLayerTilemapElement* Map() {
     return static_cast<CLayerTilemapElement*>(Layer_FindElement(&room, static_cast<int32_t>(map), nullptr));
   }
-  static std::vector<double> Row(const TestValue& array) {
-    std::vector<double> out;
-    if (array.Kind() != KIND_ARRAY || !array.v.arr || array.v.arr->rowCount < 1) return out;
-    const ArrayRow& row = array.v.arr->rows[0];
-    for (int32_t i = 0; i < row.length; ++i) out.push_back(row.items[i].real);
-    return out;
-  }
 
-  CGameRoom room;
   RunErrorCapture errors;
   int tileSet = -1;
   double layer = -1, map = -1;
@@ -97,8 +63,8 @@ TEST_F(TilemapBuiltinsTest, ACreatedTilemapHasItsSizePlaceAndEmptyCells) {
   EXPECT_EQ(8, R("tilemap_get_x", {map}));
   EXPECT_EQ(-4, R("tilemap_get_y", {map}));
   EXPECT_EQ(77, R("tilemap_get_tileset", {map}));
-  EXPECT_TRUE(g_TilemapLog.empty());
-  EXPECT_TRUE(g_TilemapErrors.empty());
+  EXPECT_TRUE(logLines.empty());
+  EXPECT_TRUE(errorTexts.empty());
 }
 
 TEST_F(TilemapBuiltinsTest, EachCreateArgumentLandsInItsOwnField) {
@@ -127,7 +93,7 @@ TEST_F(TilemapBuiltinsTest, CellsHoldWordsWithTheirFlagBitsAndAnswerUnsigned) {
   R("tilemap_tileset", {map, 55});
   R("tilemap_set", {map, 5000, 0, 0});
   EXPECT_EQ(5000, R("tilemap_get", {map, 0, 0}));
-  EXPECT_TRUE(g_TilemapErrors.empty());
+  EXPECT_TRUE(errorTexts.empty());
 }
 
 TEST_F(TilemapBuiltinsTest, CellsOutsideTheMapAreLoggedXBeforeYAndNothingChanges) {
@@ -143,12 +109,12 @@ TEST_F(TilemapBuiltinsTest, CellsOutsideTheMapAreLoggedXBeforeYAndNothingChanges
       {10, -5, "x coordinate larger than tilemap width"},
   };
   for (const auto& c : cases) {
-    g_TilemapLog.clear();
+    logLines.clear();
     EXPECT_EQ(-1, R("tilemap_set", {map, 1, c.x, c.y}));
-    EXPECT_EQ(std::vector<std::string>{std::string("tilemap_set() - ") + c.fault + "\n"}, g_TilemapLog);
-    g_TilemapLog.clear();
+    EXPECT_EQ(std::vector<std::string>{std::string("tilemap_set() - ") + c.fault + "\n"}, logLines);
+    logLines.clear();
     EXPECT_EQ(-1, R("tilemap_get", {map, c.x, c.y}));
-    EXPECT_EQ(std::vector<std::string>{std::string("tilemap_get() - ") + c.fault + "\n"}, g_TilemapLog);
+    EXPECT_EQ(std::vector<std::string>{std::string("tilemap_get() - ") + c.fault + "\n"}, logLines);
   }
   for (uint32_t cell : Map()->cells) EXPECT_EQ(0u, cell);
 }
@@ -171,15 +137,15 @@ TEST_F(TilemapBuiltinsTest, PixelsMapToCellsFromTheLayerOffset) {
   EXPECT_EQ(0, R("tilemap_get_cell_x_at_pixel", {map, 116, 60}));
   EXPECT_EQ(-1, R("tilemap_get_cell_x_at_pixel", {map, 115, 60}));
   // Outside the map: nothing stored, no message.
-  g_TilemapLog.clear();
+  logLines.clear();
   R("tilemap_set_at_pixel", {map, 1, 0, 0});
   EXPECT_EQ(-1, R("tilemap_get_at_pixel", {map, 0, 0}));
-  EXPECT_TRUE(g_TilemapLog.empty());
+  EXPECT_TRUE(logLines.empty());
   // An index past the tile set is refused with a log line.
   R("tilemap_set_at_pixel", {map, 8, 120, 60});
   EXPECT_EQ("tilemap_set_at_pixel() - tile index outside tile set count\n", LastLog());
   EXPECT_EQ(0, R("tilemap_get", {map, 0, 0}));
-  EXPECT_TRUE(g_TilemapErrors.empty());
+  EXPECT_TRUE(errorTexts.empty());
 }
 
 TEST_F(TilemapBuiltinsTest, PixelBuiltinsReportAMapWithoutTileSetOrCells) {
@@ -199,9 +165,9 @@ TEST_F(TilemapBuiltinsTest, PixelBuiltinsReportAMapWithoutTileSetOrCells) {
   for (const auto& c : noSet) {
     std::vector<TestValue> args(static_cast<size_t>(c.argc), TestValue(120));
     args[0] = TestValue(map);
-    g_TilemapErrors.clear();
+    errorTexts.clear();
     EXPECT_EQ(-1, CallBuiltin(c.name, args).Real()) << c.name;
-    EXPECT_EQ(std::vector<std::string>{c.error}, g_TilemapErrors) << c.name;
+    EXPECT_EQ(std::vector<std::string>{c.error}, errorTexts) << c.name;
   }
   // A map of no cells at all counts as corrupted.
   const double empty = R("layer_tilemap_create", {layer, 0, 0, tileSet, 0, 3});
@@ -222,9 +188,9 @@ TEST_F(TilemapBuiltinsTest, PixelBuiltinsReportAMapWithoutTileSetOrCells) {
   for (const auto& c : noCells) {
     std::vector<TestValue> args(static_cast<size_t>(c.argc), TestValue(0));
     args[0] = TestValue(empty);
-    g_TilemapErrors.clear();
+    errorTexts.clear();
     EXPECT_EQ(-1, CallBuiltin(c.name, args).Real()) << c.name;
-    EXPECT_EQ(std::vector<std::string>{c.error}, g_TilemapErrors) << c.name;
+    EXPECT_EQ(std::vector<std::string>{c.error}, errorTexts) << c.name;
   }
   EXPECT_FALSE(g_FatalErrorShown);
 }
@@ -256,22 +222,22 @@ TEST_F(TilemapBuiltinsTest, AMissingTilemapIsLoggedByTheBuiltinsThatSaySo) {
     for (const auto& c : cases) {
       std::vector<TestValue> args(static_cast<size_t>(c.argc), TestValue(1));
       args[0] = TestValue(id);
-      g_TilemapLog.clear();
+      logLines.clear();
       EXPECT_EQ(-1, CallBuiltin(c.name, args).Real()) << c.name;
       if (c.log) {
-        EXPECT_EQ(std::vector<std::string>{c.log}, g_TilemapLog) << c.name;
+        EXPECT_EQ(std::vector<std::string>{c.log}, logLines) << c.name;
       } else {
-        EXPECT_TRUE(g_TilemapLog.empty()) << c.name;
+        EXPECT_TRUE(logLines.empty()) << c.name;
       }
     }
   }
-  EXPECT_TRUE(g_TilemapErrors.empty());
+  EXPECT_TRUE(errorTexts.empty());
 }
 
 TEST_F(TilemapBuiltinsTest, ClearFillsEveryCellWithoutAnIndexCheck) {
   R("tilemap_clear", {map, 300 + kFlip});
   for (uint32_t cell : Map()->cells) EXPECT_EQ(300u + 0x20000000u, cell);
-  EXPECT_TRUE(g_TilemapLog.empty());
+  EXPECT_TRUE(logLines.empty());
 }
 
 TEST_F(TilemapBuiltinsTest, MasksAreUnsignedAndTheGlobalOneStartsAtAllButTheTopBit) {
@@ -307,7 +273,7 @@ TEST_F(TilemapBuiltinsTest, TheTilemapIdIsTheElementNamedAsItsLayer) {
   EXPECT_EQ(id, R("layer_tilemap_get_id", {"GROUND"}));
   EXPECT_EQ(id, R("layer_tilemap_get_id", {layer}));
   EXPECT_EQ(0, R("layer_tilemap_exists", {layer, R("layer_sprite_create", {layer, 0, 0, 0})}));
-  EXPECT_TRUE(g_TilemapLog.empty());
+  EXPECT_TRUE(logLines.empty());
 }
 
 TEST_F(TilemapBuiltinsTest, NegativeAndHugeSizesMakeNoBlock) {
@@ -315,7 +281,7 @@ TEST_F(TilemapBuiltinsTest, NegativeAndHugeSizesMakeNoBlock) {
   ASSERT_GE(negative, 0);
   EXPECT_EQ(0, R("tilemap_get_width", {negative}));
   EXPECT_EQ(0, R("tilemap_get_height", {negative}));
-  g_TilemapLog.clear();
+  logLines.clear();
   EXPECT_EQ(-1, R("layer_tilemap_create", {layer, 0, 0, tileSet, 100000, 100000}));
   EXPECT_EQ("layer_tilemap_create() - tilemap too large\n", LastLog());
 }
@@ -333,7 +299,7 @@ TEST_F(TilemapBuiltinsTest, DrawTileChecksTheTileSetAndTheIndexFirst) {
   R("draw_tile", {tileSet, 8 + kMirror, 0, 0, 0});
   EXPECT_EQ("draw_tile() - tile index outside tile set count\n", LastLog());
   EXPECT_EQ(-1, R("draw_tile", {tileSet, 1, 0, 0, 0}));
-  EXPECT_EQ(2u, g_TilemapLog.size());
+  EXPECT_EQ(2u, logLines.size());
 }
 
 // ---- Single tiles ----
@@ -377,7 +343,7 @@ TEST_F(TilemapBuiltinsTest, ACreatedTileHasItsRegionAndDefaultsAndTakesItsSetter
   }
   R("layer_tile_region", {t, 1, 2, 3, 4});
   EXPECT_EQ((std::vector<double>{1, 2, 3, 4}), Row(CallBuiltin("layer_tile_get_region", {t})));
-  EXPECT_TRUE(g_TilemapErrors.empty());
+  EXPECT_TRUE(errorTexts.empty());
 }
 
 TEST_F(TilemapBuiltinsTest, TileExistsWithOneArgumentAcceptsAnyElement) {
@@ -435,7 +401,7 @@ TEST_F(TilemapBuiltinsTest, EachOneArgumentBuiltinAnswersItsDefaultForAnIdThatNa
     const TestValue id = std::string(row.name) == "layer_get_id" ? TestValue("NoSuchLayer") : TestValue(987654);
     EXPECT_EQ(row.missing, CallBuiltin(row.name, {id}).Real()) << row.name;
   }
-  EXPECT_TRUE(g_TilemapErrors.empty());
+  EXPECT_TRUE(errorTexts.empty());
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "support/fresh_process.h"
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +65,27 @@ pid_t StartCopy(const std::string& argument, const std::string& program) {
 }  // namespace
 
 pid_t StartTestInFreshProcess(const std::string& argument) { return StartCopy(argument, ThisProgram()); }
+
+int RunTestInFreshProcess(const std::string& argument) {
+  const pid_t child = StartTestInFreshProcess(argument);
+  if (child <= 0) {
+    ADD_FAILURE() << "the copy of the test could not be started";
+    return -1;
+  }
+  int status = 0;
+  pid_t waited;
+  do waited = waitpid(child, &status, 0);
+  while (waited < 0 && errno == EINTR);
+  if (waited != child) {
+    ADD_FAILURE() << "the copy of the test could not be waited for: " << std::strerror(errno);
+    return -1;
+  }
+  if (!WIFEXITED(status)) {
+    ADD_FAILURE() << "the copy of the test did not exit by itself (signal " << WTERMSIG(status) << ")";
+    return -1;
+  }
+  return WEXITSTATUS(status);
+}
 
 pid_t StartTestInFreshProcessInItsOwnFolder(const std::string& argument, const std::string& programFolder) {
   const std::string self = ThisProgram();

@@ -22,5 +22,11 @@ pid_t StartTestInFreshProcessInItsOwnFolder(const std::string& argument, const s
 // its sub-folders made anew: the data files and the one program named, none of the other programs
 // beside them. False when a file could not be put there.
 bool LinkShippedFolder(const std::string& from, const std::string& to, const std::string& program);
+// The exit code by which a copy tells that its test cannot be done here (no window, no device).
+constexpr int kFreshProcessCannotRunHere = 3;
+// In the parent: starts the copy for the running test and waits for its end; its exit code. A copy
+// that could not be started, or that ended by a signal, is a failure of the running test, told
+// here, and gives -1.
+int RunTestInFreshProcess(const std::string& argument);
 // In the copy started for the running test: the text it was handed; null anywhere else.
 const char* FreshProcessArgument();

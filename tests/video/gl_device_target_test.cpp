@@ -2,7 +2,6 @@
 // buffer, and targets that hold no storage until their pixels are needed.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdint>
@@ -120,9 +119,9 @@ TEST(GLDevice, TheCopiesADrawOverItsOwnTargetKeptGoWithTheDevice) {
     params.width = params.height = 64;
     VideoWindowDesc desc;
     desc.clientWidth = desc.clientHeight = 64;
-    if (!Video_Backend() || !Video_Init(true) || !Video_CreateWindow(desc)) std::exit(3);
+    if (!Video_Backend() || !Video_Init(true) || !Video_CreateWindow(desc)) std::exit(kFreshProcessCannotRunHere);
     auto* gl = static_cast<GLDevice*>(VideoStack_Find(Video_CreateDevice(params), VideoStackLayer::kDrawing));
-    if (!gl) std::exit(3);
+    if (!gl) std::exit(kFreshProcessCannotRunHere);
     // Two stages sampling their own target: a copy kept for each.
     VideoTexture* targets[2] = {gl->CreateTexture(64, 64, VFMT_A8R8G8B8, true),
                                 gl->CreateTexture(32, 32, VFMT_A8R8G8B8, true)};
@@ -143,13 +142,9 @@ TEST(GLDevice, TheCopiesADrawOverItsOwnTargetKeptGoWithTheDevice) {
     Video_DestroyDevice();
     std::exit(0);
   }
-  const pid_t child = StartTestInFreshProcess("device");
-  ASSERT_GT(child, 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no OpenGL device could be made here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "4: no target, 5: a draw refused, 6: not one copy a stage; "
+  const int code = RunTestInFreshProcess("device");
+  if (code == kFreshProcessCannotRunHere) GTEST_SKIP() << "no OpenGL device could be made here";
+  EXPECT_EQ(code, 0) << "4: no target, 5: a draw refused, 6: not one copy a stage; "
                                        "otherwise the leak checker's exit (its report is above)";
 }
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
 
 #include <cstdlib>
 
@@ -94,9 +93,9 @@ TEST(SdlWindowMaking, TheWindowTakesTheSizeableAndBorderlessItWasAskedFor) {
     desc.clientWidth = desc.clientHeight = 64;
     desc.sizeable = told[0] == '1';
     desc.borderless = told[1] == '1';
-    if (!Video_Backend() || !Video_Init(true) || !Video_CreateWindow(desc)) std::exit(3);
+    if (!Video_Backend() || !Video_Init(true) || !Video_CreateWindow(desc)) std::exit(kFreshProcessCannotRunHere);
     SDL_Window* window = SDL_GL_GetCurrentWindow();
-    if (!window) std::exit(3);
+    if (!window) std::exit(kFreshProcessCannotRunHere);
     const Uint32 flags = SDL_GetWindowFlags(window);
     if (((flags & SDL_WINDOW_RESIZABLE) != 0) != desc.sizeable) std::exit(4);
     if (((flags & SDL_WINDOW_BORDERLESS) != 0) != desc.borderless) std::exit(5);
@@ -105,13 +104,9 @@ TEST(SdlWindowMaking, TheWindowTakesTheSizeableAndBorderlessItWasAskedFor) {
   }
   for (const char* pair : {"00", "10", "01", "11"}) {
     SCOPED_TRACE(std::string("sizeable and borderless: ") + pair);
-    const pid_t child = StartTestInFreshProcess(pair);
-    ASSERT_GT(child, 0);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no window could be made here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "4: sizeable wrong, 5: borderless wrong, 6: shown before asked";
+    const int code = RunTestInFreshProcess(pair);
+    if (code == kFreshProcessCannotRunHere) GTEST_SKIP() << "no window could be made here";
+    EXPECT_EQ(code, 0) << "4: sizeable wrong, 5: borderless wrong, 6: shown before asked";
   }
 }
 

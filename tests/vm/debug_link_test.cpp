@@ -168,6 +168,8 @@ class DebugLinkTest : public testing::Test {
  protected:
   // Options for the host; a test may change them before SetUp runs.
   virtual TestHost::Options HostOptions() { return TestHost::Options(); }
+  // More of the game, placed after the ticker; a test may add objects here before SetUp runs.
+  virtual void AddToGame() {}
   void SetUp() override {
     std::string step;
     uint32_t offset = 0, position = 0;
@@ -199,6 +201,7 @@ class DebugLinkTest : public testing::Test {
     game_.On(object, 3, 0, stepCode_);
     game_.AddRoom("rRoom");
     instance_ = game_.Place(0, object);
+    AddToGame();
     container::DebugInfoDesc d;
     d.lines.resize(game_.scripts.size());
     d.sources.resize(game_.scripts.size());
@@ -951,6 +954,84 @@ TEST_F(DebugLinkErrorTest, AnErrorWaitsForTheDebuggerInsteadOfTheDialog) {
   // Let go, the error is fatal as it always was: the game ends.
   host_->Step(3);
   EXPECT_FALSE(host_->Running());
+}
+
+// A second object whose step event counts a global up to 5,000 (some 45,000 instructions), well
+// past the interpreter's 20,000 between looks at the clock.
+class DebugLinkLongScriptTest : public DebugLinkTest {
+ protected:
+  void AddToGame() override {
+    spinCode_ = game_.AddCode("gml_Object_oSpinner_Step_0", nullptr);
+    game_.desc.code.resize(game_.scripts.size());
+    game_.desc.code[spinCode_] = bytecode::ToCodeDesc(
+        "gml_Object_oSpinner_Step_0",
+        bytecode::Assemble("      push.i 0\n      conv.i.v\n      pop.v.v $spins$ inst=-5\n"
+                           "top:  push.v $spins$ inst=-5\n      push.i 4999\n      set.i.v mode=2\n      bf done\n"
+                           "      push.v $spins$ inst=-5\n      push.i 1\n      add.i.v\n      pop.v.v $spins$ inst=-5\n"
+                           "      b top\n"
+                           "done: exit.i\n"));
+    const int32_t object = game_.AddObject("oSpinner");
+    game_.On(object, 3, 0, spinCode_);
+    game_.Place(0, object);
+    globals_["spins"] = 100003;
+  }
+  int32_t spinCode_ = -1;
+};
+
+// The game's pump while held at the break: once armed it moves the runner's clock a second on, as
+// a debugger that looks around for a while would, and counts its calls after that.
+std::atomic<bool> g_HoldArmed{false};
+std::atomic<int> g_PumpsAfterTheSecond{0};
+void HoldPump() {
+  if (!g_HoldArmed) return;
+  if (g_PumpsAfterTheSecond.fetch_add(1) == 0) TestHost::Advance(1000000);
+}
+
+// A long pause is time the link was served: the script that goes on after the resume does not poll
+// the link again until half a second of its own has passed, so the frame counts one poll, its own.
+TEST_F(DebugLinkLongScriptTest, AfterALongPauseTheResumedScriptDoesNotPollTheLinkAtOnce) {
+  VMBuffer* code = VM_GameCodeBuffer(spinCode_);
+  ASSERT_NE(nullptr, code);
+  const uint64_t address = reinterpret_cast<uintptr_t>(code->code);
+  g_HoldArmed = false;
+  g_PumpsAfterTheSecond = 0;
+  Timing_SetMessagePump(HoldPump);
+  std::atomic<int> phase{0};
+  int32_t pollsInTheHeldFrame = -1, pollsBefore = 0;
+  double spinsAfter = -1;
+  Converse(
+      [&](Client& c) {
+        c.Send(Request(3));
+        c.Send(Request(9, Breakpoint(address, true)));
+        EXPECT_EQ(1u, c.Paused());
+        c.Send(Request(4));
+        bool held = false;
+        for (int i = 0; i < 2000 && !held; ++i) {
+          held = U32At(c.Ask(11, Words({0})), 12) == 1;
+          if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_TRUE(held) << "the breakpoint never held the spinner";
+        g_HoldArmed = true;
+        // Two whole turns of the pause loop after the clock moved: it has seen the new time.
+        for (int i = 0; i < 10000 && g_PumpsAfterTheSecond < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_GE(g_PumpsAfterTheSecond.load(), 3);
+        phase = 1;
+        c.Send(Request(9, Breakpoint(address, false)));
+        c.Send(Request(4));
+        WaitFor(phase, 2);
+      },
+      [&] {
+        if (phase == 1) {
+          pollsInTheHeldFrame = g_DebugLink.fpsCount - pollsBefore;
+          spinsAfter = Global("spins");
+          phase = 2;
+        }
+        pollsBefore = g_DebugLink.fpsCount;
+      });
+  g_HoldArmed = false;
+  Timing_SetMessagePump(nullptr);
+  EXPECT_EQ(5000, spinsAfter);
+  EXPECT_EQ(1, pollsInTheHeldFrame);
 }
 
 // A debugger that misbehaves never holds the game: one that never reads its replies, one that

@@ -12,6 +12,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
+#include "drawing_states.h"
 #include "game_fixture.h"
 
 using game::Value;
@@ -267,20 +268,12 @@ TEST_F(ControllersTimeTest, TheFastMotionLabelAndTheSlowMotionEffect) {
   EXPECT_EQ(texts[0].args[2], ">> x6");
   // White and opaque in the inventory's font, from the left and middled on its row.
   {
-    std::string colour, alpha, font, halign, valign;
-    for (const HostCall& c : host_.AllCalls()) {
-      if (c.name == "draw_set_colour") colour = c.args.at(0);
-      if (c.name == "draw_set_alpha") alpha = c.args.at(0);
-      if (c.name == "draw_set_font") font = c.args.at(0);
-      if (c.name == "draw_set_halign") halign = c.args.at(0);
-      if (c.name == "draw_set_valign") valign = c.args.at(0);
-      if (c.name == "draw_text") break;
-    }
-    EXPECT_EQ(colour, "16777215");
-    EXPECT_EQ(alpha, "1");
-    EXPECT_EQ(font, std::to_string(fInventory));
-    EXPECT_EQ(halign, "0");
-    EXPECT_EQ(valign, "1");
+    const StatedDraw label = TheText(DrawsWithState(host_.AllCalls()), ">> x6");
+    EXPECT_EQ(label.colour, "16777215");
+    EXPECT_EQ(label.alpha, "1");
+    EXPECT_EQ(label.font, std::to_string(fInventory));
+    EXPECT_EQ(label.halign, "0");
+    EXPECT_EQ(label.valign, "1");
   }
   EXPECT_EQ(Get(iv::SlowMoVisualsStrength), 0);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls_fixture.h"
+#include "drawing_states.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"
 #include "game/generated/controllers_scripts.h"
@@ -61,16 +62,9 @@ TEST_F(ControlTipsTest, ARequestedRowShowsOpaqueThenFadesThenHides) {
   EXPECT_EQ(Texts()[0].args, (std::vector<std::string>{"50", "330", "Use"}));
   // The label white in the control list's font, from the left and middled, at the row's alpha.
   auto labelState = [this] {
-    std::string colour, alpha, font, halign, valign;
-    for (const HostCall& c : host_.AllCalls()) {
-      if (c.name == "draw_set_colour") colour = c.args.at(0);
-      if (c.name == "draw_set_alpha") alpha = c.args.at(0);
-      if (c.name == "draw_set_font") font = c.args.at(0);
-      if (c.name == "draw_set_halign") halign = c.args.at(0);
-      if (c.name == "draw_set_valign") valign = c.args.at(0);
-      if (c.name == "draw_text") break;
-    }
-    return colour + " " + alpha + " " + font + " " + halign + " " + valign;
+    for (const StatedDraw& d : DrawsWithState(host_.AllCalls()))
+      if (d.name == "draw_text") return d.colour + " " + d.alpha + " " + d.font + " " + d.halign + " " + d.valign;
+    return std::string("no text drawn");
   };
   EXPECT_EQ(labelState(), "16777215 1 " + std::to_string(game::fControlList) + " 0 1");
   for (int frame = 1; frame < 60; ++frame) Frame({{Use()}});

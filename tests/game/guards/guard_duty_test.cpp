@@ -200,6 +200,20 @@ TEST_F(GuardDutyTest, AnErrandIsRefusedForATerminalOutsideEveryModuleOrInAnother
   EXPECT_LE(next, 15);
 }
 
+// A guard standing outside every module has no segment to share with a terminal, even one in a
+// module of the segment every module is in.
+TEST_F(GuardDutyTest, AGuardOutsideEveryModuleTakesNoErrandToATerminalInOne) {
+  for (CInstance* m : modules_) On(m->id, iv::Segment) = 0;
+  Put(ship_, oTerminal, 400, 64);
+  CInstance* guard = Starting(ship_, 128, 300, "Sentry");  // beyond the last column of modules
+  On(guard->id, iv::Segment) = 0;
+  On(guard->id, iv::SecondsUntilErrandCheck) = 0;
+  Step({guard});
+  Step({guard});
+  EXPECT_EQ(State(guard), "Sentry");
+  EXPECT_EQ(On(guard->id, iv::MyErrandObject).Real(), oNoone);
+}
+
 TEST_F(GuardDutyTest, NoSecondErrandInASegmentWhileOneIsUnderWay) {
   for (CInstance* m : modules_) On(m->id, iv::Segment) = 0;
   Put(ship_, oTerminal, 400, 64);

@@ -7,6 +7,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
+#include "drawing_states.h"
 #include "game_fixture.h"
 
 using game::Value;
@@ -74,15 +75,8 @@ TEST_F(BlackBoxTest, AMessageFadesDuringItsLastSecondThenLeavesAnEmptyRow) {
 TEST_F(BlackBoxTest, TheLinesAreWhiteInTheHelpFontAndAMessageFadesByItsTimeLeft) {
   auto states = [this] {
     std::vector<std::vector<std::string>> out;  // colour, alpha, font, halign, valign, x of each text
-    std::string colour, alpha, font, halign, valign;
-    for (const HostCall& c : host_.AllCalls()) {
-      if (c.name == "draw_set_colour") colour = c.args.at(0);
-      if (c.name == "draw_set_alpha") alpha = c.args.at(0);
-      if (c.name == "draw_set_font") font = c.args.at(0);
-      if (c.name == "draw_set_halign") halign = c.args.at(0);
-      if (c.name == "draw_set_valign") valign = c.args.at(0);
-      if (c.name == "draw_text") out.push_back({colour, alpha, font, halign, valign, c.args.at(0)});
-    }
+    for (const StatedDraw& d : DrawsWithState(host_.AllCalls()))
+      if (d.name == "draw_text") out.push_back({d.colour, d.alpha, d.font, d.halign, d.valign, d.args.at(0)});
     return out;
   };
   const std::string help = std::to_string(fHelpText);

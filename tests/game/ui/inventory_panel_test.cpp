@@ -927,6 +927,21 @@ class ItemTextHeightTest : public GameTest {
   ItemTextHeightTest() : recording_(board_scene::Measures::kGameFonts) {
     On(runner_->id, iv::DescriptionTextWidth) = 330;
   }
+  // The description box's item, a Frazzler with its description, on the inventory's panels as
+  // the box measures them, with the tables the box is drawn with (the colours, the kit table and
+  // the rarity names).
+  Value BoxItem(const char* description) {
+    for (const auto& [slot, v] : std::vector<std::pair<InstanceSlot, double>>{
+             {iv::PanelWidth, 350}, {iv::InventoryListItemSeparation, 50}, {iv::Margin, 10},
+             {iv::DescriptionTextIndent, 10}, {iv::AssignTipHeight, 40}, {iv::LeftPanelX, 0}, {iv::RightPanelX, 1920 - 350}})
+      On(runner_->id, slot) = v;
+    On(runner_->id, iv::CursorItem) = oNoone;
+    RunStartTables();
+    const Value item = Make(oFrazzler)->id;
+    On(item, iv::Name) = "Frazzler";
+    On(item, iv::Description) = description;
+    return item;
+  }
   board_scene::Recording recording_;
 };
 
@@ -986,15 +1001,7 @@ TEST_F(ItemTextHeightTest, ATextThatIsNoStringIsMeasuredAsPrinted) {
 TEST_F(ItemTextHeightTest, TheDescriptionBoxIsMeasuredFromItsBlocksAndLeavesTheRunningYBelowIt) {
   if (board_scene::GameFonts().empty()) GTEST_SKIP() << "no face to bake the game's fonts from";
   const Value self = runner_->id;
-  for (const auto& [slot, v] : std::vector<std::pair<InstanceSlot, double>>{
-           {iv::PanelWidth, 350}, {iv::InventoryListItemSeparation, 50}, {iv::Margin, 10},
-           {iv::DescriptionTextIndent, 10}, {iv::AssignTipHeight, 40}, {iv::LeftPanelX, 0}, {iv::RightPanelX, 1920 - 350}})
-    On(self, slot) = v;
-  On(self, iv::CursorItem) = oNoone;
-  RunStartTables();  // the colours, the kit table and the rarity names the box is drawn with
-  const Value item = Make(oFrazzler)->id;
-  On(item, iv::Name) = "Frazzler";
-  On(item, iv::Description) = "First line#Second line";
+  const Value item = BoxItem("First line#Second line");
   On(item, iv::TextColour) = c_white;
   for (InstanceSlot s : {iv::TimesUsed, iv::Mysterious, iv::StashOnExit, iv::SellOnExit, iv::Rarity}) On(item, s) = 0;
   for (InstanceSlot s : {iv::Quote, iv::QuoteCredit, iv::OriginalCharacter, iv::OriginalOwner}) On(item, s) = "";
@@ -1034,15 +1041,7 @@ TEST_F(ItemTextHeightTest, TheDescriptionBoxIsMeasuredFromItsBlocksAndLeavesTheR
 TEST_F(ItemTextHeightTest, TheNotesTheQuotationAndItsCreditStandInTheBoxInTheirPlaces) {
   if (board_scene::GameFonts().empty()) GTEST_SKIP() << "no face to bake the game's fonts from";
   const Value self = runner_->id;
-  for (const auto& [slot, v] : std::vector<std::pair<InstanceSlot, double>>{
-           {iv::PanelWidth, 350}, {iv::InventoryListItemSeparation, 50}, {iv::Margin, 10},
-           {iv::DescriptionTextIndent, 10}, {iv::AssignTipHeight, 40}, {iv::LeftPanelX, 0}, {iv::RightPanelX, 1920 - 350}})
-    On(self, slot) = v;
-  On(self, iv::CursorItem) = oNoone;
-  RunStartTables();
-  const Value item = Make(oFrazzler)->id;
-  On(item, iv::Name) = "Frazzler";
-  On(item, iv::Description) = "Plain words";
+  const Value item = BoxItem("Plain words");
   On(item, iv::TextColour) = c_white;
   for (InstanceSlot s : {iv::TimesUsed, iv::Rarity}) On(item, s) = 0;
   for (InstanceSlot s : {iv::OriginalCharacter, iv::OriginalOwner}) On(item, s) = "";
@@ -1137,15 +1136,7 @@ TEST_F(ItemTextHeightTest, TheNotesTheQuotationAndItsCreditStandInTheBoxInTheirP
 TEST_F(ItemTextHeightTest, TheHeadingAndTraitsAreDrawnInTheirColoursAndPlaces) {
   if (board_scene::GameFonts().empty()) GTEST_SKIP() << "no face to bake the game's fonts from";
   const Value self = runner_->id;
-  for (const auto& [slot, v] : std::vector<std::pair<InstanceSlot, double>>{
-           {iv::PanelWidth, 350}, {iv::InventoryListItemSeparation, 50}, {iv::Margin, 10},
-           {iv::DescriptionTextIndent, 10}, {iv::AssignTipHeight, 40}, {iv::LeftPanelX, 0}, {iv::RightPanelX, 1920 - 350}})
-    On(self, slot) = v;
-  On(self, iv::CursorItem) = oNoone;
-  RunStartTables();
-  const Value item = Make(oFrazzler)->id;
-  On(item, iv::Name) = "Frazzler";
-  On(item, iv::Description) = "";
+  const Value item = BoxItem("");
   for (InstanceSlot s : {iv::Mysterious, iv::StashOnExit, iv::SellOnExit}) On(item, s) = 0;
   On(item, iv::Rarity) = 1;
   On(item, iv::TimesUsed) = 3;

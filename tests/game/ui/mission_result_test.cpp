@@ -123,6 +123,35 @@ class MissionResultTest : public UiTest {
     StepScreen();
   }
   Value Screen(InstanceSlot s) { return On(screen_->id, s); }
+  // The panel's ratings and clauses at nothing; the living witnesses too, unless kept as set.
+  void ClearRatings(bool keepWitnesses = false) {
+    for (InstanceSlot s : {iv::Kills, iv::Knockouts, iv::TimesInjured, iv::NoKillsClause, iv::NoKnockoutsClause,
+                           iv::NoLivingWitnessesClause, iv::NoAlarmsClause})
+      Mission(s) = 0;
+    if (!keepWitnesses) Mission(iv::LivingWitnesses) = 0;
+  }
+  // The mission's station made the home of a new life, its interior standing already, with no
+  // instances put aside; the interior.
+  CInstance* MakeHomeStationWithItsInterior() {
+    RemakeStartSet(gv::DeactivatedInstances);
+    On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
+    Global(gv::HomeStation) = station_->id;
+    CInstance* interior = Make(oShip);
+    On(interior->id, iv::Station) = 1;
+    On(interior->id, iv::MyStation) = station_->id;
+    On(interior->id, iv::Parent) = interior->id;
+    On(interior->id, iv::ContentsCount) = 0;
+    On(station_->id, iv::MyBuilding) = interior->id;
+    return interior;
+  }
+  void DrawPanel() { Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_); }
+  // Thirty seconds of the panel's frames, every count and bar at its end, then one frame drawn
+  // afresh.
+  void DrawPanelSettled() {
+    for (int i = 0; i < 60 * 30; ++i) DrawPanel();
+    ForgetDrawing();
+    DrawPanel();
+  }
 
   CInstance* player_ = nullptr;
   CInstance* station_ = nullptr;
@@ -340,15 +369,7 @@ TEST_F(MissionResultTest, AFailedDefectionStartsANewLifeAfterTheClick) {
   On(player_->id, iv::IsChallengeCharacter) = 1;
   Mission(iv::IsPersonalMission) = 1;
   // The new life starts on the home station, whose interior stands already.
-  RemakeStartSet(gv::DeactivatedInstances);
-  On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
-  Global(gv::HomeStation) = station_->id;
-  CInstance* interior = Make(oShip);
-  On(interior->id, iv::Station) = 1;
-  On(interior->id, iv::MyStation) = station_->id;
-  On(interior->id, iv::Parent) = interior->id;
-  On(interior->id, iv::ContentsCount) = 0;
-  On(station_->id, iv::MyBuilding) = interior->id;
+  CInstance* interior = MakeHomeStationWithItsInterior();
   On(station_->id, iv::InRange) = 0;
   Open(false);
   Wait(1.2);
@@ -402,15 +423,7 @@ TEST_F(MissionResultTest, ClosingSavesACharacterAboardAStationOnly) {
 // A new life follows the click only for a challenge character whose mission is not completed,
 // each flag read as a truth (above one half): at one half exactly it does not count.
 TEST_F(MissionResultTest, ANewLifeFollowsOnlyAChallengeCharactersUncompletedMissionByTruth) {
-  RemakeStartSet(gv::DeactivatedInstances);
-  On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
-  Global(gv::HomeStation) = station_->id;
-  CInstance* interior = Make(oShip);
-  On(interior->id, iv::Station) = 1;
-  On(interior->id, iv::MyStation) = station_->id;
-  On(interior->id, iv::Parent) = interior->id;
-  On(interior->id, iv::ContentsCount) = 0;
-  On(station_->id, iv::MyBuilding) = interior->id;
+  MakeHomeStationWithItsInterior();
   const struct {
     double challenge, completed;
     bool newLife;
@@ -487,15 +500,13 @@ std::vector<std::string> Lines(const std::vector<HostCall>& calls) {
 
 TEST_F(MissionResultTest, TheFailedPanelShowsRatingsWithoutBadgesOrPay) {
   Mission(iv::Description) = "Steal the ledger";
-  for (InstanceSlot s : {iv::Kills, iv::Knockouts, iv::TimesInjured, iv::NoKillsClause, iv::NoKnockoutsClause,
-                         iv::NoLivingWitnessesClause, iv::NoAlarmsClause})
-    Mission(s) = 0;
+  ClearRatings(true);
   Mission(iv::Alarms) = 2;
   Mission(iv::NoAlarmsClause) = 1;
   Open(false);
   StepScreen();
   ForgetDrawing();
-  Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+  DrawPanel();
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"MISSION FAILED", "Steal the ledger", "Done."}));
   EXPECT_EQ(Lines(Drawn("draw_text")),
             (std::vector<std::string>{"Crew killed:", "0", "Crew harmed:", "0", "Living witnesses:", "2", "Alarms:",
@@ -504,9 +515,7 @@ TEST_F(MissionResultTest, TheFailedPanelShowsRatingsWithoutBadgesOrPay) {
 
 TEST_F(MissionResultTest, TheCompletedPanelCountsThePayAndGrowsTheBar) {
   Mission(iv::Description) = "Steal the ledger";
-  for (InstanceSlot s : {iv::Kills, iv::Knockouts, iv::LivingWitnesses, iv::TimesInjured, iv::NoKillsClause,
-                         iv::NoKnockoutsClause, iv::NoLivingWitnessesClause, iv::NoAlarmsClause})
-    Mission(s) = 0;
+  ClearRatings();
   Mission(iv::SpecialMissionType) = 2;
   Mission(iv::NonTargetKills) = 1;
   Open(true);
@@ -520,12 +529,12 @@ TEST_F(MissionResultTest, TheCompletedPanelCountsThePayAndGrowsTheBar) {
   int frame = 0;
   for (; frame < 17; ++frame) {
     ForgetDrawing();
-    Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+    DrawPanel();
     EXPECT_EQ(dollars(), 0) << frame;
   }
   for (int i = 0; i < 3; ++i, ++frame) {
     ForgetDrawing();
-    Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+    DrawPanel();
   }
   EXPECT_GT(dollars(), 0);
   std::vector<std::string> lines = Lines(Drawn("draw_text"));
@@ -536,9 +545,7 @@ TEST_F(MissionResultTest, TheCompletedPanelCountsThePayAndGrowsTheBar) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "1000"), 1);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Liberation progress:"), 1);
   // Long after, every "$" is drawn and the bar has reached its end without a new liberation.
-  for (int i = 0; i < 60 * 30; ++i) Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
-  ForgetDrawing();
-  Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+  DrawPanelSettled();
   EXPECT_EQ(Screen(iv::PaySymbolsFinished).Real(), 1);
   lines = Lines(Drawn("draw_text"));
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Liberation progress:"), 1);
@@ -546,7 +553,7 @@ TEST_F(MissionResultTest, TheCompletedPanelCountsThePayAndGrowsTheBar) {
   On(screen_->id, iv::PreviousLiberationProgress) = 0.8;
   On(screen_->id, iv::ThisMissionsLiberationProgress) = 0.5;
   ForgetDrawing();
-  Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+  DrawPanel();
   lines = Lines(Drawn("draw_text"));
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "New liberation available!"), 1);
 }
@@ -636,9 +643,9 @@ TEST_F(MissionResultTest, EachRowBadgeAndPayLineIsDrawnInItsOwnColours) {
     // Settled: a bonus line of nothing under the pay.
     On(screen_->id, iv::BonusText) = "No kills bonus: ";
     On(screen_->id, iv::BonusPay) = 0;
-    for (int i = 0; i < 60 * 10; ++i) Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+    for (int i = 0; i < 60 * 10; ++i) DrawPanel();
     host_.ClearCalls();
-    Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+    DrawPanel();
     const std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
     // The title in the mission's green, the other boxes in white, each on black.
     const StatedDraw title = TheText(draws, "MISSION COMPLETE");
@@ -728,9 +735,7 @@ TEST_F(MissionResultTest, EachRowBadgeAndPayLineIsDrawnInItsOwnColours) {
 // colour; the bar's part from before in its dark blue, the gain in the liberation colour, each drawn
 // opaque.
 TEST_F(MissionResultTest, TheLiberationBarsPartsAndLineAreDrawnInTheirColours) {
-  for (InstanceSlot s : {iv::Kills, iv::Knockouts, iv::LivingWitnesses, iv::TimesInjured, iv::NoKillsClause,
-                         iv::NoKnockoutsClause, iv::NoLivingWitnessesClause, iv::NoAlarmsClause})
-    Mission(s) = 0;
+  ClearRatings();
   Mission(iv::Description) = "Take it";
   const std::string liberation = ColourText(Global(gv::LiberationColour).Real());
   const std::string darkBlue = std::to_string(24 + 110 * 256 + 152 * 65536);
@@ -740,9 +745,7 @@ TEST_F(MissionResultTest, TheLiberationBarsPartsAndLineAreDrawnInTheirColours) {
     StepScreen();
     On(screen_->id, iv::PreviousLiberationProgress) = before;
     On(screen_->id, iv::ThisMissionsLiberationProgress) = 0.5;
-    for (int i = 0; i < 60 * 30; ++i) Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
-    host_.ClearCalls();
-    Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+    DrawPanelSettled();
     const std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
     const bool full = before + 0.5 >= 1;
     const StatedDraw line = TheText(draws, full ? "New liberation available!" : "Liberation progress:");
@@ -777,9 +780,7 @@ TEST_F(MissionResultTest, TheLiberationBarsPartsAndLineAreDrawnInTheirColours) {
 // window behind the panel, fading in as the panel slides.
 TEST_F(MissionResultTest, EachEndingsTitleHasItsColourAndAPersonalOneDarkensTheWindow) {
   Mission(iv::Description) = "Take it";
-  for (InstanceSlot s : {iv::Kills, iv::Knockouts, iv::TimesInjured, iv::NoKillsClause, iv::NoKnockoutsClause,
-                         iv::NoLivingWitnessesClause, iv::NoAlarmsClause})
-    Mission(s) = 0;
+  ClearRatings(true);
   const struct {
     bool completed, personal, defector;
     const char* title;
@@ -799,7 +800,7 @@ TEST_F(MissionResultTest, EachEndingsTitleHasItsColourAndAPersonalOneDarkensTheW
     StepScreen();
     On(screen_->id, iv::SecondsShown) = 0.1;  // a quarter of the way in
     host_.ClearCalls();
-    Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+    DrawPanel();
     const std::vector<StatedDraw> draws = DrawsWithState(host_.AllCalls());
     const StatedDraw title = TheText(draws, c.title);
     EXPECT_EQ(title.colour, ColourText(c.colour));
@@ -823,14 +824,10 @@ TEST_F(MissionResultTest, EachEndingsTitleHasItsColourAndAPersonalOneDarkensTheW
 // box's top, the bar a pay line below that, five high.
 TEST_F(MissionResultTest, TheLiberationBoxsLineAndBarStandAPayLineApart) {
   Mission(iv::Description) = "Steal the ledger";
-  for (InstanceSlot s : {iv::Kills, iv::Knockouts, iv::LivingWitnesses, iv::TimesInjured, iv::NoKillsClause,
-                         iv::NoKnockoutsClause, iv::NoLivingWitnessesClause, iv::NoAlarmsClause})
-    Mission(s) = 0;
+  ClearRatings();
   Open(true);
   StepScreen();
-  for (int i = 0; i < 60 * 30; ++i) Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
-  ForgetDrawing();
-  Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+  DrawPanelSettled();
   const double line = Screen(iv::PayLineSeparation).Real();
   ASSERT_EQ(line, 20);
   double textY = 0;
@@ -855,7 +852,7 @@ TEST_F(MissionResultTest, AVanishedMissionDrawsOnlyItsNotice) {
   Open(true);
   host_.Destroy(mission_);
   ForgetDrawing();
-  Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+  DrawPanel();
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"No mission"}));
   EXPECT_TRUE(Drawn("draw_text").empty());
 }
