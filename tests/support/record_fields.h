@@ -82,6 +82,12 @@ auto Tie(T& r) {
 // A value of the field's type other than `v`.
 inline void Vary(bool& v) { v = !v; }
 inline void Vary(const char*& v) { v = (v != nullptr && std::string(v) == "varied") ? "varied again" : "varied"; }
+inline void Vary(std::string& v) { v += "_varied"; }
+// A pointer one element on: the record's pointers point into buffers longer than what they name.
+template <class P>
+void Vary(P*& v) {
+  v = v + 1;
+}
 template <class V>
   requires std::is_arithmetic_v<V>
 void Vary(V& v) {
