@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/builtins_graphics.h"
@@ -324,6 +325,47 @@ TEST_F(CameraBuiltins, ACallOfTheWrongCountOrKindIsRefusedByName) {
 }
 
 // A camera that does not exist reads -1 through every getter and changes nothing when set.
+// A camera's update script runs in place of following its target, script 0 as any other; with no
+// script (-1) the camera follows. The hooks record what ran.
+TEST_F(CameraBuiltins, AnUpdateScriptRunsInPlaceOfFollowingScriptZeroIncluded) {
+  static std::vector<std::pair<int, int>> ran;
+  static int positionAsked;
+  ran.clear();
+  const CameraHooks saved = Camera_Hooks();
+  CameraHooks hooks;
+  hooks.runScript = [](int script, int camera) { ran.emplace_back(script, camera); };
+  hooks.targetPosition = [](int, float* x, float* y) {
+    ++positionAsked;
+    *x = 500, *y = 400;
+    return true;
+  };
+  hooks.roomSize = [](int* w, int* h) { *w = 2000, *h = 2000; };
+  Camera_SetHooks(hooks);
+  for (const int script : {0, 3, -1}) {
+    ran.clear();
+    positionAsked = 0;
+    const int id = Create();
+    CViewCamera* c = g_Cameras.Get(id);
+    ASSERT_NE(c, nullptr);
+    c->viewWidth = c->viewHeight = 100;
+    c->target = 100001;
+    c->updateScript = script;
+    c->Update();
+    if (script >= 0) {
+      EXPECT_EQ(ran, (std::vector<std::pair<int, int>>{{script, id}})) << script;
+      EXPECT_EQ(positionAsked, 0) << script;
+    } else {
+      EXPECT_TRUE(ran.empty());
+      EXPECT_EQ(positionAsked, 1);
+    }
+    // The begin and end scripts run by the same rule.
+    ran.clear();
+    c->RunScript(script);
+    EXPECT_EQ(ran.size(), script >= 0 ? 1u : 0u) << script;
+  }
+  Camera_SetHooks(saved);
+}
+
 TEST_F(CameraBuiltins, ACameraThatDoesNotExistReadsMinusOne) {
   const int camera = Create();
   g_Cameras.Destroy(camera);

@@ -81,6 +81,8 @@ class FakeRoom : public RoomDrawSource {
     particleDrawDepths.push_back(g_Transform.drawDepth);
   }
   std::vector<float> particleDrawDepths;  // the depth drawing stood at as each system drew
+  int tileSorts = 0;
+  void SortTiles() override { ++tileSorts; }
 };
 
 class RoomDrawTest : public DrawTest {
@@ -228,6 +230,18 @@ TEST_F(RoomDrawTest, EachPartOfARoomWithoutLayersDrawsAtItsOwnDepthIn3D) {
   for (const auto& [what, depth] : seen) EXPECT_EQ(0, depth) << what;
   EXPECT_EQ(want.size(), seen.size());
   depths = nullptr;
+}
+
+// Legacy tiles are sorted by depth each frame only in a room without layers; a room with layers
+// draws its tiles through its layers and leaves the legacy list alone.
+TEST_F(RoomDrawTest, OnlyARoomWithoutLayersSortsItsLegacyTilesEachFrame) {
+  for (const bool layers : {false, true}) {
+    room.settings.hasLayers = layers;
+    room.tileSorts = 0;
+    Frame();
+    Frame();
+    EXPECT_EQ(room.tileSorts, layers ? 0 : 2) << "layers " << layers;
+  }
 }
 
 TEST_F(RoomDrawTest, ATileOutsideTheViewIsNotDrawn) {

@@ -234,6 +234,29 @@ TEST(ParticleMotion, WorkedOutAgainOnlyWhenItsValuesChange) {
   EXPECT_FALSE(ParticleMotion_Matches(m, other));
 }
 
+// Each value the motion is worked out from, alone on a fresh type: the motion prepared from it
+// matches it, so the value was taken, and a change to that value alone no longer matches.
+TEST(ParticleMotion, EachValueItIsWorkedOutFromIsTakenAndWatched) {
+  struct Row {
+    const char* name;
+    float CParticleType::*field;
+  };
+  const Row rows[] = {{"gravity amount", &CParticleType::gravityAmount},
+                      {"gravity direction", &CParticleType::gravityDirection},
+                      {"direction increment", &CParticleType::directionIncrement},
+                      {"direction wiggle", &CParticleType::directionWiggle},
+                      {"speed wiggle", &CParticleType::speedWiggle}};
+  for (const Row& row : rows) {
+    CParticleType t;
+    t.*row.field = 7.5f;
+    CParticleMotion m;
+    ParticleMotion_Prepare(&m, t);
+    EXPECT_TRUE(ParticleMotion_Matches(m, t)) << row.name;
+    t.*row.field = 8.0f;
+    EXPECT_FALSE(ParticleMotion_Matches(m, t)) << row.name;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -17,6 +17,7 @@
 #include "sprite/sprite_runtime.h"
 #include "sprite/sprite_table.h"
 #include "support/image_encode.h"
+#include "support/record_fields.h"
 #include "sprite_file_fixture.h"
 #include "support/io_fixture.h"
 #include "support/run_error_capture.h"
@@ -144,6 +145,35 @@ TEST_F(RuntimeSprites, BackgroundRemovalGivesThePreciseMaskAndTheBox) {
   CSprite* loose = Load(SpriteLoad_Long("bar.png", 1, false, true, false, false, 0, 0));
   ASSERT_TRUE(loose);
   EXPECT_FALSE(loose->masksReady);
+}
+
+// Every field of a load request reaches the sprite loaded from a file, the fields found from the
+// request record itself: a request field the load drops fails its row.
+TEST_F(RuntimeSprites, EveryFieldOfALoadRequestReachesTheSprite) {
+  // A 4 x 2 image: the bottom-left background colour, half-transparent pixels elsewhere.
+  std::vector<uint32_t> px = {0x80FF0000u, 0x8000FF00u, 0x800000FFu, 0x80FFFFFFu,
+                              0xFFFF00FFu, 0x80102030u, 0x80405060u, 0xFFFF00FFu};
+  Write(Save("strip.png"), TestPng_Rgba(px, 4, 2));
+  SpriteLoadRecord base = SpriteLoad_Long("strip.png", 2, false, false, false, false, 1, 0);
+  const auto describe = [this](const SpriteLoadRecord& r) -> std::string {
+    const CSprite* s = Load(r);
+    if (s == nullptr) return "not loaded";
+    std::string out = std::to_string(s->frameCount) + " frames " + std::to_string(s->width) + "x" +
+                      std::to_string(s->height) + " origin " + std::to_string(s->originX) + "," +
+                      std::to_string(s->originY) + " precise " + std::to_string(s->precise) + " transparent " +
+                      std::to_string(s->transparent) + " smooth " + std::to_string(s->smooth) + " preload " +
+                      std::to_string(s->preload) + " masks " + std::to_string(s->masksReady) + " box " +
+                      std::to_string(s->bboxLeft) + "," + std::to_string(s->bboxTop) + "," +
+                      std::to_string(s->bboxRight) + "," + std::to_string(s->bboxBottom) + " pixels";
+    for (int f = 0; f < s->frameCount; ++f) {
+      const CBitmap32* b = Sprite_FrameBitmap(*s, f);
+      if (b == nullptr) continue;
+      for (int y = 0; y < b->GetHeight(); ++y)
+        for (int x = 0; x < b->GetWidth(); ++x) out += " " + std::to_string(b->At(x, y));
+    }
+    return out;
+  };
+  ExpectEveryFieldCarried<SpriteLoadRecord>(base, describe, {{5, "a sprite loaded from a file is always preloaded"}});
 }
 
 std::unique_ptr<TBitmap> Grab(int w, int h, uint32_t argb) {
