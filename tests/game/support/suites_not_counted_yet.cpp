@@ -2,10 +2,11 @@
 // yet (support/alive_check.h): each of them still ends a test with more of the runner's counted
 // things alive than it began with, and what is left has not been told apart yet between
 //  - the maps, lists, queues and stacks an instance's creation makes, which the host deletes with
-//    its instances at the end of a test without their destroy event running;
-//  - the tables the start makes once for the game's life (the item tables, the gun sprites' names,
-//    the factions' sprites) that a fixture made by the start's own steps and never lets go;
+//    its instances at the end of a test without their destroy event running (most of what is
+//    left: every station's set of targeted modules in the suites that build a galaxy, where a
+//    test's hand-made ships and missions cannot yet be taken apart by their destroy events);
 //  - a set or list the game makes and drops while it plays: a leak a long play would feel.
+// The start's lifelong tables (support/game_fixture.h) go at each fixture's end.
 // Every other suite of the program is counted. A suite leaves this list once its tests pass the
 // check; the list shrinks, it never takes a new suite.
 #include <cstring>
