@@ -37,7 +37,7 @@ GuardTest::GuardTest() {
   // As at the game's start, before any item is made: items take their text colour and guns their
   // sprite sets from these.
   Run(qsl_Script_SetUpColours);
-  Run(qsl_Script_ConfigureGunSprites);
+  ConfigureGunSprites();
   Global(gv::GhostMode) = 0;
   Global(gv::ShipCrewDepth) = -10;
   Global(gv::FloatingObjectsDepth) = -20;

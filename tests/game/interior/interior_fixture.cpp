@@ -23,7 +23,7 @@ InteriorTest::InteriorTest() {
   // The game sets its colours at start, before any item is made: an item's create event reads the
   // rarity colours and a gun its sprite sets, and without them kitting a guard stops its step.
   Run(qsl_Script_SetUpColours);
-  Run(qsl_Script_ConfigureGunSprites);
+  ConfigureGunSprites();
   MakeTipsController(host_);
 }
 

@@ -37,7 +37,7 @@ class GunGenerationTest : public ItemsTest {
     const int32_t index = BuiltinTable_Find("sprite_get_name");
     savedSpriteGetName_ = BuiltinTable_Entry(index)->body;
     BuiltinTable_ReplaceBody("sprite_get_name", GunSpriteGetName);
-    Run(qsl_Script_ConfigureGunSprites);
+    ConfigureGunSprites();
   }
   ~GunGenerationTest() override { BuiltinTable_ReplaceBody("sprite_get_name", savedSpriteGetName_); }
   BuiltinFunction savedSpriteGetName_ = nullptr;

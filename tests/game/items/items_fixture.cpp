@@ -25,7 +25,7 @@ ItemsTest::ItemsTest() {
   SetWordLists();
   SetItemTables();
   Run(qsl_Script_SetUpColours);
-  Run(qsl_Script_ConfigureGunSprites);
+  ConfigureGunSprites();
 }
 
 void ItemsTest::Registry() {

@@ -74,7 +74,7 @@ ThrownAboardTest::ThrownAboardTest() {
   // sprite table the start script builds.
   SetItemTables();
   Run(qsl_Script_SetUpColours);
-  Run(qsl_Script_ConfigureGunSprites);
+  ConfigureGunSprites();
   Global(gv::PlayerShip) = oNoone;
   Global(gv::Objective) = oNoone;
   // The time controller's step count staggers the items' checks.

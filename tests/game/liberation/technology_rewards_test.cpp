@@ -155,7 +155,7 @@ TEST_F(TechnologyRewardsTest, AUniqueItemsFirstFindIsWrittenToTheProgressFile) {
   Run(qsl_Script_UnlockUniqueItem, {second});
   ASSERT_EQ(file_exists(progress).Real(), 1);
   Global(gv::UniqueItemsUnlocked)[1] = 0;
-  Run(qsl_Script_LoadProgress, {}, Make(oGalaxy));
+  Run(qsl_Script_LoadProgress, {}, galaxy_);
   EXPECT_EQ(Value(Global(gv::UniqueItemsUnlocked)[0]).Real(), 0);
   EXPECT_EQ(Value(Global(gv::UniqueItemsUnlocked)[1]).Real(), 1);
   file_delete(progress);

@@ -22,7 +22,7 @@ void OpenBoardTest::OpenBoard() {
   MakeGalaxy(11);
   SetLiberated(6);
   // The start's table of gun sprites, which the guards' guns drawn for the listings are given from.
-  Run(qsl_Script_ConfigureGunSprites);
+  ConfigureGunSprites();
   // The clock the listings' guards are drawn in step with.
   MakeTimeController(host_);
   Random_SetSeed(11);

@@ -60,7 +60,7 @@ CharacterFileTest::CharacterFileTest() {
   Run(qsl_Script_DebugLogInitialise, {}, Make(oDebug));
   ReplaceBuiltin("sprite_get_name", character_fixture_local::CharacterSpriteGetName);
   // The start script's table of gun sprites by name, which the item reader restores guns from.
-  Run(qsl_Script_ConfigureGunSprites);
+  ConfigureGunSprites();
   Global(gv::LootDepth) = -5;
   Global(gv::FloatingObjectsDepth) = -30;
   Global(gv::CurrencyMultiplier) = 1;

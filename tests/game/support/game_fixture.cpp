@@ -24,6 +24,7 @@
 #include "game/startup/compiled_game_link.h"
 #include "game/notices/notices.h"
 #include "game/startup/crash.h"
+#include "ds/ds_tables.h"
 #include "support/fuzz_corpus.h"
 #include "object/instance_id_map.h"
 #include "tools/packgame/manifest.h"
@@ -69,8 +70,21 @@ ScriptValue* StartTables(CInstance* self, CInstance* other, ScriptValue* result,
 }  // namespace
 
 void GameTest::RunStartTables() {
+  // A fixture and the test under it may both run these steps: a fresh start finds none of the
+  // gun sprites' tables made yet.
+  LetGoOfGunSpriteTables();
   ScriptValue result = host_.Run(StartTables, runner_, {});
   ScriptValue_Free(&result);
+}
+
+void GameTest::LetGoOfGunSpriteTables() {
+  LetGoOfStartTable(game::gv::GunSpriteNameMap, DS_TYPE_MAP);
+  LetGoOfStartTable(game::gv::GunSpriteRifleSet, DS_TYPE_MAP);
+}
+
+void GameTest::ConfigureGunSprites() {
+  LetGoOfGunSpriteTables();
+  Run(qsl_Script_ConfigureGunSprites);
 }
 
 void SetPractising(double character, bool on) {
@@ -203,6 +217,30 @@ GameTest::~GameTest() {
     Run(qsl_Script_DestroySet, {made});
     if (held.IsNumber() && held.Real() != made) Run(qsl_Script_DestroySet, {held});
   }
+  // The rest of the start's tables are made by whichever step of the start a test runs (its
+  // tables, an inventory screen, the factions): the one each global holds at the end goes, as the
+  // game's end lets it go. One the test made and dropped is still counted.
+  LetGoOfLifelongStartTables();
+}
+
+void GameTest::LetGoOfLifelongStartTables() {
+  for (const auto& [slot, kind] : LifelongStartTables()) LetGoOfStartTable(slot, kind);
+}
+
+void GameTest::LetGoOfStartTable(game::GlobalSlot slot, int32_t kind) {
+  using namespace game;
+  const Value held = Global(slot);
+  if (held.IsNumber() && DSTable_Exists(kind, static_cast<int32_t>(held.Real())))
+    DS_DestroyAt(kind, static_cast<int32_t>(held.Real()));
+  Global(slot) = Value();
+}
+
+std::vector<std::pair<game::GlobalSlot, int32_t>> GameTest::LifelongStartTables() const {
+  using namespace game;
+  return {{gv::ScratchHeap, DS_TYPE_PRIORITY},
+          {gv::FactionSpriteMap, DS_TYPE_MAP},
+          {gv::GunSpriteNameMap, DS_TYPE_MAP},
+          {gv::GunSpriteRifleSet, DS_TYPE_MAP}};
 }
 
 void GameTest::RemakeStartSet(game::GlobalSlot slot) {

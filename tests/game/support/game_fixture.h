@@ -56,6 +56,9 @@ class GameTest : public testing::Test {
   // in its order: the tuning numbers, the depth scale, the enumerations, the word lists, the gun
   // sprites, the interface colours, the item tables and the name lists read from the game's folder.
   void RunStartTables();
+  // The start's step that builds the gun sprites' tables, run again (after the sprite names a test
+  // gives): the tables an earlier run made go first, as a fresh start has none.
+  void ConfigureGunSprites();
 
   GameHost host_;
   CInstance* runner_;  // the instance scripts run on unless a test names another
@@ -64,6 +67,13 @@ class GameTest : public testing::Test {
   std::unique_ptr<AchievementLog> achievements_;
   // The sets the start makes, which the fixture's end lets go: each global and what it held then.
   std::vector<std::pair<game::GlobalSlot, double>> startSets_;
+  // The tables the start makes once for the game's life and keeps in a global, each with its kind.
+  std::vector<std::pair<game::GlobalSlot, int32_t>> LifelongStartTables() const;
+  // Lets go of the table each of those globals holds (or the one global's of the kind), and leaves
+  // the global unset.
+  void LetGoOfLifelongStartTables();
+  void LetGoOfStartTable(game::GlobalSlot slot, int32_t kind);
+  void LetGoOfGunSpriteTables();
 };
 
 // The globals the module objects' creation reads, as the start script leaves them: nobody aboard,
