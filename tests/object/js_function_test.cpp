@@ -129,6 +129,29 @@ TEST_F(Functions, ArgumentsObjectsCoverTheDeclaredCountAndReadTheirElements) {
   EXPECT_EQ(1, JS_CallValue(self, &out.v, &notAFunction.v, 0, nullptr));
 }
 
+// An index past the arguments the store holds is an ordinary property: written a second time it
+// takes the new value and nothing is written past the store's end.
+TEST_F(Functions, AnArgumentsIndexPastTheStoreIsAnOrdinaryProperty) {
+  FakeMachine::Script script{&Record, 2};
+  LMObjectBase* f = NewScriptFunction(&script);
+  TestValue args;
+  std::vector<ScriptValue> passed(1);
+  ScriptValue_InitReal(&passed[0], 7);
+  JS_CreateArgumentsObject(&args.v, f, 1, passed.data(), false);
+  LMObjectBase* a = args.v.obj;
+  ASSERT_EQ(2, JS_ElementStore(a)->slotCount);
+  for (const char* index : {"2", "5"}) {
+    SCOPED_TRACE(index);
+    TestValue first(1), second(2);
+    JS_PutValue(a, &first.v, index, false);
+    EXPECT_EQ(1.0, Get(a, index).Real());
+    JS_PutValue(a, &second.v, index, false);  // now over an own property
+    EXPECT_EQ(2.0, Get(a, index).Real());
+  }
+  EXPECT_EQ(2, JS_ElementStore(a)->slotCount);
+  EXPECT_EQ(7.0, Get(a, "0").Real());
+}
+
 TEST_F(Functions, ThrowResumesAtTheNearestTryRecordPoppingFramesWithout) {
   g_Fake.hasTry = false;
   g_Fake.frameDepth = 2;
