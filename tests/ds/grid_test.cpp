@@ -191,6 +191,18 @@ TEST_F(GridTest, RegionCopies) {
     g.ApplyGridRegion(GRID_OP_SET, &g, c.x1, c.y1, c.x2, c.y2, c.xpos, c.ypos);
     EXPECT_EQ(c.picture, Picture(g)) << c.x1 << " " << c.xpos;
   }
+  // Rows moved up or down within one grid, over rows they also read: each source row is read
+  // before it is written over, in both directions.
+  std::vector<Case> rowCases = {
+      {0, 1, 1, 2, 0, 0, "10 11|20 21|20 21"},  // up one row
+      {0, 0, 1, 1, 0, 1, "0 1|0 1|10 11"},      // down one row
+  };
+  for (auto& c : rowCases) {
+    CDS_Grid2D g(2, 3);
+    FillNumbers(g);
+    g.ApplyGridRegion(GRID_OP_SET, &g, c.x1, c.y1, c.x2, c.y2, c.xpos, c.ypos);
+    EXPECT_EQ(c.picture, Picture(g)) << c.y1 << " " << c.ypos;
+  }
   CDS_Grid2D src(2, 2), dst(3, 3);
   FillNumbers(src);
   dst.ApplyGridRegion(GRID_OP_ADD, &src, 0, 0, 1, 1, 1, 1);

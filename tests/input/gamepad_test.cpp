@@ -292,6 +292,20 @@ TEST_F(Gamepads, TwoPadsTakeTheFirstTwoSlotsAndARestartAnnouncesThemAgain) {
   EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"gamepad lost", 1}}), TakeEvents());
 }
 
+// Pads already plugged in when the devices are set up again (the game restarted, the table
+// rebuilt) are connected at once, without waiting for a device change that never comes.
+TEST_F(Gamepads, PadsPluggedBeforeTheTableIsBuiltAreConnectedAtOnce) {
+  AttachPad();
+  Step();
+  TakeEvents();
+  Gamepad_StartDirectInput(false);
+  EXPECT_FALSE(Gamepad_UpdateDevices());  // no change left for a step to pick up
+  EXPECT_EQ(1, Call("gamepad_is_connected", {0}));
+  EXPECT_EQ("Xbox 360 Controller (XInput STANDARD GAMEPAD)", CallBuiltin("gamepad_get_description", {0}).Text());
+  Step();
+  EXPECT_EQ(1, Call("gamepad_is_connected", {0}));
+}
+
 TEST_F(Gamepads, AnotherJoystickIsAPadOfTheOtherKindWithHatsAsAxes) {
   const int index = AttachStick(3, 5, 1);
   Step();

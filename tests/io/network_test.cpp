@@ -182,6 +182,27 @@ TEST_F(NetworkTest, AClientShakesHandsSendsBothWaysAndLeaves) {
   EXPECT_FALSE(Network_Entry(onServer)->inUse);  // the client's entry is free again
 }
 
+// A server destroyed under a connected client leaves that client's entry as a plain socket of
+// its own: what the far end sends next reaches the script as data on that entry.
+TEST_F(NetworkTest, AClientOfADestroyedServerGoesOnReceivingAsAPlainSocket) {
+  const int port = FreePort();
+  const int server = static_cast<int>(Call("network_create_server", {0, port, 4}));
+  ASSERT_GE(server, 0);
+  const int client = static_cast<int>(Call("network_create_socket", {0}));
+  ASSERT_EQ(0, Call("network_connect", {client, "127.0.0.1", port}));
+  ASSERT_EQ(1u, events_.size());
+  const int onServer = std::stoi(events_[0].fields["socket"]);
+
+  Call("network_destroy", {server});
+  ASSERT_TRUE(Network_Entry(onServer)->inUse);
+  EXPECT_FALSE(Network_Entry(onServer)->serverClient);
+  EXPECT_EQ(12 + 5, Call("network_send_packet", {client, Bytes("after"), 5}));
+  ASSERT_TRUE(PollForEvents(2));
+  EXPECT_EQ("3", events_[1].fields["type"]);
+  EXPECT_EQ(std::to_string(onServer), events_[1].fields["id"]);
+  EXPECT_EQ("after", events_[1].bytes);
+}
+
 // The network's teardown at a run's end destroys the map its events handed out (the data
 // structures outlive the run, so a forgotten one stays for good); a map of the script's own that
 // took the id after the script destroyed the event map is neither refilled by the next event nor

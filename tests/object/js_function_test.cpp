@@ -129,6 +129,39 @@ TEST_F(Functions, ArgumentsObjectsCoverTheDeclaredCountAndReadTheirElements) {
   EXPECT_EQ(1, JS_CallValue(self, &out.v, &notAFunction.v, 0, nullptr));
 }
 
+// An index past the arguments the store holds, and a name that is no index, are ordinary
+// properties: written a second time each takes the new value, and no element of the store (nor
+// its room past the count) changes.
+TEST_F(Functions, AnArgumentsIndexPastTheStoreIsAnOrdinaryProperty) {
+  FakeMachine::Script script{&Record, 2};
+  LMObjectBase* f = NewScriptFunction(&script);
+  TestValue args;
+  std::vector<ScriptValue> passed(1);
+  ScriptValue_InitReal(&passed[0], 7);
+  JS_CreateArgumentsObject(&args.v, f, 1, passed.data(), false);
+  LMObjectBase* a = args.v.obj;
+  LMObjectBase* store = JS_ElementStore(a);
+  ASSERT_EQ(2, store->slotCount);
+  // The store's room past its count stays as it was: an index past the count is no element.
+  std::vector<double> roomBefore;
+  for (int32_t i = store->slotCount; i < store->slotCapacity; ++i) roomBefore.push_back(store->slots[i].real);
+  for (const char* index : {"2", "5", "extra", "length"}) {
+    SCOPED_TRACE(index);
+    TestValue first(1), second(2);
+    JS_PutValue(a, &first.v, index, false);
+    EXPECT_EQ(1.0, Get(a, index).Real());
+    JS_PutValue(a, &second.v, index, false);  // now over an own property
+    EXPECT_EQ(2.0, Get(a, index).Real());
+    EXPECT_EQ(7.0, Get(a, "0").Real());
+  }
+  ASSERT_EQ(store, JS_ElementStore(a));
+  EXPECT_EQ(2, store->slotCount);
+  ASSERT_EQ(static_cast<size_t>(store->slotCapacity - store->slotCount), roomBefore.size());
+  for (int32_t i = store->slotCount; i < store->slotCapacity; ++i)
+    EXPECT_EQ(roomBefore[static_cast<size_t>(i - store->slotCount)], store->slots[i].real) << "room " << i;
+  EXPECT_EQ(7.0, Get(a, "0").Real());
+}
+
 TEST_F(Functions, ThrowResumesAtTheNearestTryRecordPoppingFramesWithout) {
   g_Fake.hasTry = false;
   g_Fake.frameDepth = 2;

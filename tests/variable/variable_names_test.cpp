@@ -9,6 +9,7 @@
 #include "main/builtin_variables.h"
 #include "object/lm_object_base.h"
 #include "value/value_compare.h"
+#include "value/value_convert.h"
 #include "variable/builtin_variable_table.h"
 #include "variable/variable_list.h"
 #include "variable/variable_names.h"
@@ -179,6 +180,34 @@ TEST(VariableList, RemovedNodesAreReusedAndCopiesKeepEveryNode) {
   copy.Clear();
   EXPECT_EQ(copy.count, 0);
   EXPECT_EQ(copy.FindById(2), nullptr);
+}
+
+
+// A node re-keyed in place leaves whatever list or free chain it was on: both links go, and key
+// and value become copies of their own with the key's hash.
+TEST(VariableList, ANodeSetAfreshDropsBothLinksAndCopiesKeyAndValue) {
+  CVariableList list;
+  CVariableList_Node* other = list.Link(CVariableList_NewIdNode(3));
+  CVariableList_Node* node = CVariableList_NewIdNode(9);
+  node->chain = other;
+  node->freeLink = other;
+  ScriptValue key, value;
+  ScriptValue_InitUndefined(&key);
+  ScriptValue_InitUndefined(&value);
+  ScriptValue_SetString(&key, "Hold");
+  ScriptValue_SetString(&value, "cargo");
+  EXPECT_EQ(node->Set(&key, &value), node);
+  EXPECT_EQ(node->chain, nullptr);
+  EXPECT_EQ(node->freeLink, nullptr);
+  EXPECT_STREQ(ScriptValue_GetText(&node->key), "Hold");
+  EXPECT_STREQ(ScriptValue_GetText(&node->value), "cargo");
+  EXPECT_EQ(node->hash, ScriptValue_Hash(&key));
+  ScriptValue_SetString(&key, "changed");
+  EXPECT_STREQ(ScriptValue_GetText(&node->key), "Hold");  // its own copy
+  ScriptValue_Release(&key);
+  ScriptValue_Release(&value);
+  list.Link(node);
+  EXPECT_EQ(list.count, 2);
 }
 
 }  // namespace

@@ -79,6 +79,36 @@ TEST(GlobalsInSavedGames, AFlagTableLongerThanTheFileIsRefused) {
   ObjectPool_Purge();
 }
 
+// A player's file may hold any figure in a flag's place; whatever is not 0 loads as the one
+// "declared" mark the interpreter compares against, never as the raw figure.
+TEST(GlobalsInSavedGames, AnyNonZeroFlagInTheFileLoadsAsTheDeclaredMark) {
+  GlobalObject_Create(0);
+  const int32_t written[] = {0, 1, 7, -1, 2};
+  MemoryBuffer buffer;
+  ScriptValue v;
+  ScriptValue_InitReal(&v, 0);
+  buffer.Write(BufferDataType::S32, &v);  // no globals
+  ScriptValue_InitReal(&v, 5);
+  buffer.Write(BufferDataType::S32, &v);
+  for (int32_t flag : written) {
+    ScriptValue_InitReal(&v, flag);
+    buffer.Write(BufferDataType::S32, &v);
+  }
+  buffer.Seek(0, 0);
+  ASSERT_TRUE(Variable_LoadGlobals(&buffer));
+  ASSERT_EQ(Variable_FlagCount(), 5);
+  for (int32_t i = 0; i < 5; ++i)
+    EXPECT_EQ(Variable_GetFlags(VARIABLE_ID_USER_BASE + i), written[i] != 0 ? 1 : 0) << "flag " << written[i];
+  // The mark is the same when set from the program, whatever non-zero figure it is given.
+  Variable_SetFlag(VARIABLE_ID_USER_BASE + 1, 2);
+  EXPECT_EQ(Variable_GetFlags(VARIABLE_ID_USER_BASE + 1), 1);
+  Variable_SetFlag(VARIABLE_ID_USER_BASE + 1, 0);
+  EXPECT_EQ(Variable_GetFlags(VARIABLE_ID_USER_BASE + 1), 0);
+  Variable_ResizeFlags(0);
+  GlobalObject_Free();
+  ObjectPool_Purge();
+}
+
 std::vector<std::string> g_Log;
 
 TEST(VariableListInSavedGames, UnknownNamesAreLoggedAndSkipped) {
