@@ -205,6 +205,36 @@ TEST_F(SelectScreenTest, TheNoticeNamesTheWaitingCharactersOnlyWhenThereAreSome)
   }
 }
 
+// The notice's corner is 30 pixels left of and 100 below the chooseable character lowest on the
+// screen, whichever is met first; its box starts at the corner and its words 10 pixels in.
+TEST_F(SelectScreenTest, TheNoticeHangsBelowTheLowestCharacterOnTheScreen) {
+  for (bool lowFirst : {false, true}) {
+    SCOPED_TRACE(lowFirst ? "the lowest met first" : "the lowest met second");
+    CInstance* a = Seated(lowFirst ? "Ada" : "Bram", 100, 0);
+    CInstance* b = Seated(lowFirst ? "Bram" : "Ada", 200, 0);
+    a->x = 300, a->y = lowFirst ? 260 : 120;
+    b->x = 500, b->y = lowFirst ? 120 : 260;
+    On(menu_->id, iv::ExtraCharacters) = 1;
+    host_.ClearCalls();
+    Run(qsl_Script_CharacterSelectGUI, {}, menu_);
+    CInstance* low = lowFirst ? a : b;
+    CInstance* high = lowFirst ? b : a;
+    ASSERT_GT(Get(low, iv::GUIy), Get(high, iv::GUIy));
+    const double left = Get(low, iv::GUIx) - 30, top = Get(low, iv::GUIy) + 100;
+    const std::vector<HostCall> boxes = host_.Calls("draw_rectangle");
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const HostCall& box : boxes) {
+      EXPECT_NEAR(std::stod(box.args.at(0)), left, 0.01);
+      EXPECT_NEAR(std::stod(box.args.at(1)), top, 0.01);
+    }
+    const std::vector<HostCall> texts = host_.Calls("draw_text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NEAR(std::stod(texts[0].args.at(0)), left + 10, 0.01);
+    EXPECT_NEAR(std::stod(texts[0].args.at(1)), top + 10, 0.01);
+    for (CInstance* c : {a, b}) On(c->id, iv::CharExtra) = 1;  // an extra is not offered: out of the next row
+  }
+}
+
 // The notice's box black, filled and outlined, and its words white, all at the fade of the view's
 // height (none at 600 high, whole at 500, half between), from the left and top in the inventory's
 // font; the full alpha is back after it.
