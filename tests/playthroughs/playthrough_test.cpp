@@ -1,9 +1,13 @@
-// The playthroughs of this folder played on the real game. ctest runs Playthrough.Plays once per
-// playthrough folder with DW_PLAYTHROUGH naming it; the other tests here hold the runner's own
-// rules: a script cut short, an unknown name and a repeated run.
+// The playthroughs of this folder played on the real game. ctest runs Folders/PlaythroughFolder.Plays
+// once per playthrough folder, each by its filter (Folders/PlaythroughFolder.Plays/<folder>), each
+// checking its milestones and its recorded trace; Playthrough.Plays plays the one DW_PLAYTHROUGH
+// names. The other tests here hold the runner's own rules: a script cut short, an unknown name and
+// a repeated run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <vector>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,9 +28,20 @@ namespace {
 
 std::string FolderOf(const std::string& name) { return std::string(DW_PLAYTHROUGH_FOLDER) + "/" + name; }
 
-TEST(Playthrough, Plays) {
-  const char* name = std::getenv("DW_PLAYTHROUGH");
-  if (!name) GTEST_SKIP() << "DW_PLAYTHROUGH names no playthrough";
+// The folders holding a playthrough (a milestones.txt), by name.
+std::vector<std::string> Folders() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(DW_PLAYTHROUGH_FOLDER, ec))
+    if (std::filesystem::is_regular_file(entry.path() / "milestones.txt")) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Plays the folder's playthrough: its milestones, and its trace against the folder's trace.txt
+// (DW_UPDATE_GOLDEN=1 writes the trace, and each line's full text into trace-detail/ beside it,
+// which is not kept in the repository).
+void PlayFolder(const std::string& name) {
   ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
   Playthrough p;
   std::string error;
@@ -36,14 +51,55 @@ TEST(Playthrough, Plays) {
   // DW_DRAW_EVERYTHING=1 draws every frame whole, to compare its index with the usual run's.
   options.drawEverything = std::getenv("DW_DRAW_EVERYTHING") != nullptr;
   std::filesystem::remove_all(options.pictureFolder);
+  std::filesystem::create_directories(options.pictureFolder);
+  const std::string traceFile = FolderOf(name) + "/trace.txt";
+  const bool update = std::getenv("DW_UPDATE_GOLDEN") != nullptr;
+  std::vector<TraceLine> recorded;
+  options.trace = true;
+  options.recordedTraceDetail = FolderOf(name) + "/trace-detail";
+  if (update) {
+    std::filesystem::remove_all(options.recordedTraceDetail);
+    std::filesystem::create_directories(options.recordedTraceDetail);
+    options.traceDetail = options.recordedTraceDetail;
+  } else {
+    std::error_code ec;
+    ASSERT_TRUE(std::filesystem::is_regular_file(traceFile, ec)) << name << ": no trace.txt (DW_UPDATE_GOLDEN=1 writes it)";
+    ASSERT_TRUE(ParseTrace(ReadTestFile(traceFile), &recorded, &error)) << name << ": " << error;
+    options.recordedTrace = &recorded;
+  }
   const Report r = Play(p, options);
   if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
   // One line a frame: where a person finds the pictures of the run.
-  std::filesystem::create_directories(options.pictureFolder);
   std::ofstream index(options.pictureFolder + "/index.txt");
   for (const Frame& f : r.frames) index << "step " << f.step << " " << f.why << " " << std::hex << f.hash << std::dec << " " << f.path << "\n";
+  // This run's trace beside its pictures, to set against the recorded one.
+  std::ofstream(options.pictureFolder + "/trace.txt") << TraceText(r.trace);
   EXPECT_TRUE(r.failures.empty()) << Joined(r.failures);
   EXPECT_EQ(r.milestones.size(), p.milestones.size()) << Joined(r.failures);
+  if (update && r.failures.empty()) {
+    std::ofstream out(traceFile, std::ios::binary);
+    out << TraceText(r.trace);
+    EXPECT_TRUE(static_cast<bool>(out)) << traceFile << " could not be written";
+  }
+}
+
+class PlaythroughFolder : public testing::TestWithParam<std::string> {};
+
+TEST_P(PlaythroughFolder, Plays) { PlayFolder(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Folders, PlaythroughFolder, testing::ValuesIn(Folders()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+// The playthrough DW_PLAYTHROUGH names, for a person playing one by name.
+TEST(Playthrough, Plays) {
+  const char* name = std::getenv("DW_PLAYTHROUGH");
+  if (!name) GTEST_SKIP() << "DW_PLAYTHROUGH names no playthrough";
+  PlayFolder(name);
 }
 
 // A short playthrough made here: the opening steps of a later start, in the home galaxy (a first
