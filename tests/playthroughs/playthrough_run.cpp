@@ -925,7 +925,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     size_t next = 0, errorsSeen = 0;
     // Each trace line as it is taken: kept, written out, and compared with the recorded one.
     std::string traceText;
-    bool traceDiffered = false;
+    bool traceDiffered = false, traceDetailFailed = false;
     auto writeText = [&](const std::string& path, const std::string& text) {
       std::ofstream out(path, std::ios::binary);
       out << text;
@@ -938,8 +938,11 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     };
     auto traceLine = [&](const TraceLine& line, long step) {
       report.trace.push_back(line);
-      if (!options.traceDetail.empty() && !writeText(options.traceDetail + "/" + stepFile("", step), traceText))
+      // A folder that cannot be written is told once, at the first line.
+      if (!options.traceDetail.empty() && !traceDetailFailed && !writeText(options.traceDetail + "/" + stepFile("", step), traceText)) {
         fail("the trace's text of step " + std::to_string(step) + " could not be written in " + options.traceDetail);
+        traceDetailFailed = true;
+      }
       if (!options.recordedTrace || traceDiffered) return;
       const size_t i = report.trace.size() - 1;
       std::vector<TraceLine> recorded(options.recordedTrace->begin(),
@@ -1025,6 +1028,9 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
       }
       if (traced) traceLine(tracer->Take(step, &traceText), step);
       else if (tracer) tracer->Stepped(step);
+      // Past the first line that moved every later one differs too: the run stops there, its last
+      // frame that step's.
+      if (traceDiffered) stopped = true;
       bool milestoneHere = false;
       for (; next < checks.size() && checks[next].milestone->step == step; ++next) {
         milestoneHere = true;

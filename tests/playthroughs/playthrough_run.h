@@ -43,8 +43,9 @@ struct RunOptions {
   // The layout record (graphics/layout_record.h) of the last frame played comes back in the report.
   bool keepLayout = false;
   // The run's trace (playthrough_trace.h) comes back in the report. Compared, line by line as it
-  // is taken, with `recordedTrace` when that is given: the first line that differs fails the run,
-  // naming its step and the digests that moved, and writes this run's full text of that step
+  // is taken, with `recordedTrace` when that is given: the first line that differs fails the run
+  // and stops it there (the milestones after it are not judged), naming its step and the digests
+  // that moved, and writes this run's full text of that step
   // into the picture folder (trace-step-NNNNNN.txt). `traceDetail`: every line's full text is
   // written there (step-NNNNNN.txt), where a later run's failure points at the recorded one.
   bool trace = false;

@@ -340,9 +340,11 @@ std::string FormatTraceLine(const TraceLine& l) {
 }
 
 bool ParseTraceLine(const std::string& text, TraceLine* l) {
-  char rest = 0;
-  return std::sscanf(text.c_str(), "step %ld state %" SCNx64 " draw %" SCNx64 " drawn %" SCNx64 " layout %" SCNx64 " audio %" SCNx64 " %c",
-                     &l->step, &l->state, &l->draw, &l->drawn, &l->layout, &l->audio, &rest) == 6;
+  // Only the line as FormatTraceLine writes it: a digest cut short is no digest.
+  if (std::sscanf(text.c_str(), "step %ld state %" SCNx64 " draw %" SCNx64 " drawn %" SCNx64 " layout %" SCNx64 " audio %" SCNx64,
+                  &l->step, &l->state, &l->draw, &l->drawn, &l->layout, &l->audio) != 6)
+    return false;
+  return FormatTraceLine(*l) == text;
 }
 
 bool ParseTrace(const std::string& text, std::vector<TraceLine>* lines, std::string* error) {
