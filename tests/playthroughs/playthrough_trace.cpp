@@ -18,7 +18,7 @@
 //           moved shows here, and its step in the list.
 //   layout  the runner's layout record of the step's frame: each text, panel and picture, where, by
 //           which object and instance, how opaque.
-//   audio   the voices the engine plays (where the run mixes its sound): each voice's id, sound,
+//   audio   the voices the engine plays (where the run mixes its sound; but below): each voice's id, sound,
 //           loop, gain, pitch, fade, and its output source's gain, pitch and place; the listener.
 //
 // What may differ between two runs of the same recording is left out by its kind, never by a
@@ -30,7 +30,10 @@
 //     paths): every text has that folder's path written as <work>;
 //   - pixels read back from the renderer (ReadPixels answers are not traced);
 //   - the wall clock: none is read here, and the game's clocks under the test host are the
-//     host's, stepped with the steps.
+//     host's, stepped with the steps;
+//   - a streamed (Ogg) voice that does not loop, or is being stopped: its decoding thread decides
+//     the step at which it is seen to have ended, so whether it is still there at a step hangs on
+//     that thread's timing (a looping one never ends by itself, and is traced until it is stopped).
 #include "playthrough_trace.h"
 
 #include <algorithm>
@@ -531,6 +534,9 @@ struct Tracer::Impl {
     std::string out;
     for (const auto& v : g_Audio.voices) {
       if (!v || !v->active) continue;
+      // A streamed voice that does not loop, or is being stopped, ends when its decoding thread
+      // says so.
+      if (v->isOgg && (!v->loop || v->stopping || v->stopped)) continue;
       const char* name = Audio_GetName(v->soundId);
       out += "voice " + std::to_string(v->voiceId) + " sound " + std::to_string(v->soundId) + " " + (name ? name : "-") +
              (v->loop ? " loop" : "") + (v->stopping ? " stopping" : "") + (v->stopped ? " stopped" : "") + " gain " + F(v->gain) +
