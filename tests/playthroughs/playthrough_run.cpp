@@ -924,7 +924,6 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     picture(0, "first");
     size_t next = 0, errorsSeen = 0;
     // Each trace line as it is taken: kept, written out, and compared with the recorded one.
-    std::string traceText;
     bool traceDiffered = false, traceDetailFailed = false;
     auto writeText = [&](const std::string& path, const std::string& text) {
       std::ofstream out(path, std::ios::binary);
@@ -939,7 +938,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     auto traceLine = [&](const TraceLine& line, long step) {
       report.trace.push_back(line);
       // A folder that cannot be written is told once, at the first line.
-      if (!options.traceDetail.empty() && !traceDetailFailed && !writeText(options.traceDetail + "/" + stepFile("", step), traceText)) {
+      if (!options.traceDetail.empty() && !traceDetailFailed && !writeText(options.traceDetail + "/" + stepFile("", step), tracer->Detail())) {
         fail("the trace's text of step " + std::to_string(step) + " could not be written in " + options.traceDetail);
         traceDetailFailed = true;
       }
@@ -952,7 +951,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
       if (moved.empty()) return;
       traceDiffered = true;
       const std::string mine = options.pictureFolder.empty() ? std::string() : options.pictureFolder + "/" + stepFile("trace-", step);
-      if (!mine.empty() && writeText(mine, traceText)) moved += "; this run's text of the step: " + mine;
+      if (!mine.empty() && writeText(mine, tracer->Detail())) moved += "; this run's text of the step: " + mine;
       else moved += "; this run's text of the step could not be written (no picture folder)";
       const std::string theirs = options.recordedTraceDetail.empty() ? std::string() : options.recordedTraceDetail + "/" + stepFile("", step);
       std::error_code ec;
@@ -1026,7 +1025,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
              (host.Errors().Messages().empty() ? std::string() : ": " + host.Errors().Last()));
         stopped = true;
       }
-      if (traced) traceLine(tracer->Take(step, &traceText), step);
+      if (traced) traceLine(tracer->Take(step), step), tracer->Taken();
       else if (tracer) tracer->Stepped(step);
       // Past the first line that moved every later one differs too: the run stops there, its last
       // frame that step's.

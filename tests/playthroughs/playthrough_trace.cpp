@@ -87,11 +87,6 @@ struct TraceHasher {
 
 namespace {
 
-uint64_t HashText(const std::string& text) {
-  TraceHasher h;
-  h.Bytes(text.data(), text.size());
-  return h.h;
-}
 
 std::string Hex(uint64_t v) {
   char b[24];
@@ -300,7 +295,11 @@ class TraceDevice : public PassThroughDevice {
     const size_t bytes = vertices && count > 0 && layout.stride > 0 ? static_cast<size_t>(count) * static_cast<size_t>(layout.stride) : 0;
     TraceHasher v;
     if (bytes) v.Bytes(vertices, bytes);
-    for (int i = 0; i < layout.count; ++i) v.Bytes(&layout.elements[i], sizeof layout.elements[i]);
+    // Field by field: an element's padding byte holds whatever the stack held.
+    for (int i = 0; i < layout.count && i < 16; ++i) {
+      const VideoVertexElement& e = layout.elements[i];
+      v.Word(uint64_t(e.usage) | uint64_t(e.type) << 8 | uint64_t(e.usageIndex) << 16 | uint64_t(e.offset) << 24);
+    }
     std::vector<int64_t> n = {primitiveType, primitiveCount, layout.stride, layout.count, static_cast<int64_t>(v.h)};
     for (int i = 0; i < rectCount && rects; ++i)
       for (int k = 0; k < 4; ++k) n.push_back(rects[i][k]);
@@ -401,7 +400,55 @@ std::string TraceDifference(const std::vector<TraceLine>& recorded, const std::v
   return "";
 }
 
+// What a digest is made of, hashed as it comes, or written out as text for a person: the same
+// fields in the same order either way. Separators and names only the text needs are left out of
+// the hash (a variable is hashed by its slot, the same every run).
+struct TraceOut {
+  bool text = false;
+  std::string s;
+  TraceHasher h;
+  void Tag(const char* t) {
+    if (text) s += t;
+    else h.Bytes(t, std::strlen(t));
+  }
+  void Sep(const char* t) {
+    if (text) s += t;
+  }
+  void Name(int64_t slot, const std::string& name) {
+    if (text) s += name;
+    else h.Word(static_cast<uint64_t>(slot));
+  }
+  void Int(int64_t v) {
+    if (text) s += std::to_string(v);
+    else h.Word(static_cast<uint64_t>(v));
+  }
+  void Real(double v) {
+    if (text) {
+      s += F(v);
+    } else {
+      uint64_t bits;
+      std::memcpy(&bits, &v, 8);
+      h.Word(bits);
+    }
+  }
+  void Real(float v) {
+    if (text) {
+      s += F(v);
+    } else {
+      uint32_t bits;
+      std::memcpy(&bits, &v, 4);
+      h.Word(bits);
+    }
+  }
+  void Str(const std::string& v) {
+    if (text) s += "\"" + v + "\"";
+    else h.Bytes(v.data(), v.size());
+  }
+};
+
 struct Tracer::Impl {
+  TraceLine line;     // the last taken
+  std::string draws;  // its step's calls as text
   std::string work;
   bool sound = false;
   bool installed = false;
@@ -411,56 +458,70 @@ struct Tracer::Impl {
   long stepsSince = 0;
 
   std::string Clean(std::string s) const {
-    if (work.empty()) return s;
+    if (work.empty() || s.size() < work.size()) return s;
     for (size_t at; (at = s.find(work)) != std::string::npos;) s.replace(at, work.size(), "<work>");
     return s;
   }
 
-  void Value(const ScriptValue& v, std::string* out, std::unordered_set<const void*>* seen, int depth) const;
+  void Value(const ScriptValue& v, TraceOut& o, std::unordered_set<const void*>* seen, int depth) const;
 
-  void Struct(const LMObjectBase* o, std::string* out, std::unordered_set<const void*>* seen, int depth) const {
-    if (o->objectKind == OBJECT_KIND_INSTANCE) {
-      *out += "instance " + std::to_string(static_cast<const CInstance*>(o)->id);
+  void Struct(const LMObjectBase* obj, TraceOut& o, std::unordered_set<const void*>* seen, int depth) const {
+    if (obj->objectKind == OBJECT_KIND_INSTANCE) {
+      o.Tag("instance ");
+      o.Int(static_cast<const CInstance*>(obj)->id);
       return;
     }
-    if (!seen->insert(o).second || depth > 8) {
-      *out += "{seen}";
+    if (!seen->insert(obj).second || depth > 8) {
+      o.Tag("{seen}");
       return;
     }
-    // Each slot's name: the slot numbers are the game's, the same every run.
-    std::vector<std::pair<std::string, const ScriptValue*>> fields;
-    auto name = [](int32_t slot) {
-      const char* n = g_VariableListOps.nameOfSlot ? g_VariableListOps.nameOfSlot(slot) : nullptr;
-      return n ? std::string(n) : "#" + std::to_string(slot);
-    };
-    if (o->slots) {
-      for (int32_t i = 0; i < o->slotCount; ++i)
-        if (o->slots[i].Kind() != KIND_UNSET) fields.emplace_back(name(i), &o->slots[i]);
-    } else if (o->propertyMap) {
+    // Each field by its slot, the game's numbering, the same every run.
+    std::vector<std::pair<int32_t, const ScriptValue*>> fields;
+    if (obj->slots) {
+      for (int32_t i = 0; i < obj->slotCount; ++i)
+        if (obj->slots[i].Kind() != KIND_UNSET) fields.emplace_back(i, &obj->slots[i]);
+    } else if (obj->propertyMap) {
       int32_t cursor = 0, key = 0;
       ScriptValue* value = nullptr;
-      while (o->propertyMap->NextEntry(&cursor, &value, &key))
-        if (value && value->Kind() != KIND_UNSET) fields.emplace_back(name(key), value);
+      while (obj->propertyMap->NextEntry(&cursor, &value, &key))
+        if (value && value->Kind() != KIND_UNSET) fields.emplace_back(key, value);
     }
     std::sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    *out += "{";
+    o.Tag("{");
     for (size_t i = 0; i < fields.size(); ++i) {
-      *out += (i ? ", " : "") + fields[i].first + ": ";
-      Value(*fields[i].second, out, seen, depth + 1);
+      if (i) o.Sep(", ");
+      const int32_t slot = fields[i].first;
+      const char* n = o.text && g_VariableListOps.nameOfSlot ? g_VariableListOps.nameOfSlot(slot) : nullptr;
+      o.Name(slot, n ? std::string(n) : "#" + std::to_string(slot));
+      o.Sep(": ");
+      Value(*fields[i].second, o, seen, depth + 1);
     }
-    *out += "}";
+    o.Tag("}");
   }
 
-  std::string StateText() const {
-    std::string out;
+  void Variables(const LMObjectBase* obj, const std::vector<std::string>& names, TraceOut& o) const {
+    for (size_t slot = 0; slot < names.size(); ++slot) {
+      if (obj->slots && static_cast<int32_t>(slot) >= obj->slotCount) break;
+      const ScriptValue* v = obj->PeekSlot(static_cast<int32_t>(slot));
+      if (!v || v->Kind() == KIND_UNSET) continue;
+      std::unordered_set<const void*> seen;
+      o.Sep("  ");
+      o.Name(static_cast<int64_t>(slot), names[slot]);
+      o.Sep(" = ");
+      Value(*v, o, &seen, 0);
+      o.Sep("\n");
+    }
+  }
+
+  void State(TraceOut& o) const {
     CGameRoom* room = Run_CurrentRoom();
     if (room) {
-      out += "room " + room->name + " " + std::to_string(room->width) + "x" + std::to_string(room->height) + " speed " +
-             std::to_string(room->speed) + "\n";
+      o.Tag("room "), o.Str(room->name), o.Sep(" "), o.Int(room->width), o.Sep("x"), o.Int(room->height);
+      o.Tag(" speed "), o.Int(room->speed), o.Sep("\n");
     } else {
-      out += "no room\n";
+      o.Tag("no room\n");
     }
-    out += "score " + std::to_string(g_Run.score) + " lives " + std::to_string(g_Run.lives) + " health " + F(g_Run.health) + "\n";
+    o.Tag("score "), o.Int(g_Run.score), o.Tag(" lives "), o.Int(g_Run.lives), o.Tag(" health "), o.Real(g_Run.health), o.Sep("\n");
     std::vector<const CInstance*> instances;
     if (room) {
       for (const CInstanceDepthList* list : {&room->active, &room->deactivated}) {
@@ -471,133 +532,129 @@ struct Tracer::Impl {
       }
     }
     for (const CInstance* i : instances) {
-      const char* object = ObjectTable_GetName(i->object_index);
-      out += "#" + std::to_string(i->id) + " " + (object ? object : std::to_string(i->object_index)) +
-             (i->marked ? " destroyed" : "") + (i->deactivated ? " deactivated" : "") + "\n ";
-      auto put = [&out](const char* name, const std::string& v) { out += std::string(" ") + name + "=" + v; };
-      put("x", F(i->x)), put("y", F(i->y)), put("xprevious", F(i->xprevious)), put("yprevious", F(i->yprevious));
-      put("xstart", F(i->xstart)), put("ystart", F(i->ystart)), put("hspeed", F(i->hspeed)), put("vspeed", F(i->vspeed));
-      put("speed", F(i->speed)), put("direction", F(i->direction)), put("friction", F(i->friction));
-      put("gravity", F(i->gravity)), put("gravity_direction", F(i->gravity_direction));
-      put("sprite_index", std::to_string(i->sprite_index)), put("image_index", F(i->image_index));
-      put("image_speed", F(i->image_speed)), put("image_xscale", F(i->image_xscale)), put("image_yscale", F(i->image_yscale));
-      put("image_angle", F(i->image_angle)), put("image_alpha", F(i->image_alpha)), put("image_blend", std::to_string(i->image_blend));
-      put("mask_index", std::to_string(i->mask_index)), put("depth", F(i->depth)), put("visible", std::to_string(i->visible));
-      put("solid", std::to_string(i->solid)), put("persistent", std::to_string(i->persistent));
-      std::string alarms;
-      for (int a = 0; a < 12; ++a) alarms += (a ? "," : "") + std::to_string(i->alarm[a]);
-      put("alarm", alarms);
-      put("path_index", std::to_string(i->path_index)), put("path_position", F(i->path_position)), put("path_speed", F(i->path_speed));
-      put("timeline_index", std::to_string(i->timeline_index)), put("timeline_position", F(i->timeline_position));
-      put("bbox", std::to_string(i->bbox_left) + "," + std::to_string(i->bbox_top) + "," + std::to_string(i->bbox_right) + "," +
-                      std::to_string(i->bbox_bottom));
-      out += "\n";
-      for (size_t slot = 0; slot < instanceNames.size(); ++slot) {
-        if (i->slots && static_cast<int32_t>(slot) >= i->slotCount) break;
-        const ScriptValue* v = i->PeekSlot(static_cast<int32_t>(slot));
-        if (!v || v->Kind() == KIND_UNSET) continue;
-        std::unordered_set<const void*> seen;
-        out += "  " + instanceNames[slot] + " = ";
-        Value(*v, &out, &seen, 0);
-        out += "\n";
+      o.Sep("#");
+      o.Int(i->id);
+      o.Sep(" ");
+      const char* object = o.text ? ObjectTable_GetName(i->object_index) : nullptr;
+      o.Name(i->object_index, object ? object : std::to_string(i->object_index));
+      if (i->marked) o.Tag(" destroyed");
+      if (i->deactivated) o.Tag(" deactivated");
+      o.Sep("\n ");
+      auto real = [&o](const char* name, float v) { o.Sep(" "), o.Sep(name), o.Sep("="), o.Real(v); };
+      auto whole = [&o](const char* name, int64_t v) { o.Sep(" "), o.Sep(name), o.Sep("="), o.Int(v); };
+      real("x", i->x), real("y", i->y), real("xprevious", i->xprevious), real("yprevious", i->yprevious);
+      real("xstart", i->xstart), real("ystart", i->ystart), real("hspeed", i->hspeed), real("vspeed", i->vspeed);
+      real("speed", i->speed), real("direction", i->direction), real("friction", i->friction);
+      real("gravity", i->gravity), real("gravity_direction", i->gravity_direction);
+      whole("sprite_index", i->sprite_index), real("image_index", i->image_index), real("image_speed", i->image_speed);
+      real("image_xscale", i->image_xscale), real("image_yscale", i->image_yscale), real("image_angle", i->image_angle);
+      real("image_alpha", i->image_alpha), whole("image_blend", i->image_blend), whole("mask_index", i->mask_index);
+      real("depth", i->depth), whole("visible", i->visible), whole("solid", i->solid), whole("persistent", i->persistent);
+      o.Sep(" alarm=");
+      for (int a = 0; a < 12; ++a) {
+        if (a) o.Sep(",");
+        o.Int(i->alarm[a]);
       }
+      whole("path_index", i->path_index), real("path_position", i->path_position), real("path_speed", i->path_speed);
+      whole("timeline_index", i->timeline_index), real("timeline_position", i->timeline_position);
+      whole("bbox_left", i->bbox_left), whole("bbox_top", i->bbox_top), whole("bbox_right", i->bbox_right);
+      whole("bbox_bottom", i->bbox_bottom);
+      o.Sep("\n");
+      Variables(i, instanceNames, o);
     }
     if (g_pGlobal) {
-      out += "globals\n";
-      for (size_t slot = 0; slot < globalNames.size(); ++slot) {
-        if (g_pGlobal->slots && static_cast<int32_t>(slot) >= g_pGlobal->slotCount) break;
-        const ScriptValue* v = g_pGlobal->PeekSlot(static_cast<int32_t>(slot));
-        if (!v || v->Kind() == KIND_UNSET) continue;
-        std::unordered_set<const void*> seen;
-        out += "  " + globalNames[slot] + " = ";
-        Value(*v, &out, &seen, 0);
-        out += "\n";
-      }
+      o.Tag("globals\n");
+      Variables(g_pGlobal, globalNames, o);
     }
-    return out;
   }
 
-  std::string LayoutText() const {
-    std::string out;
+  void Layout(TraceOut& o) const {
     for (const LayoutEntry& e : LayoutRecord_Entries()) {
-      const char* object = e.object >= 0 ? ObjectTable_GetName(e.object) : nullptr;
-      out += std::to_string(static_cast<int>(e.kind)) + " " + F(e.box.left) + " " + F(e.box.top) + " " + F(e.box.right) + " " +
-             F(e.box.bottom) + " " + (object ? object : "-") + " " + std::to_string(e.instance) + " " + std::to_string(e.subtype) +
-             " " + F(e.alpha) + " " + F(e.light) + (e.adds ? " adds" : "") + " surface " + std::to_string(e.surface) +
-             (e.text.empty() ? "" : " \"" + Clean(e.text) + "\"") + "\n";
+      o.Int(static_cast<int>(e.kind));
+      o.Sep(" "), o.Real(e.box.left), o.Sep(" "), o.Real(e.box.top), o.Sep(" "), o.Real(e.box.right), o.Sep(" "), o.Real(e.box.bottom);
+      o.Sep(" ");
+      const char* object = o.text && e.object >= 0 ? ObjectTable_GetName(e.object) : nullptr;
+      o.Name(e.object, object ? object : "-");
+      o.Sep(" "), o.Int(e.instance), o.Sep(" "), o.Int(e.subtype), o.Sep(" "), o.Real(e.alpha), o.Sep(" "), o.Real(e.light);
+      if (e.adds) o.Tag(" adds");
+      o.Tag(" surface "), o.Int(e.surface);
+      if (!e.text.empty()) o.Sep(" "), o.Str(Clean(e.text));
+      o.Sep("\n");
     }
-    return out;
   }
 
-  std::string AudioText() const {
-    if (!sound) return "";
-    std::string out;
+  void Audio(TraceOut& o) const {
     for (const auto& v : g_Audio.voices) {
       if (!v || !v->active) continue;
       // A streamed voice that does not loop, or is being stopped, ends when its decoding thread
       // says so.
       if (v->isOgg && (!v->loop || v->stopping || v->stopped)) continue;
       const char* name = Audio_GetName(v->soundId);
-      out += "voice " + std::to_string(v->voiceId) + " sound " + std::to_string(v->soundId) + " " + (name ? name : "-") +
-             (v->loop ? " loop" : "") + (v->stopping ? " stopping" : "") + (v->stopped ? " stopped" : "") + " gain " + F(v->gain) +
-             " pitch " + F(v->pitch) + " step " + F(v->gainStep) + " fade " + std::to_string(v->fadeFrames) + " priority " +
-             F(v->priority);
+      o.Tag("voice "), o.Int(v->voiceId), o.Tag(" sound "), o.Int(v->soundId), o.Sep(" "), o.Sep(name ? name : "-");
+      if (v->loop) o.Tag(" loop");
+      if (v->stopping) o.Tag(" stopping");
+      if (v->stopped) o.Tag(" stopped");
+      o.Tag(" gain "), o.Real(v->gain), o.Tag(" pitch "), o.Real(v->pitch), o.Tag(" step "), o.Real(v->gainStep);
+      o.Tag(" fade "), o.Int(v->fadeFrames), o.Tag(" priority "), o.Real(v->priority);
       if (v->sourceIndex >= 0) {
         const uint32_t s = Audio_VoiceSource(v.get());
         float place[3];
         AudioOut_GetSourceVector(s, AudioVector::kPosition, place);
-        out += " source gain " + F(AudioOut_GetSource(s, AudioParam::kGain)) + " pitch " + F(AudioOut_GetSource(s, AudioParam::kPitch)) +
-               " at " + F(place[0]) + "," + F(place[1]) + "," + F(place[2]);
+        o.Tag(" source gain "), o.Real(AudioOut_GetSource(s, AudioParam::kGain)), o.Tag(" pitch ");
+        o.Real(AudioOut_GetSource(s, AudioParam::kPitch)), o.Tag(" at "), o.Real(place[0]), o.Sep(","), o.Real(place[1]);
+        o.Sep(","), o.Real(place[2]);
       }
-      out += "\n";
+      o.Sep("\n");
     }
-    if (g_Audio.listener)
-      out += "listener " + F(g_Audio.listener->x) + "," + F(g_Audio.listener->y) + "," + F(g_Audio.listener->z) + " gain " +
-             F(g_Audio.listener->gain) + "\n";
-    return out;
+    if (g_Audio.listener) {
+      const CAudioListener& l = *g_Audio.listener;
+      o.Tag("listener "), o.Real(l.x), o.Sep(","), o.Real(l.y), o.Sep(","), o.Real(l.z), o.Tag(" gain "), o.Real(l.gain), o.Sep("\n");
+    }
   }
 };
 
-void Tracer::Impl::Value(const ScriptValue& v, std::string* out, std::unordered_set<const void*>* seen, int depth) const {
-  switch (v.Kind()) {
-    case KIND_REAL: *out += F(v.real); break;
-    case KIND_INT32: *out += std::to_string(v.i32) + "i"; break;
-    case KIND_INT64: *out += std::to_string(v.i64) + "l"; break;
-    case KIND_BOOL: *out += v.i32 ? "true" : "false"; break;
-    case KIND_UNDEFINED: *out += "undefined"; break;
-    case KIND_NULL: *out += "null"; break;
-    case KIND_STRING: *out += "\"" + Clean(v.str && v.str->text ? std::string(v.str->text, static_cast<size_t>(v.str->length)) : "") + "\""; break;
+void Tracer::Impl::Value(const ScriptValue& v, TraceOut& o, std::unordered_set<const void*>* seen, int depth) const {
+  const uint32_t kind = v.Kind();
+  if (!o.text) o.h.Word(kind);
+  switch (kind) {
+    case KIND_REAL: o.Real(v.real); break;
+    case KIND_INT32: o.Int(v.i32), o.Sep("i"); break;
+    case KIND_INT64: o.Int(v.i64), o.Sep("l"); break;
+    case KIND_BOOL: o.Sep(v.i32 ? "true" : "false"), o.text ? void() : o.h.Word(v.i32 != 0); break;
+    case KIND_UNDEFINED: o.Sep("undefined"); break;
+    case KIND_NULL: o.Sep("null"); break;
+    case KIND_STRING: o.Str(Clean(v.str && v.str->text ? std::string(v.str->text, static_cast<size_t>(v.str->length)) : "")); break;
     case KIND_ARRAY: {
       const RefArray* a = v.arr;
       if (!a) {
-        *out += "[]";
+        o.Tag("[]");
         break;
       }
       if (!seen->insert(a).second || depth > 8) {
-        *out += "[seen]";
+        o.Tag("[seen]");
         break;
       }
-      *out += "[";
+      o.Tag("[");
       for (int32_t r = 0; r < a->rowCount; ++r) {
-        if (r) *out += " | ";
+        if (r) o.Tag(" | ");
         const ArrayRow& row = a->rows[r];
         for (int32_t c = 0; c < row.length; ++c) {
-          if (c) *out += ", ";
-          Value(row.items[c], out, seen, depth + 1);
+          if (c) o.Sep(", ");
+          Value(row.items[c], o, seen, depth + 1);
         }
       }
-      *out += "]";
+      o.Tag("]");
       break;
     }
     case KIND_OBJECT:
-      if (v.obj) Struct(v.obj, out, seen, depth);
-      else *out += "{}";
+      if (v.obj) Struct(v.obj, o, seen, depth);
+      else o.Tag("{}");
       break;
-    case KIND_PTR: *out += "<pointer>"; break;
-    default: *out += "<kind " + std::to_string(v.Kind()) + ">"; break;
+    case KIND_PTR: o.Sep("<pointer>"); break;
+    default: o.Sep("<kind "), o.Int(kind), o.Sep(">"); break;
   }
-  if (v.kind & KIND_MARK_LIST) *out += " (list)";
-  if (v.kind & KIND_MARK_MAP) *out += " (map)";
+  if (v.kind & KIND_MARK_LIST) o.Tag(" (list)");
+  if (v.kind & KIND_MARK_MAP) o.Tag(" (map)");
 }
 
 Tracer::Tracer(std::string workFolder, bool sound) : impl_(std::make_unique<Impl>()) {
@@ -644,28 +701,40 @@ void Tracer::Stepped(long step) {
   ++impl_->stepsSince;
 }
 
-TraceLine Tracer::Take(long step, std::string* detail) {
+TraceLine Tracer::Take(long step) {
   TraceLine line;
   line.step = step;
-  const std::string state = impl_->StateText();
-  const std::string draws = g_device ? g_device->text : std::string();
+  TraceOut state, layout, audio;
+  impl_->State(state);
+  impl_->Layout(layout);
+  if (impl_->sound) impl_->Audio(audio);
   const uint64_t drawDigest = g_device ? g_device->step.h : 0;
   impl_->drawn.Word(drawDigest);
-  const std::string drawn = impl_->drawnText + "step " + std::to_string(step) + " " + Hex(drawDigest) + "\n";
-  impl_->drawnText.clear();
-  const std::string layout = impl_->LayoutText();
-  const std::string audio = impl_->AudioText();
-  line.state = HashText(state);
+  impl_->drawnText += "step " + std::to_string(step) + " " + Hex(drawDigest) + "\n";
+  line.state = state.h.h;
   line.draw = drawDigest;
   line.drawn = impl_->drawn.h;
-  line.layout = HashText(layout);
-  line.audio = impl_->sound ? HashText(audio) : 0;
+  line.layout = layout.h.h;
+  line.audio = impl_->sound ? audio.h.h : 0;
+  impl_->line = line;
+  impl_->draws = g_device ? g_device->text : std::string();
   impl_->drawn = TraceHasher();
   impl_->stepsSince = 0;
   if (g_device) g_device->writing = false;
-  *detail = "# " + FormatTraceLine(line) + "\n## state\n" + state + "## draw\n" + draws + "## drawn\n" + drawn + "## layout\n" + layout +
-            "## audio\n" + audio;
   return line;
 }
+
+std::string Tracer::Detail() const {
+  TraceOut state, layout, audio;
+  state.text = layout.text = audio.text = true;
+  impl_->State(state);
+  impl_->Layout(layout);
+  if (impl_->sound) impl_->Audio(audio);
+  std::string detail = "# " + FormatTraceLine(impl_->line) + "\n## state\n" + state.s + "## draw\n" + impl_->draws + "## drawn\n" +
+                       impl_->drawnText + "## layout\n" + layout.s + "## audio\n" + audio.s;
+  return detail;
+}
+
+void Tracer::Taken() { impl_->drawnText.clear(); }
 
 }  // namespace playthrough

@@ -51,8 +51,12 @@ class Tracer {
   // Before a step is played: whether its line is written (the calls of that step are then written
   // as text too).
   void WillStep(bool traced);
-  // After a traced step: its line, and the full text each digest was made of.
-  TraceLine Take(long step, std::string* detail);
+  // After a traced step: its line. Then, before the next step, Detail gives the full text each of
+  // its digests was made of (made only when asked: a run that matches needs none of it), and Taken
+  // ends the line.
+  TraceLine Take(long step);
+  std::string Detail() const;
+  void Taken();
   // After a step that is not traced: its draw digest joins the next line's `drawn`.
   void Stepped(long step);
 
