@@ -866,7 +866,13 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     // The output opens in the game's preparation; the choice goes back to the default after the run.
     if (p.loopbackSound) Sound_SetOutputChoice(AudioOutputChoice::kLoopback);
     g_mix = Mix{};
+    // Declared before the host: its device stays in front of the host's until the host ends.
+    std::optional<Tracer> tracer;
     TestHost host(hostOptions);
+    if (options.trace) {
+      tracer.emplace(work.Path(), p.loopbackSound);
+      tracer->Install();
+    }
     // The layout record costs a little on every draw: on only for a run that reads it.
     bool readsLayout = false;
     auto readsRecord = [](const Check& c) { return c.kind == CheckKind::kLayout || c.kind == CheckKind::kShows; };
@@ -878,7 +884,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
                                                        l.goal.kind == GoalKind::kClickAccept || l.goal.kind == GoalKind::kClickOffer ||
                                                        l.goal.kind == GoalKind::kPointAtEachRow || l.goal.kind == GoalKind::kPanText ||
                                                        l.goal.kind == GoalKind::kEscapeToMenu));
-    LayoutRecord_SetOn(readsLayout || options.keepLayout);
+    LayoutRecord_SetOn(readsLayout || options.keepLayout || options.trace);
     report.started = host.Start(link);
     g_mix.on = p.loopbackSound && AudioOut_IsLoopback();
     if (report.started && p.loopbackSound && !g_mix.on) fail("its sound could not be mixed on the loopback output");
@@ -917,6 +923,42 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     KeepFilesOf(0);
     picture(0, "first");
     size_t next = 0, errorsSeen = 0;
+    // Each trace line as it is taken: kept, written out, and compared with the recorded one.
+    bool traceDiffered = false, traceDetailFailed = false;
+    auto writeText = [&](const std::string& path, const std::string& text) {
+      std::ofstream out(path, std::ios::binary);
+      out << text;
+      return static_cast<bool>(out);
+    };
+    auto stepFile = [](const char* prefix, long step) {
+      char name[48];
+      std::snprintf(name, sizeof name, "%sstep-%06ld.txt", prefix, step);
+      return std::string(name);
+    };
+    auto traceLine = [&](const TraceLine& line, long step) {
+      report.trace.push_back(line);
+      // A folder that cannot be written is told once, at the first line.
+      if (!options.traceDetail.empty() && !traceDetailFailed && !writeText(options.traceDetail + "/" + stepFile("", step), tracer->Detail())) {
+        fail("the trace's text of step " + std::to_string(step) + " could not be written in " + options.traceDetail);
+        traceDetailFailed = true;
+      }
+      if (!options.recordedTrace || traceDiffered) return;
+      const size_t i = report.trace.size() - 1;
+      std::vector<TraceLine> recorded(options.recordedTrace->begin(),
+                                      options.recordedTrace->begin() + static_cast<long>(std::min(options.recordedTrace->size(), i + 1)));
+      size_t at = 0;
+      std::string moved = TraceDifference(recorded, report.trace, &at);
+      if (moved.empty()) return;
+      traceDiffered = true;
+      const std::string mine = options.pictureFolder.empty() ? std::string() : options.pictureFolder + "/" + stepFile("trace-", step);
+      if (!mine.empty() && writeText(mine, tracer->Detail())) moved += "; this run's text of the step: " + mine;
+      else moved += "; this run's text of the step could not be written (no picture folder)";
+      const std::string theirs = options.recordedTraceDetail.empty() ? std::string() : options.recordedTraceDetail + "/" + stepFile("", step);
+      std::error_code ec;
+      if (!theirs.empty() && fs::is_regular_file(theirs, ec)) moved += "; the recorded one: " + theirs;
+      else moved += "; the recorded run kept no text of it (DW_UPDATE_GOLDEN=1 keeps them)";
+      fail(moved);
+    };
     bool endedItself = false;
     bool stopped = false;
     g_host = &host;
@@ -952,6 +994,8 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
         }
       }
       if (planDone || stopped) break;
+      const bool traced = tracer && (step % kTraceEvery == 0 || (next < checks.size() && checks[next].milestone->step == step));
+      if (tracer) tracer->WillStep(traced);
       if (host.Step(1) != 1 || !host.Running()) {
         // Quitting from the game's own menu once every milestone is checked ends the playthrough
         // there, as the window's close would.
@@ -981,6 +1025,11 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
              (host.Errors().Messages().empty() ? std::string() : ": " + host.Errors().Last()));
         stopped = true;
       }
+      if (traced) traceLine(tracer->Take(step), step), tracer->Taken();
+      else if (tracer) tracer->Stepped(step);
+      // Past the first line that moved every later one differs too: the run stops there, its last
+      // frame that step's.
+      if (traceDiffered) stopped = true;
       bool milestoneHere = false;
       for (; next < checks.size() && checks[next].milestone->step == step; ++next) {
         milestoneHere = true;
@@ -993,6 +1042,11 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
       if (milestoneHere) picture(step, "milestone");
       else if (options.everyFrameFrom >= 0 && step >= options.everyFrameFrom) picture(step, "every");
       if (options.afterStep) options.afterStep(step);
+    }
+    if (options.recordedTrace && !traceDiffered && !stopped) {
+      size_t at = 0;
+      const std::string moved = TraceDifference(*options.recordedTrace, report.trace, &at);
+      if (!moved.empty()) fail(moved);
     }
     for (size_t i = 0; i < options.prints.size(); ++i) {
       game::Value v;
@@ -1115,6 +1169,8 @@ std::string Encode(const Report& r) {
                   e.box.right, e.box.bottom, e.subtype, e.alpha);
     w.Put(box), w.Put(e.object), w.Put(e.text);
   }
+  w.Put(static_cast<long>(r.trace.size()));
+  for (const TraceLine& l : r.trace) w.Put(FormatTraceLine(l));
   return w.Text();
 }
 
@@ -1156,6 +1212,11 @@ bool Decode(const std::string& text, Report* r) {
     e.object = in.Get();
     e.text = in.Get();
     r->layout.push_back(e);
+  }
+  for (long n = in.Number(); n > 0 && in.Ok(); --n) {
+    TraceLine l;
+    if (!ParseTraceLine(in.Get(), &l)) return false;
+    r->trace.push_back(l);
   }
   return in.Ok();
 }

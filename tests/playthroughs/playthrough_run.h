@@ -14,6 +14,7 @@
 #include "graphics/layout_record.h"
 #include "plan_file.h"
 #include "playthrough_file.h"
+#include "playthrough_trace.h"
 
 namespace playthrough {
 
@@ -41,6 +42,16 @@ struct RunOptions {
   long everyFrameFrom = -1;
   // The layout record (graphics/layout_record.h) of the last frame played comes back in the report.
   bool keepLayout = false;
+  // The run's trace (playthrough_trace.h) comes back in the report. Compared, line by line as it
+  // is taken, with `recordedTrace` when that is given: the first line that differs fails the run
+  // and stops it there (the milestones after it are not judged), naming its step and the digests
+  // that moved, and writes this run's full text of that step
+  // into the picture folder (trace-step-NNNNNN.txt). `traceDetail`: every line's full text is
+  // written there (step-NNNNNN.txt), where a later run's failure points at the recorded one.
+  bool trace = false;
+  const std::vector<TraceLine>* recordedTrace = nullptr;
+  std::string traceDetail;
+  std::string recordedTraceDetail;  // where the recorded run's texts are, if it kept them
 };
 
 struct MilestoneOutcome {
@@ -81,6 +92,7 @@ struct Report {
   // The message boxes the game opened (its reports of a broken expectation), each once: a window
   // stops on each until OK, so a run that must keep its frames going opens none.
   std::vector<std::string> boxes;
+  std::vector<TraceLine> trace;  // options.trace: the lines taken
 };
 
 // The game's container as the build packed it, read once; empty when it is missing.

@@ -1,9 +1,13 @@
-// The playthroughs of this folder played on the real game. ctest runs Playthrough.Plays once per
-// playthrough folder with DW_PLAYTHROUGH naming it; the other tests here hold the runner's own
-// rules: a script cut short, an unknown name and a repeated run.
+// The playthroughs of this folder played on the real game. ctest runs Folders/PlaythroughFolder.Plays
+// once per playthrough folder, each by its filter (Folders/PlaythroughFolder.Plays/<folder>), each
+// checking its milestones and its recorded trace; Playthrough.Plays plays the one DW_PLAYTHROUGH
+// names. The other tests here hold the runner's own rules: a script cut short, an unknown name and
+// a repeated run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <vector>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,9 +28,20 @@ namespace {
 
 std::string FolderOf(const std::string& name) { return std::string(DW_PLAYTHROUGH_FOLDER) + "/" + name; }
 
-TEST(Playthrough, Plays) {
-  const char* name = std::getenv("DW_PLAYTHROUGH");
-  if (!name) GTEST_SKIP() << "DW_PLAYTHROUGH names no playthrough";
+// The folders holding a playthrough (a milestones.txt), by name.
+std::vector<std::string> Folders() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(DW_PLAYTHROUGH_FOLDER, ec))
+    if (std::filesystem::is_regular_file(entry.path() / "milestones.txt")) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Plays the folder's playthrough: its milestones, and its trace against the folder's trace.txt
+// (DW_UPDATE_GOLDEN=1 writes the trace, and each line's full text into trace-detail/ beside it,
+// which is not kept in the repository).
+void PlayFolder(const std::string& name) {
   ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
   Playthrough p;
   std::string error;
@@ -36,14 +51,55 @@ TEST(Playthrough, Plays) {
   // DW_DRAW_EVERYTHING=1 draws every frame whole, to compare its index with the usual run's.
   options.drawEverything = std::getenv("DW_DRAW_EVERYTHING") != nullptr;
   std::filesystem::remove_all(options.pictureFolder);
+  std::filesystem::create_directories(options.pictureFolder);
+  const std::string traceFile = FolderOf(name) + "/trace.txt";
+  const bool update = std::getenv("DW_UPDATE_GOLDEN") != nullptr;
+  std::vector<TraceLine> recorded;
+  options.trace = true;
+  options.recordedTraceDetail = FolderOf(name) + "/trace-detail";
+  if (update) {
+    std::filesystem::remove_all(options.recordedTraceDetail);
+    std::filesystem::create_directories(options.recordedTraceDetail);
+    options.traceDetail = options.recordedTraceDetail;
+  } else {
+    std::error_code ec;
+    ASSERT_TRUE(std::filesystem::is_regular_file(traceFile, ec)) << name << ": no trace.txt (DW_UPDATE_GOLDEN=1 writes it)";
+    ASSERT_TRUE(ParseTrace(ReadTestFile(traceFile), &recorded, &error)) << name << ": " << error;
+    options.recordedTrace = &recorded;
+  }
   const Report r = Play(p, options);
   if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
   // One line a frame: where a person finds the pictures of the run.
-  std::filesystem::create_directories(options.pictureFolder);
   std::ofstream index(options.pictureFolder + "/index.txt");
   for (const Frame& f : r.frames) index << "step " << f.step << " " << f.why << " " << std::hex << f.hash << std::dec << " " << f.path << "\n";
+  // This run's trace beside its pictures, to set against the recorded one.
+  std::ofstream(options.pictureFolder + "/trace.txt") << TraceText(r.trace);
   EXPECT_TRUE(r.failures.empty()) << Joined(r.failures);
   EXPECT_EQ(r.milestones.size(), p.milestones.size()) << Joined(r.failures);
+  if (update && r.failures.empty()) {
+    std::ofstream out(traceFile, std::ios::binary);
+    out << TraceText(r.trace);
+    EXPECT_TRUE(static_cast<bool>(out)) << traceFile << " could not be written";
+  }
+}
+
+class PlaythroughFolder : public testing::TestWithParam<std::string> {};
+
+TEST_P(PlaythroughFolder, Plays) { PlayFolder(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Folders, PlaythroughFolder, testing::ValuesIn(Folders()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+// The playthrough DW_PLAYTHROUGH names, for a person playing one by name.
+TEST(Playthrough, Plays) {
+  const char* name = std::getenv("DW_PLAYTHROUGH");
+  if (!name) GTEST_SKIP() << "DW_PLAYTHROUGH names no playthrough";
+  PlayFolder(name);
 }
 
 // A short playthrough made here: the opening steps of a later start, in the home galaxy (a first
@@ -340,6 +396,143 @@ TEST(Playthrough, TwoRunsReadTheSameValuesAndDrawTheSameFrames) {
     EXPECT_EQ(options.drawEverything, second.drawsLeftOut == 0) << how << ": " << second.drawsLeftOut << " left out";
   }
   EXPECT_GT(first.drawsLeftOut, 0);
+}
+
+// A trace line reads back as it was written; a line that is not one is refused with its number.
+TEST(Playthrough, ATraceFileReadsBackAndRefusesABadLine) {
+  const TraceLine line{4590, 0x0123456789abcdefull, 0xfedcba9876543210ull, 1, 0xffffffffffffffffull, 0};
+  std::vector<TraceLine> lines;
+  std::string error;
+  ASSERT_TRUE(ParseTrace(TraceText({line, line}), &lines, &error)) << error;
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(FormatTraceLine(lines[1]), FormatTraceLine(line));
+  EXPECT_EQ(lines[1].step, 4590);
+  EXPECT_EQ(lines[1].layout, 0xffffffffffffffffull);
+  const std::string good = FormatTraceLine(line);
+  const struct {
+    std::string text;
+    const char* error;
+  } bad[] = {
+      {good + "\nstep 60 state 1\n", "trace.txt line 2: not a trace line: step 60 state 1"},
+      {"# a comment\n\n" + good + " more\n", "trace.txt line 3: not a trace line: "},
+      {good.substr(0, good.size() - 2) + "\n", "trace.txt line 1: not a trace line: "},
+  };
+  for (const auto& c : bad) {
+    std::vector<TraceLine> read;
+    std::string why;
+    EXPECT_FALSE(ParseTrace(c.text, &read, &why)) << c.text;
+    EXPECT_EQ(why.rfind(c.error, 0), 0u) << why;
+  }
+}
+
+// A playthrough's trace: a line every 30 steps and at each milestone, the same on a second run
+// drawn whole; a recorded trace that differs fails the run at its first differing line, naming
+// the step and the digest that moved, stops it there and writes this run's text of that step
+// beside the pictures, pointing at the recorded one. Five plays of the real game's first two
+// seconds: some seconds.
+TEST(Playthrough, ATraceThatMovedFailsAtItsFirstLineNamingTheStepAndTheDigest) {
+  const Playthrough p = Short("wait 100\ntap escape\nwait 20\n", "step 45: number oStation > 0\nstep 122: menu == \"Menu\"\n");
+  TempFolder folder("trace");
+  std::filesystem::create_directories(folder / "detail");
+  RunOptions recording;
+  recording.trace = true;
+  recording.traceDetail = folder / "detail";
+  const Report recorded = Play(p, recording);
+  if (!recorded.started && recorded.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  ASSERT_TRUE(recorded.failures.empty()) << Joined(recorded.failures);
+  std::vector<long> steps;
+  for (const TraceLine& l : recorded.trace) steps.push_back(l.step);
+  ASSERT_EQ(steps, (std::vector<long>{30, 45, 60, 90, 120, 122}));
+  // Each line's text begins with the line, and holds what each digest was made of.
+  const std::string text60 = ReadTestFile(folder / "detail/step-000060.txt");
+  EXPECT_EQ(text60.rfind("# " + FormatTraceLine(recorded.trace[2]) + "\n## state\n", 0), 0u) << text60.substr(0, 200);
+  for (const char* part : {"\n## draw\n", "\n## drawn\n", "\n## layout\n", "\n## audio\n", " oStation", "DrawUser "})
+    EXPECT_NE(text60.find(part), std::string::npos) << part;
+  EXPECT_EQ(text60.find(folder.Path()), std::string::npos) << "the run's temporary folder is left out";
+  EXPECT_EQ(recorded.trace[0].audio, 0u) << "no sound mixed, no voices traced";
+  for (size_t i = 1; i < recorded.trace.size(); ++i) EXPECT_NE(recorded.trace[i].drawn, recorded.trace[i].draw);
+
+  RunOptions whole;
+  whole.trace = true;
+  whole.drawEverything = true;
+  whole.recordedTrace = &recorded.trace;
+  const Report again = Play(p, whole);
+  EXPECT_TRUE(again.failures.empty()) << "drawn whole: " << Joined(again.failures);
+
+  auto moved = [&](size_t line, uint64_t TraceLine::*digest) {
+    std::vector<TraceLine> t = recorded.trace;
+    t[line].*digest ^= 1;
+    return t;
+  };
+  // Each digest, and a trace of another length: the first line that differs, by its number.
+  std::vector<TraceLine> shorter(recorded.trace.begin(), recorded.trace.end() - 1), longer = recorded.trace;
+  longer.push_back({150, 1, 2, 3, 4, 0});
+  std::vector<TraceLine> twoMoved = moved(3, &TraceLine::layout);
+  twoMoved[3].state ^= 1;
+  std::vector<TraceLine> stepMoved = recorded.trace;
+  stepMoved[4].step += 1;
+  const struct {
+    std::vector<TraceLine> trace;
+    std::string difference;
+    size_t at;
+  } differences[] = {
+      {moved(2, &TraceLine::state), "trace line 3: step 60: state moved", 2},
+      {moved(0, &TraceLine::draw), "trace line 1: step 30: draw moved", 0},
+      {moved(1, &TraceLine::drawn), "trace line 2: step 45: drawn moved", 1},
+      {moved(3, &TraceLine::layout), "trace line 4: step 90: layout moved", 3},
+      {moved(5, &TraceLine::audio), "trace line 6: step 122: audio moved", 5},
+      {twoMoved, "trace line 4: step 90: state, layout moved", 3},
+      {stepMoved, "trace line 5: step 120 where the recorded line is step 121", 4},
+      {shorter, "the run went on past the recorded trace's last line, to step 122", 5},
+      {longer, "the run ended before the recorded trace's step 150", 6},
+      {recorded.trace, "", 0},
+  };
+  for (const auto& d : differences) {
+    size_t at = 99;
+    EXPECT_EQ(TraceDifference(d.trace, recorded.trace, &at), d.difference);
+    if (!d.difference.empty()) {
+      EXPECT_EQ(at, d.at) << d.difference;
+    }
+  }
+
+  // In a run: the failure, the run stopped at that line, and this run's text of the step as the
+  // recorded run's text of it reads where nothing moved.
+  const std::string mine = folder / "pictures";
+  const std::string theirs = folder / "detail";
+  {
+    RunOptions options;
+    options.trace = true;
+    options.pictureFolder = mine;
+    const std::vector<TraceLine> at60 = moved(2, &TraceLine::state);
+    options.recordedTrace = &at60;
+    options.recordedTraceDetail = theirs;
+    const Report r = Play(p, options);
+    ASSERT_EQ(r.failures.size(), 1u) << Joined(r.failures);
+    EXPECT_EQ(r.failures[0], "short: trace line 3: step 60: state moved; this run's text of the step: " + mine +
+                                 "/trace-step-000060.txt; the recorded one: " + theirs + "/step-000060.txt");
+    EXPECT_EQ(r.steps, 60);
+    EXPECT_EQ(r.milestones.size(), 1u) << "the milestones after the line are not judged";
+    const std::string now = ReadTestFile(mine + "/trace-step-000060.txt");
+    EXPECT_EQ(now.substr(now.find('\n')), text60.substr(text60.find('\n')));
+  }
+  // A recorded run that kept no texts is said so; a folder for the texts that cannot be written is
+  // told once, and the run plays on.
+  RunOptions unkept;
+  unkept.trace = true;
+  unkept.pictureFolder = mine;
+  const std::vector<TraceLine> first = moved(0, &TraceLine::state);
+  unkept.recordedTrace = &first;
+  const Report r = Play(p, unkept);
+  ASSERT_EQ(r.failures.size(), 1u) << Joined(r.failures);
+  EXPECT_EQ(r.failures[0], "short: trace line 1: step 30: state moved; this run's text of the step: " + mine +
+                               "/trace-step-000030.txt; the recorded run kept no text of it (DW_UPDATE_GOLDEN=1 keeps them)");
+  RunOptions nowhere;
+  nowhere.trace = true;
+  nowhere.traceDetail = folder / "no/such/folder";
+  const Report told = Play(p, nowhere);
+  EXPECT_EQ(told.failures, std::vector<std::string>{"short: the trace's text of step 30 could not be written in " +
+                                                     (folder / "no/such/folder")});
+  EXPECT_EQ(told.trace.size(), 6u);
 }
 
 // A character's file is read back as the game reads its saved characters: one that holds another
