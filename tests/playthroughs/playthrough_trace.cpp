@@ -28,6 +28,8 @@
 //     pointer value is written as a pointer, without its address;
 //   - the run's temporary folder (the save area and the store lie in it, and the game keeps their
 //     paths): every text has that folder's path written as <work>;
+//   - the folder the program runs from (the game keeps the paths of the data files beside it, and
+//     a clone or a worktree builds it elsewhere): written as <program>;
 //   - pixels read back from the renderer (ReadPixels answers are not traced);
 //   - the wall clock: none is read here, and the game's clocks under the test host are the
 //     host's, stepped with the steps;
@@ -40,6 +42,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -450,6 +453,7 @@ struct Tracer::Impl {
   TraceLine line;     // the last taken
   std::string draws;  // its step's calls as text
   std::string work;
+  std::string program;  // the running program's folder
   bool sound = false;
   bool installed = false;
   std::vector<std::string> instanceNames, globalNames;
@@ -458,8 +462,14 @@ struct Tracer::Impl {
   long stepsSince = 0;
 
   std::string Clean(std::string s) const {
-    if (work.empty() || s.size() < work.size()) return s;
-    for (size_t at; (at = s.find(work)) != std::string::npos;) s.replace(at, work.size(), "<work>");
+    // The longer folder first, so one inside the other is never half written.
+    const bool workFirst = work.size() >= program.size();
+    s = Written(std::move(s), workFirst ? work : program, workFirst ? "<work>" : "<program>");
+    return Written(std::move(s), workFirst ? program : work, workFirst ? "<program>" : "<work>");
+  }
+  static std::string Written(std::string s, const std::string& folder, const char* as) {
+    if (folder.empty() || s.size() < folder.size()) return s;
+    for (size_t at; (at = s.find(folder)) != std::string::npos;) s.replace(at, folder.size(), as);
     return s;
   }
 
@@ -660,6 +670,9 @@ void Tracer::Impl::Value(const ScriptValue& v, TraceOut& o, std::unordered_set<c
 Tracer::Tracer(std::string workFolder, bool sound) : impl_(std::make_unique<Impl>()) {
   impl_->work = std::move(workFolder);
   while (impl_->work.size() > 1 && impl_->work.back() == '/') impl_->work.pop_back();
+  std::error_code failed;
+  impl_->program = std::filesystem::read_symlink("/proc/self/exe", failed).parent_path().string();
+  if (failed) impl_->program.clear();
   impl_->sound = sound;
   manifest::Manifest m;
   std::string error;
