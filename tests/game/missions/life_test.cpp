@@ -354,6 +354,7 @@ TEST_F(MissionLifeTest, AnOfferRunsNoMissionLogic) {
 }
 
 TEST_F(MissionLifeTest, BoardingAWarZoneShipStartsTheCountdownOnce) {
+  const Value modules = On(ship_, iv::ModuleCount);
   On(ship_, iv::Warzone) = 1;
   On(ship_, iv::ModuleCount) = 20;
   RunOn(mission_, qsl_Script_PlayerBoardedMissionShip);
@@ -364,6 +365,9 @@ TEST_F(MissionLifeTest, BoardingAWarZoneShipStartsTheCountdownOnce) {
   On(ship_, iv::ModuleCount) = 200;
   RunOn(mission_, qsl_Script_PlayerBoardedMissionShip);
   EXPECT_EQ(Tally(iv::SecondsUntilAttack).Real(), first);
+  // The counts above are the mission's to read; the ship itself holds none of those modules, and
+  // taking it apart at the end reads only the ones it has.
+  On(ship_, iv::ModuleCount) = modules;
 }
 
 TEST_F(MissionLifeTest, TheCountdownFiresOnceAndStaysSpentWithoutAStation) {

@@ -192,7 +192,8 @@ TEST_F(StationQueriesTest, FindingAStationByName) {
 // Aboard a station's building, aboard an enemy ship, and with no player at all.
 TEST_F(StationQueriesTest, WhereThePlayerIs) {
   CInstance* station = MakeStation(0, 0, 4);
-  CInstance* building = Make(oShip);
+  // Made as a ship is, since the station takes its building with it when it goes.
+  CInstance* building = Spawn(oShip);
   On(building->id, iv::Station) = 1;
   On(building->id, iv::MyStation) = station->id;
   On(station->id, iv::MyBuilding) = building->id;

@@ -267,6 +267,12 @@ GalaxyTest::GalaxyTest() {
 }
 
 GalaxyTest::~GalaxyTest() {
+  // The test ends as the game leaves a galaxy: every instance made with its creation that is still
+  // here (asleep or not) is destroyed, its destroy event letting go of what its creation made (a
+  // station's set of targeted modules). Those the events make meanwhile go too. An instance a test
+  // put together by hand never had what its destroy event lets go of.
+  for (size_t i = 0; i < spawned_.size(); ++i)
+    if (CInstance* in = InstanceTable_Lookup(spawned_[i]); in && !in->marked) Kill(in);
   // The grids of ships built here (a new life's station interior) go with the test's instances.
   MotionGrid_FreeAll();
   for (CInstance* in : dead_) host_.Destroy(in);
@@ -322,6 +328,7 @@ CInstance* GalaxyTest::Spawn(int32_t objectIndex, double x, double y) {
   in->image_xscale = in->image_yscale = 1;
   in->image_alpha = 1;
   in->image_blend = 0xFFFFFF;
+  spawned_.push_back(in->id);
   if (GalaxyRunEvent(in, objectIndex, 0)) {
     // The faction set-up makes the player's faction last, after it has counted the enemy
     // factions: a test that asked for fewer enemy factions takes over the count here.

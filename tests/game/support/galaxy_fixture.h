@@ -76,4 +76,6 @@ class GalaxyTest : public GameTest {
   std::vector<std::pair<int32_t, void*>> savedGetters_, savedSetters_;
   std::vector<std::pair<std::string, BuiltinFunction>> savedBodies_;
   std::vector<CInstance*> dead_;
+  // The ids of the instances made with their create event run, in the order made.
+  std::vector<int32_t> spawned_;
 };

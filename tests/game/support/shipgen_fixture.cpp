@@ -14,6 +14,7 @@
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "code/script_entry.h"
+#include "camera_fixture.h"
 #include "support/game_host.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -76,39 +77,16 @@ bool DoorStands(const Value& id) {
 }
 
 // The game's create handler of the object, its own or its nearest ancestor's; null for none. The
-// object whose handler it is comes back in `owner`. Found by name in the script table once per
-// object and host.
+// object whose handler it is comes back in `owner`: the furthest ancestor up to which the same
+// handler is found, since event_inherited continues from there.
 ScriptFunction CreateHandlerFor(int32_t objectIndex, int32_t* owner = nullptr) {
-  const CompiledGameLink* link = GameHost::Current() ? &GameHost::Current()->Link() : nullptr;
-  if (!link) return nullptr;
-  struct Found {
-    ScriptFunction function;
-    int32_t owner;
-  };
-  static const CompiledGameLink* cachedFor = nullptr;
-  static std::map<int32_t, Found> cache;
-  if (cachedFor != link) {
-    cache.clear();
-    cachedFor = link;
+  const ScriptFunction f = CameraTest::HandlerFor(objectIndex, 0, 0);
+  if (f && owner) {
+    int32_t object = objectIndex;
+    for (int32_t up = ParentOf(object); up >= 0 && CameraTest::HandlerFor(up, 0, 0) == f; up = ParentOf(up)) object = up;
+    *owner = object;
   }
-  auto known = cache.find(objectIndex);
-  if (known == cache.end()) {
-    Found found{nullptr, -1};
-    for (int32_t object = objectIndex; object >= 0 && !found.function; object = ParentOf(object)) {
-      std::string name;
-      for (const HostObject& o : Objects())
-        if (o.index == object) name = o.name;
-      const std::string handler = "qsl_Object_" + name + "_Create_0";
-      for (int32_t i = 0; i < link->scriptTableSize; ++i)
-        if (link->scriptTable[i].name && handler == link->scriptTable[i].name) {
-          found = {link->scriptTable[i].function, object};
-          break;
-        }
-    }
-    known = cache.emplace(objectIndex, found).first;
-  }
-  if (known->second.function && owner) *owner = known->second.owner;
-  return known->second.function;
+  return f;
 }
 
 // The object whose create handler is running, for event_inherited.

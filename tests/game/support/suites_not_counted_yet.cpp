@@ -2,9 +2,9 @@
 // yet (support/alive_check.h): each of them still ends a test with more of the runner's counted
 // things alive than it began with, and what is left has not been told apart yet between
 //  - the maps, lists, queues and stacks an instance's creation makes, which the host deletes with
-//    its instances at the end of a test without their destroy event running (most of what is
-//    left: every station's set of targeted modules in the suites that build a galaxy, where a
-//    test's hand-made ships and missions cannot yet be taken apart by their destroy events);
+//    its instances at the end of a test without their destroy event running (the galaxy fixture
+//    destroys what it made with its creation through the destroy event; the other fixtures do not
+//    yet);
 //  - a set or list the game makes and drops while it plays: a leak a long play would feel.
 // The start's lifelong tables (support/game_fixture.h) go at each fixture's end.
 // Every other suite of the program is counted. A suite leaves this list once its tests pass the
@@ -15,13 +15,9 @@
 
 namespace {
 const char* const kSuitesNotCountedYet[] = {
-    "ActivationFlightTest",
     "AgentDropTest",
     "AimDrawingTest",
     "AutoAimTest",
-    "BackdropPictures",
-    "BackdropTest",
-    "BoardPictures",
     "BodyHandlingTest",
     "BodyScenarioTest",
     "BulletGeneratedTest",
@@ -67,17 +63,8 @@ const char* const kSuitesNotCountedYet[] = {
     "FuelBarrelTest",
     "FullDiskGalaxyTest",
     "Gadgets/GadgetStepTest",
-    "GalaxyCoordinatesTest",
-    "GalaxyCullingTest",
-    "GalaxyDestroyTest",
     "GalaxyFileCorpus",
     "GalaxyFileTest",
-    "GalaxyGenerationTest",
-    "GalaxyLookTest",
-    "GalaxyMapPictureTest",
-    "GalaxyMapTest",
-    "GalaxyRoutesTest",
-    "GalaxyStationsTest",
     "GalaxyThumbnailsRealSpriteTest",
     "GalaxyThumbnailsTest",
     "GeneratedItemsGoldenTest",
@@ -103,7 +90,6 @@ const char* const kSuitesNotCountedYet[] = {
     "GunGenerationTest",
     "HostileSaveFilesTest",
     "HostileWorkshopFilesTest",
-    "HudPictures",
     "ImpactsTest",
     "InventoryPanelTest",
     "InventoryPictures",
@@ -122,12 +108,6 @@ const char* const kSuitesNotCountedYet[] = {
     "LegendsScreensTest",
     "Levels/ContentsSolvabilityAtLevelTest",
     "LiberatingTest",
-    "LiberationChoicesTest",
-    "LiberationColumnsTest",
-    "LiberationLayoutTest",
-    "LiberationMarkersTest",
-    "LiberationScreenPictureTest",
-    "LiberationScreenTest",
     "LiberationShipsTest",
     "LifeTest",
     "LogFileTest",
@@ -135,10 +115,7 @@ const char* const kSuitesNotCountedYet[] = {
     "MeleeAttackTest",
     "MeleeWeaponsTest",
     "MenuPagesTest",
-    "MissionBoardTest",
     "MissionResultTest",
-    "MissionScenarioTest",
-    "MissionSetUpTest",
     "ModulesAirlockTest",
     "ModulesContentsTest",
     "ModulesObjectsTest",
@@ -188,7 +165,6 @@ const char* const kSuitesNotCountedYet[] = {
     "SearchingStateTest",
     "SearchingTest",
     "SecurityCameraTest",
-    "Seeds/GalaxySeedTest",
     "SelectScreenTest",
     "SelectionTest",
     "SentryGunTest",
@@ -220,20 +196,11 @@ const char* const kSuitesNotCountedYet[] = {
     "StateStepCallsTest",
     "StationBuildingTest",
     "StationCharactersTest",
-    "StationDoorTest",
-    "StationExteriorTest",
-    "StationNamesTest",
-    "StationObjectTest",
     "StationPeopleTest",
     "StationQueriesTest",
-    "StationRoutesTest",
-    "StationSeatingTest",
-    "StationStepTest",
-    "StationTechnologiesTest",
     "StationTurretTest",
     "SubverterTest",
     "SuckingTest",
-    "TechnologyRewardsTest",
     "TeleporterMarksTest",
     "TeleporterTest",
     "ThingsToDoTest",
