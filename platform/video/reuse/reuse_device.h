@@ -22,7 +22,8 @@
 // bench/scenes' recording draw through it; the replay of a recorded scene does not.
 // A held call is kept as the lazy device keeps its calls (call_store.h): a plain record of what the
 // call is and its arguments, over one store of the held draws' vertices and declared quads and of
-// the held calls that only set state, which goes once everything held is sent on; a call not held, which is nearly every call of a moving frame, goes on to the device behind as it
+// the held calls that only set state, emptied (its space kept) once everything held is sent on. A
+// call not held, which is nearly every call of a moving frame, goes on to the device behind as it
 // came, with no record made of it: the device names and weighs it first and then hands it on once,
 // so a draw's vertices pass through this device a single time.
 #pragma once
