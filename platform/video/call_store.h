@@ -73,9 +73,10 @@ struct StoredDraw {
   int quadCount = 0;
 };
 
-// A call and its arguments.
+// A call and its arguments. (Ordered so that no field leaves a gap: a frame keeps many.)
 struct StoredCall {
   CallKind kind = CallKind::kBeginScene;
+  bool hasFrom = false, hasTo = false, linear = false;  // a copy's
   int slot = 0;        // a render target's slot
   int lightIndex = 0;  // a light set
   int level = 0;       // an upload's level
@@ -84,18 +85,18 @@ struct StoredCall {
   float z = 1;                                  // a clear's
   std::array<int, 4> rect{};  // a viewport's or an upload's x, y, width and height
   float minZ = 0, maxZ = 1;   // a viewport's
+  // A run of calls that only set state (kStates): where they lie in the store.
+  uint32_t stateAt = 0;
   VideoTexture* texture = nullptr;  // bound, owning depth, copied from, updated or destroyed
   VideoTexture* dest = nullptr;     // a copy's destination
   std::array<int, 4> from{}, to{};  // a copy's rectangles, when given
-  bool hasFrom = false, hasTo = false, linear = false;  // a copy's
   VideoVertexBuffer* buffer = nullptr;
   VideoShader* shader = nullptr;
   std::shared_ptr<const VideoLight> light;
   std::shared_ptr<const VideoMaterial> material;
   std::shared_ptr<const VideoShaderConstant> constant;
   std::vector<uint8_t> bytes;  // texels' rows packed, uploaded bytes, constants' registers
-  // A run of calls that only set state (kStates): where they lie in the store.
-  uint32_t stateAt = 0, stateCount = 0;
+  uint32_t stateCount = 0;
 };
 
 // What the calls kept lend in bulk, each part kept in the order it was stored and grown to a

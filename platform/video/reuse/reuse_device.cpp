@@ -148,8 +148,8 @@ void ReuseDevice::DrawnIntoSeveral() {
 
 ReuseDevice::Call ReuseDevice::Copy(VideoTexture* from, VideoTexture* to, int width, int height) {
   const std::array<int, 4> whole = {0, 0, width, height};
-  return {.kind = CallKind::kStretchRect, .texture = from, .dest = to, .from = whole, .to = whole,
-          .hasFrom = true, .hasTo = true};
+  return {.kind = CallKind::kStretchRect, .hasFrom = true, .hasTo = true, .texture = from, .dest = to,
+          .from = whole, .to = whole};
 }
 
 void ReuseDevice::Emit(Call call) {
@@ -591,8 +591,8 @@ bool ReuseDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vid
   if (sourceRect) std::copy(sourceRect, sourceRect + 4, s.begin());
   if (destRect) std::copy(destRect, destRect + 4, t.begin());
   const bool hasFrom = sourceRect != nullptr, hasTo = destRect != nullptr;
-  const Call call{.kind = CallKind::kStretchRect, .texture = source, .dest = dest, .from = s, .to = t,
-                 .hasFrom = hasFrom, .hasTo = hasTo, .linear = linear};
+  const Call call{.kind = CallKind::kStretchRect, .hasFrom = hasFrom, .hasTo = hasTo, .linear = linear,
+                  .texture = source, .dest = dest, .from = s, .to = t};
   TextureFacts* to = TargetFacts(dest);
   if (!to) {
     if (!Holding()) return inner_->StretchRect(source, sourceRect, dest, destRect, linear);
