@@ -144,6 +144,8 @@ class CallStore {
   // Makes the run's calls on `device` as they were made.
   void ReplayStates(const StoredCall& run, VideoDevice* device) const;
   size_t StatesHeld() const { return states_.size(); }
+  // The bytes of vertices, and the declared quads, states and matrices, stored now.
+  size_t Stored() const { return vertices_.size() + declared_.size() + states_.size() + matrices_.size(); }
 
   // Keeps only what the calls still kept name, which `each(fn)` calls `fn(call, draw)` over (draw:
   // the call's StoredDraw, null for none), moving their places to match. Calls store in the order

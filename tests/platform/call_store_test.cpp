@@ -221,8 +221,13 @@ std::vector<Seen> SeenOf(const RecordingDevice& d, const std::string& op) {
 // each frame, so that what comes before it is cached; then the surface shown on the back buffer.
 // The held frame's first screen differs: its course stops short there, before what it held is
 // worth a cache of its own, and what it held goes on as made.
+struct Behind {
+  RecordingDevice* device;
+  const ReuseDevice* reuse;
+  size_t reached = 0, stored = 0;  // by the row's call, while it is held
+};
 void CourseFrame(VideoDevice& d, const Things& t, const Row& row, bool held, uint32_t first, uint32_t last,
-                 size_t* heldCalls, RecordingDevice* behind) {
+                 Behind* behind = nullptr) {
   SetIdentityTransforms(d);
   d.SetRenderState(VRS_ZENABLE, 0);
   d.SetRenderState(VRS_STENCILENABLE, 0);
@@ -230,10 +235,13 @@ void CourseFrame(VideoDevice& d, const Things& t, const Row& row, bool held, uin
   d.SetViewport(0, 0, kSize, kSize, 0, 1);
   d.Clear(VCLEAR_TARGET, 0, 1, 0);
   if (row.pixels || held) {
-    const size_t before = behind ? behind->calls.size() : 0;
+    const size_t before = behind ? behind->device->calls.size() : 0, storedBefore = behind ? behind->reuse->Stored() : 0;
     row.make(d, t);
     // Nothing reached the device behind: the call is kept.
-    if (held && behind) *heldCalls = behind->calls.size() - before;
+    if (held && behind) {
+      behind->reached = behind->device->calls.size() - before;
+      behind->stored = behind->reuse->Stored() - storedBefore;
+    }
   }
   FullQuad(d, first);
   FullQuad(d, 0xFF000002u);
@@ -251,17 +259,23 @@ TEST(CallStore, AHeldCallReachesTheDeviceBehindWithEveryArgumentAsMade) {
     LayoutRecording inner, plain;
     ReuseDevice reuse(&inner);
     const Things t = Make(reuse), p = Make(plain);
-    size_t reached = 0, ignored = 0;
     for (int i = 0; i < 3; ++i) {
-      CourseFrame(reuse, t, row, false, 0xFF000001u, 0xFF000010u + i, &ignored, nullptr);
-      CourseFrame(plain, p, row, false, 0xFF000001u, 0xFF000010u + i, &ignored, nullptr);
+      CourseFrame(reuse, t, row, false, 0xFF000001u, 0xFF000010u + i);
+      CourseFrame(plain, p, row, false, 0xFF000001u, 0xFF000010u + i);
     }
     ASSERT_EQ(reuse.Filled(), 1) << row.call;
     inner.ClearCalls(), plain.ClearCalls();
-    CourseFrame(reuse, t, row, true, 0xFF000009u, 0xFF000020u, &reached, &inner);
-    CourseFrame(plain, p, row, true, 0xFF000009u, 0xFF000020u, &ignored, nullptr);
-    EXPECT_EQ(reached, 0u) << row.call << ": not held, so not kept";
+    Behind behind{&inner, &reuse};
+    CourseFrame(reuse, t, row, true, 0xFF000009u, 0xFF000020u, &behind);
+    CourseFrame(plain, p, row, true, 0xFF000009u, 0xFF000020u);
+    EXPECT_EQ(behind.reached, 0u) << row.call << ": not held, so not kept";
     EXPECT_EQ(reuse.Filled(), 1) << row.call;
+    // What a held call lent is stored while it is held, and the store keeps nothing once it is sent.
+    const std::string call = row.call;
+    if (call == "DrawUser" || call == "SetRenderState" || call == "SetTransform") {
+      EXPECT_GT(behind.stored, 0u) << row.call;
+    }
+    EXPECT_EQ(reuse.Stored(), 0u) << row.call;
     const std::vector<Seen> got = SeenOf(inner, row.call), want = SeenOf(plain, row.call);
     EXPECT_FALSE(want.empty()) << row.call;
     EXPECT_TRUE(got == want) << row.call;

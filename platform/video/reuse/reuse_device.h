@@ -48,6 +48,8 @@ class ReuseDevice : public PassThroughDevice {
   int64_t Reused() const { return reused_; }
   int64_t Filled() const { return filled_; }
   size_t CacheBytes() const { return cacheBytes_; }
+  // What the store of held calls holds now (call_store.h): nothing once what was held is sent on.
+  size_t Stored() const { return store_.Stored(); }
 
   bool Reset(const VideoPresentParams& params) override;
   bool BeginScene() override;
