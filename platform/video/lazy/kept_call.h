@@ -1,13 +1,12 @@
-// A call the lazy device keeps until it hands it on: which call it is and the arguments it was made
-// with, the epochs of pixels it draws into and reads, and the marks the rules leave on it.
-// Call_Replay (call_record.h) makes the call on a device as it was made; the device itself hands on
-// draws of vertices, which the rules may send within rectangles, through its own path. A call is small: a
-// draw's own parts (its primitives and layout, where its vertices and declared quads lie in the
-// device's one store of the frame's vertices and quads, what the cells' rule made of it) are a
-// KeptDraw beside it, which the device lends from a pool of them, and the calls that only set state
-// are small records in a store beside it, a run of them one entry of the list (KeptState), so
-// keeping a call makes no allocation of its own once the pool, the stores and the list of calls
-// have grown to a frame's size, and walking the frame's calls walks little memory.
+// A call the lazy device keeps until it hands it on: the call itself as the one record of a kept
+// call (call_store.h: its kind and arguments, its draw's part and the calls that only set state in
+// the device's one CallStore), the epochs of pixels it draws into and reads, and the marks the rules
+// leave on it. Call_Replay makes the call on a device as it was made; the device itself hands on
+// draws of vertices, which the rules may send within rectangles, and runs of state calls, through
+// its own path. A call is small: a draw's own parts (its StoredDraw, and what the cells' rule made of
+// it) are a KeptDraw beside it, which the device lends from a pool of them, so keeping a call makes
+// no allocation of its own once the pool, the store and the list of calls have grown to a frame's
+// size, and walking the frame's calls walks little memory.
 #pragma once
 #include <algorithm>
 #include <array>
@@ -18,7 +17,7 @@
 #include <vector>
 #include "platform/video/lazy/cover.h"
 #include "platform/video/opacity_mask.h"
-#include "platform/video/call_record.h"
+#include "platform/video/call_store.h"
 #include "platform/video/video_device.h"
 
 // What one target holds from one whole clear (or its making) to the next; the draws of an epoch
@@ -108,16 +107,9 @@ struct DrawRecord {
   std::unique_ptr<CellWeighing> weighing;  // weighedLater: what the weighing takes
 };
 
-// A draw's own parts, kept beside its call (KeptCall::draw): a draw of vertices' primitives and
-// layout, where its vertices and declared quads lie in the device's store (no quads: none declared)
-// and what the cells' rule made of it; a draw from a vertex buffer uses only the first.
-struct KeptDraw : DrawRecord {
-  int primitiveType = 0, primitiveCount = 0;
-  VideoVertexLayout layout{};
-  size_t vertexAt = 0, vertexBytes = 0;
-  size_t quadAt = 0;
-  int quadCount = 0;
-};
+// A draw's own parts, kept beside its call (KeptCall::draw): its part of the store (its primitives
+// and layout, where its vertices and declared quads lie) and what the cells' rule made of it.
+struct KeptDraw : DrawRecord, StoredDraw {};
 
 // The epochs a kept call draws into or reads: a few held in place (a call draws into one target but
 // for a rare few, and reads the textures of its stages, most often one), more only past them, in a
@@ -151,24 +143,9 @@ class EpochList {
   std::unique_ptr<std::vector<int64_t>> more_;
 };
 
-// A call that only sets state (a render or sampler state, a texture bound, the stage's modulation, a
-// transform, a light enabled), kept as a small record beside the calls: a run of them between two
-// other calls is one KeptCall (CallKind::kStates) naming its place in the device's store of them,
-// so the calls of a frame that only set state make no full record each.
-struct KeptState {
-  CallKind kind = CallKind::kSetRenderState;
-  bool on = false;       // the stage modulated, a light enabled
-  int stage = 0;         // a texture's or a sampler's stage, a light's index
-  uint32_t state = 0, value = 0;  // a render or sampler state and its value; a transform's kind
-  VideoTexture* texture = nullptr;
-  uint32_t matrixAt = 0;  // a transform's matrix, in the device's store of them
-};
-
-// The call itself, and what the device and its rules keep with it. Each argument has its own
-// field, used by the kinds that take it (as CallRecord's, of the kinds this device keeps whole: the
-// calls that only set state are KeptState records, a draw's own parts its KeptDraw).
-struct KeptCall {
-  CallKind kind = CallKind::kBeginScene;
+// The call itself (its kind and arguments, StoredCall's), and what the device and its rules keep
+// with it.
+struct KeptCall : StoredCall {
   // What it does to pixels.
   enum class Reach : uint8_t { kAlways, kPixels, kPresent };
   Reach reach = Reach::kAlways;
@@ -177,33 +154,13 @@ struct KeptCall {
   bool skip = false;      // left out: the back buffer's pixels it drew are drawn over unseen
   bool hideable = false;  // a list of triangles, which can be handed on within rectangles
   bool boxKnown = false;  // a draw into the back buffer: the pixels it may touch
-  bool hasFrom = false, hasTo = false, linear = false;  // a copy's
-  int slot = 0;        // a render target's slot
-  int lightIndex = 0;  // a light set
-  int level = 0;       // an upload's level
-  int byteOffset = 0;  // into a vertex buffer: where an upload or a draw starts
-  uint32_t flags = 0, colour = 0, stencil = 0;  // a clear's
   uint32_t calledColour = 0;  // a clear's colour as called, before a layer folded into it
-  float z = 1;                                  // a clear's
-  float minZ = 0, maxZ = 1;   // a viewport's
-  std::array<int, 4> rect{};  // a viewport's or an upload's x, y, width and height
-  VideoTexture* texture = nullptr;  // bound, owning depth, copied from, updated or destroyed
-  VideoTexture* dest = nullptr;     // a copy's destination
-  VideoVertexBuffer* buffer = nullptr;
-  VideoShader* shader = nullptr;
-  std::array<int, 4> from{}, to{};  // a copy's rectangles, when given
-  std::shared_ptr<const VideoLight> light;
-  std::shared_ptr<const VideoMaterial> material;
-  std::shared_ptr<const VideoShaderConstant> constant;
-  std::vector<uint8_t> bytes;  // texels' rows packed, uploaded bytes, constants' registers
 
   EpochList writes;  // the epochs a pixel call draws into
   EpochList reads;   // and those it reads (not its own)
 
   // A draw's own parts (kDrawUser, kDrawVertexBuffer), lent by the device.
   std::unique_ptr<KeptDraw> draw;
-  // A run of calls that only set state (kStates): where they lie in the device's store of them.
-  uint32_t stateAt = 0, stateCount = 0;
 
   PixelRect box{};                // boxKnown: the pixels of the back buffer it may touch
   std::vector<PixelRect> pieces;  // and the parts of the box it may touch (empty: the whole box)
@@ -263,9 +220,6 @@ class KeptCalls {
   size_t capacity_ = 0;  // a power of two
   size_t head_ = 0, size_ = 0;
 };
-
-// Where Call_Replay finds a kept draw's primitives and layout.
-inline const KeptDraw& DrawShapeOf(const KeptCall& call) { return *call.draw; }
 
 // What is still done when a call's pixels are left out: a clear still clears depth and stencil.
 void KeptCall_ReplayUnseen(const KeptCall& call, VideoDevice* device);

@@ -135,31 +135,11 @@ KeptCall& LazyDevice::Keep(CallKind kind) {
 
 KeptState& LazyDevice::KeepState(CallKind kind) {
   // It joins the run the last call kept began, if that is one.
-  if (!openRun_) {
-    KeptCall& run = Keep(CallKind::kStates);
-    run.stateAt = static_cast<uint32_t>(states_.size());
-    openRun_ = &run;
-  }
-  ++openRun_->stateCount;
-  KeptState& state = states_.emplace_back();
-  state.kind = kind;
-  return state;
+  if (!openRun_) openRun_ = &Keep(CallKind::kStates);
+  return store_.AddState(openRun_, kind);
 }
 
-void LazyDevice::HandOnStates(const KeptCall& run) {
-  for (size_t i = run.stateAt; i < run.stateAt + run.stateCount; ++i) {
-    const KeptState& s = states_[i];
-    switch (s.kind) {
-      case CallKind::kSetTexture: inner_->SetTexture(s.stage, s.texture); break;
-      case CallKind::kSetRenderState: inner_->SetRenderState(s.state, s.value); break;
-      case CallKind::kSetSamplerState: inner_->SetSamplerState(s.stage, s.state, s.value); break;
-      case CallKind::kSetStageModulate: inner_->SetStageModulate(s.on); break;
-      case CallKind::kSetTransform: inner_->SetTransform(s.state, matrices_[s.matrixAt].data()); break;
-      case CallKind::kEnableLight: inner_->EnableLight(s.stage, s.on); break;
-      default: break;
-    }
-  }
-}
+void LazyDevice::HandOnStates(const KeptCall& run) { store_.ReplayStates(run, inner_); }
 
 std::unique_ptr<KeptDraw> LazyDevice::LendDraw() {
   if (spareDraws_.empty()) {
@@ -231,7 +211,7 @@ bool LazyDevice::HandOnShown(const KeptCall& call, const std::vector<PixelRect>*
   }
   // What no pass hands on itself goes as it came; a draw within what the passes left of it.
   if (call.kind == CallKind::kDrawUser) return SubmitDraw(call, visible);
-  Call_Replay(call, inner_);
+  Call_Replay(call, call.draw.get(), store_, inner_);
   FollowHandedOn(call);
   return true;
 }
@@ -294,41 +274,9 @@ void LazyDevice::DropHandedOn(size_t end) {
   for (size_t i = 0; i < end; ++i)
     if (calls_[i].draw) spareDraws_.push_back(std::move(calls_[i].draw));
   calls_.DropFront(end);
-  // Draws are stored in the order they are kept, so the first draw left starts what is still named.
-  size_t vertexBase = vertices_.size(), quadBase = declared_.size();
-  for (size_t i = 0; i < calls_.size(); ++i) {
-    const KeptCall& call = calls_[i];
-    if (call.kind != CallKind::kDrawUser) continue;
-    vertexBase = std::min(vertexBase, call.draw->vertexAt);
-    if (call.draw->quadCount) quadBase = std::min(quadBase, call.draw->quadAt);
-  }
-  // And so are the runs of state calls, and the matrices of their transforms.
-  uint32_t stateBase = static_cast<uint32_t>(states_.size());
-  for (size_t i = 0; i < calls_.size(); ++i)
-    if (calls_[i].kind == CallKind::kStates) stateBase = std::min(stateBase, calls_[i].stateAt);
-  uint32_t matrixBase = static_cast<uint32_t>(matrices_.size());
-  for (size_t i = stateBase; i < states_.size(); ++i)
-    if (states_[i].kind == CallKind::kSetTransform) matrixBase = std::min(matrixBase, states_[i].matrixAt);
-  states_.erase(states_.begin(), states_.begin() + static_cast<std::ptrdiff_t>(stateBase));
-  matrices_.erase(matrices_.begin(), matrices_.begin() + matrixBase);
-  for (KeptState& state : states_)
-    if (state.kind == CallKind::kSetTransform) state.matrixAt -= matrixBase;
-  vertices_.erase(vertices_.begin(), vertices_.begin() + static_cast<std::ptrdiff_t>(vertexBase));
-  declared_.erase(declared_.begin(), declared_.begin() + static_cast<std::ptrdiff_t>(quadBase));
-  for (size_t i = 0; i < calls_.size(); ++i) {
-    KeptCall& call = calls_[i];
-    if (call.kind == CallKind::kStates) call.stateAt -= stateBase;
-    if (call.kind != CallKind::kDrawUser) continue;
-    call.draw->vertexAt -= vertexBase;
-    if (call.draw->quadCount) call.draw->quadAt -= quadBase;
-  }
-}
-
-const DrawQuads* LazyDevice::QuadsOf(const KeptDraw& draw, DrawQuads* view) const {
-  if (!draw.quadCount) return nullptr;
-  // Only a readable declaration is kept (DrawUser): vetted.
-  *view = {declared_.data() + draw.quadAt, draw.quadCount, true};
-  return view;
+  store_.KeepNamed([this](const auto& fn) {
+    for (size_t i = 0; i < calls_.size(); ++i) fn(calls_[i], calls_[i].draw.get());
+  });
 }
 
 void LazyDevice::Flush() { Submit(calls_.size()); }
@@ -688,8 +636,7 @@ void LazyDevice::SetTransform(uint32_t kind, const float matrix[16]) {
   const int slot = kind == VTS_WORLD ? 0 : kind == VTS_VIEW ? 1 : kind == VTS_PROJECTION ? 2 : -1;
   if (slot >= 0) transforms_[slot] = {true, m};
   KeptState& call = KeepState(CallKind::kSetTransform);
-  call.state = kind, call.matrixAt = static_cast<uint32_t>(matrices_.size());
-  matrices_.push_back(m);
+  call.state = kind, call.matrixAt = store_.AddMatrix(matrix);
 }
 
 void LazyDevice::SetLight(int index, const VideoLight& light) {
@@ -728,14 +675,9 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
       if (call.draw) device->spareDraws_.push_back(std::move(call.draw));
     }
   } lent{call, this};
-  draw.vertexAt = vertices_.size(), draw.vertexBytes = static_cast<size_t>(n) * layout.stride;
-  const auto* from = static_cast<const uint8_t*>(vertices);
-  vertices_.insert(vertices_.end(), from, from + draw.vertexBytes);
+  store_.KeepVertices(&draw, vertices, static_cast<size_t>(n) * layout.stride,
+                      QuadFacts_Readable(quads, n) ? quads : nullptr);
   draw.primitiveType = primitiveType, draw.primitiveCount = primitiveCount, draw.layout = layout;
-  if (QuadFacts_Readable(quads, n)) {
-    draw.quadAt = declared_.size(), draw.quadCount = quads->count;
-    declared_.insert(declared_.end(), quads->quads, quads->quads + quads->count);
-  }
   DrawStep step{{}, &call};
   if (quads && draw.quadCount) step.faded = quads->faded;
   step.facts = FactsOf(primitiveType, n, VerticesOf(draw), layout, QuadsOf(draw, &step.declared));

@@ -1,8 +1,9 @@
 // A device in front of another that draws only pixels something looks at.
 //
-// Every call is kept in order, as a plain record (kept_call.h) in one list over one store of the
-// frame's vertices and declared quads, both reused from frame to frame (the calls that only set
-// state as small records beside them, a run of them one entry of the list), and submitted to the inner
+// Every call is kept in order, as a plain record (kept_call.h) in one list over one store of what
+// the calls lent (call_store.h, the reuse device's too: the frame's vertices and declared quads, and
+// the calls that only set state as small records, a run of them one entry of the list), both reused
+// from frame to frame, and submitted to the inner
 // device a frame later (or at once when pixels are read), and a draw is left out when what it drew
 // can no longer be seen: its target was cleared whole, or destroyed, before anything that is itself
 // seen read it. "Seen" is a read of pixels back to memory, a present when presents are shown, or a
@@ -95,7 +96,7 @@ class LazyDevice : public PassThroughDevice {
   // The epochs still followed: those a kept call, a texture or the back buffer still names.
   size_t EpochsFollowed() const { return epochs_.size(); }
   // The calls that only set state still held in their store: those of the calls still kept.
-  size_t StatesHeld() const { return states_.size(); }
+  size_t StatesHeld() const { return store_.StatesHeld(); }
   // The draws' parts (kept_call.h) made since the device was made: the pool lends them again.
   int64_t DrawsMade() const { return drawsMade_; }
 
@@ -150,7 +151,7 @@ class LazyDevice : public PassThroughDevice {
 
   // Keeps a call that binds, uploads or destroys.
   KeptCall& Keep(CallKind kind);
-  // Keeps a call that only sets state, in the run of them the calls kept last (kept_call.h).
+  // Keeps a call that only sets state, in the run of them the calls kept last (call_store.h).
   KeptState& KeepState(CallKind kind);
   // Hands on a run of calls that only set state, as they were made.
   void HandOnStates(const KeptCall& run);
@@ -262,8 +263,8 @@ class LazyDevice : public PassThroughDevice {
   bool FindBackPieces(DrawStep& step);
   void MarkBackPieces(DrawStep& step);
   // A kept draw's vertices, and the quads declared with it (null: none) as `view` shows them.
-  const uint8_t* VerticesOf(const KeptDraw& draw) const { return vertices_.data() + draw.vertexAt; }
-  const DrawQuads* QuadsOf(const KeptDraw& draw, DrawQuads* view) const;
+  const uint8_t* VerticesOf(const KeptDraw& draw) const { return store_.VerticesOf(draw); }
+  const DrawQuads* QuadsOf(const KeptDraw& draw, DrawQuads* view) const { return store_.QuadsOf(draw, view); }
   // After the calls before `end` are handed on: the store keeps only what the calls left name.
   void DropHandedOn(size_t end);
   // Submits a kept draw of vertices, within what later draws leave `visible` of its target when
@@ -334,20 +335,16 @@ class LazyDevice : public PassThroughDevice {
   const Hooked& hooked_ = HookedPasses();
   bool presentsShown_, wholeFrames_;
   Quads quads_;
-  // The calls kept and the one store of their draws' vertices and declared quads, each kept in
-  // order and grown to a frame's size once: the calls handed on are taken off the front, what is
-  // left is moved to the front of the store.
+  // The calls kept and the one store of what they lent (their draws' vertices and declared quads,
+  // the calls that only set state), each kept in order and grown to a frame's size once: the calls
+  // handed on are taken off the front, what is left is moved to the front of the store.
   KeptCalls calls_;
+  CallStore store_;
   std::vector<size_t> planDirect_, planSkip_;  // the space of the surface copy's plan, lent to each hand-on
-  std::vector<uint8_t> vertices_;
-  std::vector<QuadFacts> declared_;
   std::vector<std::unique_ptr<KeptDraw>> spareDraws_;  // the draws' parts given back, lent again
-  // The calls that only set state, and the matrices of the transforms among them, kept the same way.
-  std::vector<KeptState> states_;
   // The run of state calls the last call kept began (null: the last call was no such run), which
   // the next state call joins.
   KeptCall* openRun_ = nullptr;
-  std::vector<std::array<float, 16>> matrices_;
   // The space a draw's facts project its vertices in, lent to each draw's facts in turn.
   std::vector<CoverPoint> pointsSpace_;
   std::vector<double> wsSpace_;

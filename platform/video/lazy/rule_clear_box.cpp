@@ -70,7 +70,7 @@ bool LazyDevice::HandOnClear(const KeptCall& call) {
     else if (r->colour != call.colour) r->known = false;
   }
   if (!boxed) {
-    Call_Replay(call, inner_);
+    Call_Replay(call, nullptr, store_, inner_);
     return true;
   }
   // Depth and stencil are cleared over the whole viewport still, apart from the colour.

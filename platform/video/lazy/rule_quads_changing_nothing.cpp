@@ -32,21 +32,7 @@ bool LazyDevice::LeaveOutQuads(DrawStep& step) {
   if (none == quads) return false;  // (the blend rule before takes such a draw whole)
   // The list goes on without them, the quads declared with it as it now is: stored after the whole
   // list, which nothing names once the draw is kept.
-  const size_t quadBytes = static_cast<size_t>(call.layout.stride) * 6;
-  const size_t keptQuads = static_cast<size_t>(quads - none);
-  vertices_.reserve(vertices_.size() + quadBytes * keptQuads);
-  declared_.reserve(declared_.size() + keptQuads);
-  const size_t vertexAt = vertices_.size(), quadAt = declared_.size();
-  for (int q = 0; q < quads; ++q) {
-    if (nothing[static_cast<size_t>(q)]) continue;
-    const size_t to = vertices_.size();
-    vertices_.resize(to + quadBytes);
-    std::memcpy(vertices_.data() + to, vertices_.data() + call.vertexAt + quadBytes * static_cast<size_t>(q), quadBytes);
-    const QuadFacts quad = declared_[call.quadAt + static_cast<size_t>(q)];
-    declared_.push_back(quad);
-  }
-  call.vertexAt = vertexAt, call.vertexBytes = quadBytes * keptQuads;
-  call.quadAt = quadAt, call.quadCount = static_cast<int>(keptQuads);
+  store_.KeepQuadsBut(&call, nothing);
   call.primitiveCount = 2 * (quads - none);
   DrawFacts fewer = FactsOf(call.primitiveType, 6 * (quads - none), VerticesOf(call), *step.facts.layout,
                             QuadsOf(call, &step.declared));

@@ -148,13 +148,18 @@ void ReuseDevice::DrawnIntoSeveral() {
 
 ReuseDevice::Call ReuseDevice::Copy(VideoTexture* from, VideoTexture* to, int width, int height) {
   const std::array<int, 4> whole = {0, 0, width, height};
-  return {.kind = CallKind::kStretchRect, .texture = from, .dest = to, .from = whole, .to = whole,
-          .hasFrom = true, .hasTo = true};
+  return {.kind = CallKind::kStretchRect, .hasFrom = true, .hasTo = true, .texture = from, .dest = to,
+          .from = whole, .to = whole};
 }
 
 void ReuseDevice::Emit(Call call) {
-  if (Holding()) held_.push_back(Held{std::move(call), nullptr, false});
-  else Call_Replay(call, inner_);
+  if (Holding()) held_.push_back(Held{.call = std::move(call)});
+  else Call_Replay(call, nullptr, store_, inner_);
+}
+
+KeptState& ReuseDevice::HeldState(CallKind kind) {
+  if (held_.empty() || held_.back().call.kind != CallKind::kStates) held_.push_back(Held{.call = {.kind = CallKind::kStates}});
+  return store_.AddState(&held_.back().call, kind);
 }
 
 void ReuseDevice::ReleaseAll() {
@@ -171,10 +176,11 @@ void ReuseDevice::RunHeld() {
   while (!held_.empty()) {
     Held h = std::move(held_.front());
     held_.pop_front();
-    if (!h.hold || !h.hold->reached) Call_Replay(h.call, inner_);
+    if (!h.hold || !h.hold->reached) Call_Replay(h.call, &h.draw, store_, inner_);
     else if (h.first)
-      for (const Call& c : h.hold->instead) Call_Replay(c, inner_);
+      for (const Call& c : h.hold->instead) Call_Replay(c, nullptr, store_, inner_);
   }
+  store_.Clear();
   heldBytes_ = 0;
 }
 
@@ -304,7 +310,7 @@ double ReuseDevice::Covered(int primitiveType, const uint8_t* vertices, int coun
 template <typename RecordFn>
 bool ReuseDevice::HeldBehind(const RecordFn& record) {
   if (!Holding()) return false;
-  held_.push_back(Held{record(), nullptr, false});
+  held_.push_back(record());
   return true;
 }
 
@@ -343,7 +349,9 @@ bool ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixel
   const std::vector<Name>& cached = c.cache.calls;
   if (c.hold) {
     if (i < cached.size() && cached[i] == call && heldBytes_ < kMaxHeldBytes) {
-      held_.push_back(Held{record(), c.hold, false});
+      Held h = record();
+      h.hold = c.hold;
+      held_.push_back(std::move(h));
       c.matchesLast = matchesLast;
       if (i + 1 == cached.size()) {
         ReachCache(&c);
@@ -354,10 +362,11 @@ bool ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixel
   } else if (wholeClear && c.cache.texture && !cached.empty() && cached[0] == call) {
     c.hold = std::make_shared<Hold>();
     // The clear still runs, so that the target's earlier pixels are known gone to the devices under.
-    Call first = record();
-    c.hold->instead = {first, Copy(c.cache.texture, target->self, target->width, target->height)};
+    Held first = record();
+    c.hold->instead = {first.call, Copy(c.cache.texture, target->self, target->width, target->height)};
     ++holding_;
-    held_.push_back(Held{std::move(first), c.hold, true});
+    first.hold = c.hold, first.first = true;
+    held_.push_back(std::move(first));
     c.matchesLast = matchesLast;
     if (cached.size() == 1) {
       ReachCache(&c);
@@ -517,7 +526,7 @@ void ReuseDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stenc
   const KnownState mask = renderStates_.Of(VRS_COLORWRITEENABLE);
   const bool allChannels = !mask.known || (mask.value & 15) == 15;
   // A clear is sent on even when the cache stands for it, so it saves nothing.
-  const auto record = [&] { return call; };
+  const auto record = [&] { return Held{.call = call}; };
   if (!PixelCall(target, n.Done(), 0, whole && allChannels, false, record)) inner_->Clear(flags, colour, z, stencil);
 }
 
@@ -582,8 +591,8 @@ bool ReuseDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vid
   if (sourceRect) std::copy(sourceRect, sourceRect + 4, s.begin());
   if (destRect) std::copy(destRect, destRect + 4, t.begin());
   const bool hasFrom = sourceRect != nullptr, hasTo = destRect != nullptr;
-  const Call call{.kind = CallKind::kStretchRect, .texture = source, .dest = dest, .from = s, .to = t,
-                 .hasFrom = hasFrom, .hasTo = hasTo, .linear = linear};
+  const Call call{.kind = CallKind::kStretchRect, .hasFrom = hasFrom, .hasTo = hasTo, .linear = linear,
+                  .texture = source, .dest = dest, .from = s, .to = t};
   TextureFacts* to = TargetFacts(dest);
   if (!to) {
     if (!Holding()) return inner_->StretchRect(source, sourceRect, dest, destRect, linear);
@@ -595,7 +604,7 @@ bool ReuseDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vid
   n.Add(from ? from->contents : Fresh());
   n.Add(uint64_t(hasFrom) << 1 | hasTo), n.Add(s.data(), sizeof s), n.Add(t.data(), sizeof t), n.Add(linear);
   const double pixels = hasTo ? double(std::abs(t[2] - t[0])) * std::abs(t[3] - t[1]) : double(to->width) * to->height;
-  const auto record = [&] { return call; };
+  const auto record = [&] { return Held{.call = call}; };
   if (!PixelCall(to, n.Done(), pixels, false, false, record))
     inner_->StretchRect(source, sourceRect, dest, destRect, linear);
   return true;
@@ -604,28 +613,31 @@ bool ReuseDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vid
 void ReuseDevice::SetTexture(int stage, VideoTexture* texture) {
   stageTextures_[stage] = texture;
   if (!Holding()) return inner_->SetTexture(stage, texture);
-  Emit({.kind = CallKind::kSetTexture, .stage = stage, .texture = texture});
+  KeptState& held = HeldState(CallKind::kSetTexture);
+  held.stage = stage, held.texture = texture;
 }
 
 void ReuseDevice::SetRenderState(uint32_t state, uint32_t value) {
   renderStates_.Set(state, value);
   Changed();
   if (!Holding()) return inner_->SetRenderState(state, value);
-  Emit({.kind = CallKind::kSetRenderState, .state = state, .value = value});
+  KeptState& held = HeldState(CallKind::kSetRenderState);
+  held.state = state, held.value = value;
 }
 
 void ReuseDevice::SetSamplerState(int stage, uint32_t type, uint32_t value) {
   samplers_[{stage, type}] = value;
   Changed();
   if (!Holding()) return inner_->SetSamplerState(stage, type, value);
-  Emit({.kind = CallKind::kSetSamplerState, .stage = stage, .state = type, .value = value});
+  KeptState& held = HeldState(CallKind::kSetSamplerState);
+  held.stage = stage, held.state = type, held.value = value;
 }
 
 void ReuseDevice::SetStageModulate(bool on) {
   modulate_ = on;
   Changed();
   if (!Holding()) return inner_->SetStageModulate(on);
-  Emit({.kind = CallKind::kSetStageModulate, .on = on});
+  HeldState(CallKind::kSetStageModulate).on = on;
 }
 
 void ReuseDevice::SetTransform(uint32_t kind, const float matrix[16]) {
@@ -634,7 +646,8 @@ void ReuseDevice::SetTransform(uint32_t kind, const float matrix[16]) {
   transforms_[kind] = m;
   Changed();
   if (!Holding()) return inner_->SetTransform(kind, matrix);
-  Emit({.kind = CallKind::kSetTransform, .state = kind, .matrix = m});
+  KeptState& held = HeldState(CallKind::kSetTransform);
+  held.state = kind, held.matrixAt = store_.AddMatrix(matrix);
 }
 
 void ReuseDevice::SetLight(int index, const VideoLight& light) {
@@ -648,7 +661,8 @@ void ReuseDevice::EnableLight(int index, bool on) {
   lightsOn_[index] = on;
   Changed();
   if (!Holding()) return inner_->EnableLight(index, on);
-  Emit({.kind = CallKind::kEnableLight, .lightIndex = index, .on = on});
+  KeptState& held = HeldState(CallKind::kEnableLight);
+  held.stage = index, held.on = on;
 }
 
 void ReuseDevice::SetMaterial(const VideoMaterial& material) {
@@ -689,10 +703,10 @@ bool ReuseDevice::DrawUser(int primitiveType, int primitiveCount, const void* ve
         if (quads) vetted.faded = &faded;
       }
       const auto record = [&] {
-        Call call{.kind = CallKind::kDrawUser, .primitiveType = primitiveType, .primitiveCount = primitiveCount,
-                  .layout = layout, .bytes = std::vector<uint8_t>(bytes, bytes + size)};
-        call.quads.Keep(quads);
-        return call;
+        Held h{.call = {.kind = CallKind::kDrawUser},
+               .draw = {.primitiveType = primitiveType, .primitiveCount = primitiveCount, .layout = layout}};
+        store_.KeepVertices(&h.draw, bytes, size, quads);
+        return h;
       };
       if (Holding()) heldBytes_ += size;
       if (PixelCall(target, name, pixels, false, DepthOrStencilTested(), record)) return true;
@@ -748,8 +762,8 @@ bool ReuseDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoV
   const Name name = DrawName(2, primitiveType, primitiveCount, bytes, size, layout);
   const double pixels = Weighed(target) ? Covered(primitiveType, bytes, n, layout) : 0;
   const auto record = [&] {
-    return Call{.kind = CallKind::kDrawVertexBuffer, .byteOffset = byteOffset, .buffer = buffer,
-                .primitiveType = primitiveType, .primitiveCount = primitiveCount, .layout = layout};
+    return Held{.call = {.kind = CallKind::kDrawVertexBuffer, .byteOffset = byteOffset, .buffer = buffer},
+                .draw = {.primitiveType = primitiveType, .primitiveCount = primitiveCount, .layout = layout}};
   };
   if (!PixelCall(target, name, pixels, false, DepthOrStencilTested(), record))
     inner_->DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout);

@@ -20,7 +20,9 @@
 // counting none of the declared quads faded to nothing that the lazy device behind leaves out. A
 // held course that stops short sends on everything as made. The window, the playthroughs' host and
 // bench/scenes' recording draw through it; the replay of a recorded scene does not.
-// A held call is kept as a plain record of what the call is and its arguments (call_record.h); a
+// A held call is kept as the lazy device keeps its calls (call_store.h): a plain record of what the
+// call is and its arguments, over one store of the held draws' vertices and declared quads and of
+// the held calls that only set state, emptied (its space kept) once everything held is sent on. A
 // call not held, which is nearly every call of a moving frame, goes on to the device behind as it
 // came, with no record made of it: the device names and weighs it first and then hands it on once,
 // so a draw's vertices pass through this device a single time.
@@ -32,7 +34,7 @@
 #include <memory>
 #include <unordered_map>
 #include <vector>
-#include "platform/video/call_record.h"
+#include "platform/video/call_store.h"
 #include "platform/video/pass_through_device.h"
 #include "platform/video/seen_states.h"
 
@@ -46,6 +48,8 @@ class ReuseDevice : public PassThroughDevice {
   int64_t Reused() const { return reused_; }
   int64_t Filled() const { return filled_; }
   size_t CacheBytes() const { return cacheBytes_; }
+  // What the store of held calls holds now (call_store.h): nothing once what was held is sent on.
+  size_t Stored() const { return store_.Stored(); }
 
   bool Reset(const VideoPresentParams& params) override;
   bool BeginScene() override;
@@ -92,8 +96,8 @@ class ReuseDevice : public PassThroughDevice {
   };
 
  private:
-  // A call on its way to the inner device (call_record.h).
-  using Call = CallRecord;
+  // A call on its way to the inner device (call_store.h).
+  using Call = StoredCall;
   // A copy of a whole target of this size.
   static Call Copy(VideoTexture* from, VideoTexture* to, int width, int height);
 
@@ -104,6 +108,7 @@ class ReuseDevice : public PassThroughDevice {
   };
   struct Held {
     Call call;
+    StoredDraw draw;             // a draw's part: its primitives, layout and place in the store
     std::shared_ptr<Hold> hold;  // set for a course's own held pixel call
     bool first = false;          // where `instead` runs
   };
@@ -133,8 +138,10 @@ class ReuseDevice : public PassThroughDevice {
 
   // Runs a call now, or after what is held.
   void Emit(Call call);
-  // A call made of this device is copied into a record (`record`, which makes it) only when it is
-  // held, behind a course on its way to a cache or as part of one; any other goes on to the inner
+  // A call that only sets state, held after what is held: in the run of them held last.
+  KeptState& HeldState(CallKind kind);
+  // A call made of this device is copied into a record (`record`, which makes the Held entry) only
+  // when it is held, behind a course on its way to a cache or as part of one; any other goes on to the inner
   // device as it came, once, its vertices and texels read where the caller lent them: the caller
   // sends it on when these say it was not held.
   // Records the call to run after what is held, when anything is: false when nothing is.
@@ -183,6 +190,7 @@ class ReuseDevice : public PassThroughDevice {
   bool DepthOrStencilTested() const { return renderStates_.DepthTested() || renderStates_.StencilTested(); }
 
   std::deque<Held> held_;
+  CallStore store_;  // what the held calls lent
   int holding_ = 0;
   size_t heldBytes_ = 0;
   uint64_t serial_ = 1;
