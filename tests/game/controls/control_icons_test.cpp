@@ -1,4 +1,5 @@
-// Control icons: the frame for a key, mouse or gamepad binding, and the one icon a control draws.
+// Control icons: the frame for a key, mouse or gamepad binding, and the one icon a control draws;
+// an index outside the table draws none.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,6 +71,24 @@ TEST_F(ControlIconsTest, InGamepadModeTheGamepadIconIsDrawn) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].args[0], std::to_string(game::sXboxControls));
   EXPECT_EQ(calls[0].args[1], "0");
+}
+
+// An index the table does not hold, just past its last control included, draws no icon in either
+// mode and reads nothing beyond the table.
+TEST_F(ControlIconsTest, AnIndexOutsideTheTableDrawsNothing) {
+  CreateControls();
+  const double count = Controls(iv::ControlCount).Real();
+  ASSERT_GT(count, 0);
+  for (double gamepad : {0.0, 1.0}) {
+    SetControls(iv::GamepadMode, gamepad);
+    host_.ClearCalls();
+    for (double bad : {-1.0, count, count + 1}) Run(game::qsl_Script_DrawControlSpriteFor, {bad, 1, 2, 1, 1, 255});
+    EXPECT_TRUE(host_.Calls("draw_sprite_ext").empty()) << gamepad;
+    // The last control of the table does draw.
+    Run(game::qsl_Script_DrawControlSpriteFor, {count - 1, 1, 2, 1, 1, 255});
+    EXPECT_EQ(host_.Calls("draw_sprite_ext").size(), 1u) << gamepad;
+  }
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
 TEST_F(ControlIconsTest, ThePrimaryAndSecondaryAttackIcons) {

@@ -267,4 +267,46 @@ TEST_F(ConfrontingChasingTest, AHackedShieldedConfronterAsksForNoSlowMotion) {
   }
 }
 
+// A guard opens the doors in reach both in the frame it takes up an engaged state and in each
+// frame it stays in it; the frame of entering opens them even when a signal of that same frame
+// already sends the guard on, so a guard staggered or drawn to a breach as it begins the chase
+// does not meet a shut door.
+TEST_F(ConfrontingChasingTest, AnEngagedGuardOpensTheDoorsInReachOnEnteringEvenAsItLeavesAndWhileItStays) {
+  const struct {
+    const char* state;
+    const char* before;  // the state of the frame before: another on entering, the same while staying
+    InstanceSlot signal;
+    const char* next;
+  } cases[] = {
+      {"Chasing", "Sentry", iv::StaggerSignal, "Stagger"},
+      {"Chasing", "Sentry", iv::Sucking, "Sucking"},
+      {"Chasing", "Sentry", iv::Teleported, "Panicking"},
+      {"Confronting", "Sentry", iv::StaggerSignal, "Stagger"},
+      {"Confronting", "Sentry", iv::Sucking, "Sucking"},
+      {"Confronting", "Sentry", iv::Teleported, "Panicking"},
+      {"Chasing", "Chasing", iv::Name, nullptr},
+      {"Confronting", "Confronting", iv::Name, nullptr},
+  };
+  // The guard stands 40 pixels aft of the door between modules 1 and 2, which reaches 48; the
+  // player is in sight at the far end of module 1, so a staying guard stays.
+  On(door_->id, iv::SensorRange) = 48;
+  for (const auto& c : cases) {
+    CInstance* guard = Guard(ship_, 472, 128, 0);
+    if (std::string(c.state) == "Confronting") Arm(guard);
+    Player(ship_, 300, 128);
+    On(guard->id, iv::State) = c.state;
+    On(guard->id, iv::NewState) = c.state;
+    On(guard->id, iv::PreviousState) = c.before;
+    if (c.next) On(guard->id, c.signal) = 1;
+    On(door_->id, iv::OpenSignal) = 0;
+    Step({guard});
+    EXPECT_EQ(On(door_->id, iv::OpenSignal).Real(), 1) << c.state << " from " << c.before << " to " << (c.next ? c.next : "");
+    if (c.next) {
+      EXPECT_EQ(State(guard), c.next) << c.state;
+    }
+    On(guard->id, iv::Parent) = guard->id;
+    On(player_->id, iv::Parent) = player_->id;
+  }
+}
+
 }  // namespace

@@ -2,7 +2,8 @@
 // owner onto free floor or out into space (never into a wall) and leaves a return point that pulls
 // it back after its return time in game seconds; the Sidewinder needs a route, shows its message
 // and keeps its charge without one, and leaves no paths behind either way; the Swapper trades
-// places with the guard nearest the cursor within range.
+// places with the guard nearest the cursor within range. Each move made sounds once; a refused one
+// is silent.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,6 +25,7 @@
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "room/motion_grid.h"
+#include "sound_record.h"
 #include "teleport_fixture.h"
 
 using namespace game;
@@ -66,6 +68,9 @@ class TeleporterTest : public TeleportTest {
     });
   }
   std::string Update() const { return On(menu_->id, iv::UpdateText).Text(); }
+  // The teleport's sound, once for each move made and never for a move refused.
+  int TeleportSounds() const { return sounds_.Count(aTeleport); }
+  SoundRecorder sounds_;
 };
 
 TEST_F(TeleporterTest, AVisitorOntoFreeFloorReturnsItsOwnerAfterItsReturnTimeInGameSeconds) {
@@ -78,7 +83,9 @@ TEST_F(TeleporterTest, AVisitorOntoFreeFloorReturnsItsOwnerAfterItsReturnTimeInG
     const auto floor = Around(100, 300, [this](double f, double s) { return FreeFloor(f, s); });
     ASSERT_FALSE(floor.empty());
     const auto target = floor.front();
+    sounds_.Clear();
     Use(item, target.first, target.second);
+    EXPECT_EQ(TeleportSounds(), 1) << scale;
     EXPECT_NEAR(Fore(), target.first, 0.01) << scale;
     EXPECT_NEAR(Starboard(), target.second, 0.01) << scale;
     EXPECT_EQ(On(item, iv::Uses).Real(), 1);
@@ -93,6 +100,7 @@ TEST_F(TeleporterTest, AVisitorOntoFreeFloorReturnsItsOwnerAfterItsReturnTimeInG
     EXPECT_EQ(On(beacon, iv::SecondsUntilReturn).Real(), 2);
     // Ready again only when the owner is back: a use before then is dropped.
     Use(item, startFore, startStarboard);
+    EXPECT_EQ(TeleportSounds(), 1) << scale;
     EXPECT_NEAR(Fore(), target.first, 0.01);
     EXPECT_EQ(On(item, iv::Uses).Real(), 1);
     On(player_, iv::Teleported) = 0;
@@ -116,7 +124,9 @@ TEST_F(TeleporterTest, AVisitorIntoAWallDoesNothingAndOneIntoSpaceLeavesTheShip)
   const Value item = Teleporter("Visitor", 1);
   const auto walls = Around(100, 300, [this](double f, double s) { return Wall(f, s); });
   ASSERT_FALSE(walls.empty());
+  sounds_.Clear();
   Use(item, walls.front().first, walls.front().second);
+  EXPECT_EQ(TeleportSounds(), 0);
   EXPECT_EQ(Fore(), startFore);
   EXPECT_EQ(Starboard(), startStarboard);
   EXPECT_EQ(On(item, iv::Uses).Real(), 1);
@@ -126,6 +136,7 @@ TEST_F(TeleporterTest, AVisitorIntoAWallDoesNothingAndOneIntoSpaceLeavesTheShip)
   const auto space = Around(0, 340, [this](double f, double s) { return OpenSpace(f, s); });
   ASSERT_FALSE(space.empty());
   Use(item, space.front().first, space.front().second);
+  EXPECT_EQ(TeleportSounds(), 1);
   EXPECT_FALSE(Run(qsl_Script_HasParent, {player_}).Real() > 0.5);
   EXPECT_NEAR(On(player_, bv::x).Real(), X(space.front().first, space.front().second).Real(), 1e-3);
   EXPECT_NEAR(On(player_, bv::y).Real(), Y(space.front().first, space.front().second).Real(), 1e-3);
@@ -180,7 +191,9 @@ TEST_F(TeleporterTest, ASidewinderToAClosedRoomShowsItsMessageKeepsItsChargeAndL
   const Value item = Teleporter("Sidewinder", 1);
   const double startFore = Fore(), startStarboard = Starboard();
   const int paths = PathCount();
+  sounds_.Clear();
   Use(item, closed.front().first, closed.front().second);
+  EXPECT_EQ(TeleportSounds(), 0);
   EXPECT_EQ(Update(), "Sidewinder can't find an unblocked route to this location.");
   EXPECT_EQ(Fore(), startFore);
   EXPECT_EQ(Starboard(), startStarboard);
@@ -199,7 +212,9 @@ TEST_F(TeleporterTest, ASidewinderAlongARouteLeavesASnakeThatFadesInTwoGameSecon
   const Value item = Teleporter("Sidewinder", 2);
   const double startFore = Fore(), startStarboard = Starboard();
   const int paths = PathCount();
+  sounds_.Clear();
   Use(item, reachable.front().first, reachable.front().second);
+  EXPECT_EQ(TeleportSounds(), 1);
   EXPECT_NEAR(Fore(), reachable.front().first, 0.01);
   EXPECT_NEAR(Starboard(), reachable.front().second, 0.01);
   EXPECT_EQ(On(item, iv::Uses).Real(), 1);
@@ -246,7 +261,9 @@ TEST_F(TeleporterTest, ASwapperTradesPlacesWithTheGuardNearestTheCursorWithinRan
     const double playerFore = Fore(), playerStarboard = Starboard();
     On(item, iv::RadiusAlpha) = 0;
     // The cursor beside the guard, not on it.
+    sounds_.Clear();
     Use(item, spots.front().first + 10, spots.front().second);
+    EXPECT_EQ(TeleportSounds(), inRange ? 1 : 0);
     if (!inRange) {
       EXPECT_EQ(On(item, iv::RadiusAlpha).Real(), 1);
       EXPECT_EQ(Fore(), playerFore);
@@ -316,7 +333,9 @@ TEST_F(TeleporterTest, ASwapperBetweenAnOwnerAboardAndAGuardAdriftPutsTheOwnerIn
   On(cursor_->id, bv::x) = x;
   On(cursor_->id, bv::y) = y;
   On(item, iv::Activate) = 1;
+  sounds_.Clear();
   Step(item);
+  EXPECT_EQ(TeleportSounds(), 1);
   EXPECT_EQ(On(player_, iv::Parent).Real(), player_.Real());
   EXPECT_NEAR(On(player_, bv::x).Real(), x, 1e-3);
   EXPECT_NEAR(On(player_, bv::y).Real(), y, 1e-3);
@@ -336,7 +355,9 @@ TEST_F(TeleporterTest, ASidewinderUsedAdriftMovesItsOwnerWithoutACharge) {
   On(cursor_->id, bv::x) = x;
   On(cursor_->id, bv::y) = y;
   On(item, iv::Activate) = 1;
+  sounds_.Clear();
   Step(item);
+  EXPECT_EQ(TeleportSounds(), 1);
   EXPECT_NEAR(On(player_, bv::x).Real(), x, 1e-3);
   EXPECT_NEAR(On(player_, iv::yReal).Real(), y, 1e-3);
   EXPECT_EQ(On(item, iv::Uses).Real(), 1);

@@ -10,6 +10,7 @@
 #include "contents_fixture.h"
 #include "contents_ship.h"
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
@@ -77,11 +78,14 @@ TEST_F(ContentsTerminalsTest, TerminalsAreListedOnTheShipAndTheSegmentInPlacemen
 // The report names the missing module; nothing is registered and no terminal is left behind.
 TEST_F(ContentsTerminalsTest, AMissingModuleGetsNoTerminal) {
   NineRooms();
+  const double before = instance_number(oTerminal).Real();
   Value result = OnShip(qsl_Script_AddTerminalToModule, {oNoone, "Fore"});
   EXPECT_TRUE(Reported("Module we're trying to add a terminal to does not exist"));
   EXPECT_EQ(result.Real(), oNoone);
   EXPECT_EQ(Get(ship_, iv::TerminalCount).Real(), 0);
   EXPECT_TRUE(Contents(oTerminal).empty());
+  // The terminal made before the module was checked is gone from the world, not only unlisted.
+  EXPECT_EQ(instance_number(oTerminal).Real(), before);
 }
 
 TEST_F(ContentsTerminalsTest, TheShipWideSpreadKeepsToItsRules) {

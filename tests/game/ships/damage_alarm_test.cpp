@@ -1,7 +1,11 @@
-// A ship raises its alarm once; a practice mission raises it for ships that cannot the normal way.
+// A ship raises its alarm once; a practice mission raises it for ships that cannot the normal way;
+// a module destroyed shakes the screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
+
+#include "bursts_seen.h"
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
@@ -92,6 +96,28 @@ TEST_F(DamageAlarmTest, WhoRaisesItAndWhoHearsIt) {
 TEST_F(DamageAlarmTest, DestroyingAModuleRaisesTheAlarm) {
   Run(qsl_Script_DestroyModule, {Cell(0, 1)->id, "missile"});
   EXPECT_EQ(Real(ship_, iv::Alarm), 1);
+}
+
+// One shake of 50 for three quarters of a second in any direction, a station's building's module
+// as much as a ship's, though the building keeps its module; a module already gone shakes nothing.
+TEST_F(DamageAlarmTest, DestroyingAModuleShakesTheScreenOnceAndAGoneOneNot) {
+  CInstance* module = Cell(0, 1);
+  for (double station : {1.0, 0.0}) {
+    On(ship_->id, iv::Station) = station;
+    for (CInstance* s : LiveInstancesOf(oScreenshake)) host_.Destroy(s);
+    Run(qsl_Script_DestroyModule, {module->id, "missile"});
+    const std::vector<CInstance*> shakes = LiveInstancesOf(oScreenshake);
+    ASSERT_EQ(shakes.size(), 1u) << station;
+    EXPECT_EQ(On(shakes[0]->id, iv::Magnitude).Real(), 50) << station;
+    EXPECT_EQ(On(shakes[0]->id, iv::TotalSeconds).Real(), 0.75) << station;
+    EXPECT_EQ(On(shakes[0]->id, iv::SecondsLeft).Real(), 0.75) << station;
+    EXPECT_EQ(On(shakes[0]->id, iv::Direction).Real(), 0) << station;
+    EXPECT_EQ(On(shakes[0]->id, iv::DirectionVariance).Real(), 360) << station;
+    EXPECT_EQ(module->marked, station == 0) << station;
+  }
+  for (CInstance* s : LiveInstancesOf(oScreenshake)) host_.Destroy(s);
+  Run(qsl_Script_DestroyModule, {module->id, "missile"});
+  EXPECT_TRUE(LiveInstancesOf(oScreenshake).empty());
 }
 
 }  // namespace

@@ -101,6 +101,10 @@ TEST_F(TrafficSpawnTest, APatrolShipStartsOutOfSightAndATradeShipHeadsDownARoute
     EXPECT_EQ(On(ship->id, iv::Intent).Text(), "Patrol");
     const std::string objective = On(ship->id, iv::ObjectiveType).Text();
     EXPECT_TRUE(objective == "Bounty" || objective == "Rescue Agent") << objective;
+    // Laid out whole at once, as a ship of the station's faction.
+    EXPECT_EQ(On(ship->id, iv::Generated).Real(), 1) << seed;
+    EXPECT_GT(On(ship->id, iv::ModuleCount).Real(), 0) << seed;
+    EXPECT_EQ(On(ship->id, iv::FactionObject).Real(), Global(gv::Factions)[2].Real()) << seed;
   }
   // The first place tried in sight: the next one, a twelfth of a turn on, is taken.
   for (uint32_t seed : {4u, 5u}) {
@@ -132,6 +136,9 @@ TEST_F(TrafficSpawnTest, APatrolShipStartsOutOfSightAndATradeShipHeadsDownARoute
   EXPECT_EQ(On(trader->id, iv::HeadingToStation).Real(), 1);
   EXPECT_EQ(On(trader->id, iv::TradeRouteDestination).Real(), destination->id);
   EXPECT_EQ(On(trader->id, iv::DestinationObject).Real(), destination->id);
+  EXPECT_EQ(On(trader->id, iv::Generated).Real(), 1);
+  EXPECT_GT(On(trader->id, iv::ModuleCount).Real(), 0);
+  EXPECT_EQ(On(trader->id, iv::FactionObject).Real(), Global(gv::Factions)[2].Real());
 }
 
 TEST_F(TrafficSpawnTest, TooManyShipsCountsGeneratedTrafficStrictly) {

@@ -125,6 +125,43 @@ TEST_F(StationObjectTest, DestroyingAStationClosesTheGapInTheList) {
   }
 }
 
+// A station whose own index does not hold it (a text, below the list, past its end, another
+// station's entry) is looked up in the list, wherever it stands there, the first entry included;
+// the other stations' entries are never taken. A station past the list's count is not in it and
+// leaves the list as it was.
+TEST_F(StationObjectTest, AStationWithAWrongIndexIsLookedUpWhereverItStands) {
+  const std::vector<Value> wrong = {Value("1"), Value(-1), Value(3), Value(2.5)};
+  const struct {
+    int destroyed;
+    std::vector<int> left;  // by creation order
+  } cases[] = {{0, {2, 1}}, {1, {0, 2}}, {2, {0, 1}}};
+  for (const Value& index : wrong)
+    for (const auto& c : cases)
+      for (bool another : {false, true}) {
+        for (int32_t id : StationList()) Kill(InstanceTable_Lookup(id));
+        std::vector<CInstance*> made = {Spawn(oStation), Spawn(oStation), Spawn(oStation)};
+        On(made[c.destroyed]->id, iv::StationIndex) = another ? Value((c.destroyed + 1) % 3) : index;
+        Kill(made[c.destroyed]);
+        std::vector<int32_t> expected;
+        for (int k : c.left) expected.push_back(made[k]->id);
+        const std::string row = "destroyed " + std::to_string(c.destroyed) + " index " +
+                                (another ? "another's" : index.IsString() ? index.Text() : std::to_string(index.Real()));
+        EXPECT_EQ(StationList(), expected) << row;
+        for (size_t i = 0; i < expected.size(); ++i)
+          EXPECT_EQ(On(expected[i], iv::StationIndex).Real(), static_cast<double>(i)) << row;
+      }
+  // Past the count, its own stale entry (index 2) still names it: that entry is not the list's.
+  for (double index : {0.0, 2.0}) {
+    for (int32_t id : StationList()) Kill(InstanceTable_Lookup(id));
+    std::vector<CInstance*> listed = {Spawn(oStation), Spawn(oStation)};
+    CInstance* unlisted = Spawn(oStation);
+    On(galaxy_->id, iv::StationCount) = 2;
+    On(unlisted->id, iv::StationIndex) = index;
+    Kill(unlisted);
+    EXPECT_EQ(StationList(), (std::vector<int32_t>{listed[0]->id, listed[1]->id})) << index;
+  }
+}
+
 TEST_F(StationObjectTest, OnlyTheHomeStationClearsHome) {
   CInstance* home = Spawn(oStation);
   CInstance* other = Spawn(oStation);
