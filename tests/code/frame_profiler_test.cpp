@@ -292,4 +292,24 @@ TEST_F(FrameProfilerTest, TheDumpsHeadGivesTheFramesTheirTotalAndBothAverages) {
   }
 }
 
+// The labelled sections by number: the first and the last label under their names, a number past
+// the last as unknown.
+TEST_F(FrameProfilerTest, LabelledSectionsAreNamedUpToTheLastLabelAndUnknownPastIt) {
+  g_FrameProfiler.Start(path_.c_str(), 0);
+  g_FrameProfiler.BeginFrame();
+  for (uint32_t id : {0u, 26u, 27u}) {
+    g_FrameProfiler.Push(6, id);
+    g_Clock += 10;
+    g_FrameProfiler.Pop();
+  }
+  g_Clock += 100;
+  g_FrameProfiler.EndFrame();
+  g_FrameProfiler.DumpIfEnabled();
+  const std::string text = DumpText();
+  for (const char* name : {"\n[HandleCollision] ", "\n[End_Frame] ", "\n<?> "})
+    EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+  EXPECT_STREQ(FrameProfiler_LabelName(26), "End_Frame");
+  EXPECT_EQ(FrameProfiler_LabelName(27), nullptr);
+}
+
 }  // namespace
