@@ -3,6 +3,7 @@
 
 #include "audio/audio_fixture.h"
 #include "audio/builtins_audio.h"
+#include "platform/audio/audio.h"
 #include "ds/builtins_ds_group.h"
 #include "support/builtin_harness.h"
 
@@ -206,4 +207,47 @@ TEST_F(AudioBuiltinsTest, PlayOnAnEmitterAndTheTypeOfASound) {
   EXPECT_EQ(CallBuiltin("audio_get_type", {kTone}).Real(), 0);
   EXPECT_EQ(CallBuiltin("audio_get_type", {kMusic}).Real(), 1);
   EXPECT_EQ(CallBuiltin("audio_get_type", {kEmptySlot}).Real(), -1);
+}
+
+// Each way of playing takes each figure from its own argument: a place, the falloff, looping and
+// the priority, each given a value no other argument has.
+TEST_F(AudioBuiltinsTest, EachPlayBuiltinTakesEachFigureFromItsOwnArgument) {
+  const TestValue at = CallBuiltin("audio_play_sound_at", {kTone, 11, 12, 13, 40, 900, 2.5, 1, 7});
+  const CAudioVoice* atVoice = Audio_FindVoice(static_cast<int32_t>(at.Real()));
+  ASSERT_NE(atVoice, nullptr);
+  const uint32_t source = Audio_VoiceSource(atVoice);
+  float position[3] = {};
+  AudioOut_GetSourceVector(source, AudioVector::kPosition, position);
+  EXPECT_FLOAT_EQ(position[0], 11);
+  EXPECT_FLOAT_EQ(position[1], 12);
+  EXPECT_FLOAT_EQ(position[2], 13);
+  EXPECT_FLOAT_EQ(AudioOut_GetSource(source, AudioParam::kReferenceDistance), 40);
+  EXPECT_FLOAT_EQ(AudioOut_GetSource(source, AudioParam::kMaxDistance), 900);
+  EXPECT_FLOAT_EQ(AudioOut_GetSource(source, AudioParam::kRolloff), 2.5f);
+  EXPECT_TRUE(atVoice->loop);
+  EXPECT_FLOAT_EQ(atVoice->priority, 7);
+
+  const TestValue e = CallBuiltin("audio_emitter_create", {});
+  const TestValue on = CallBuiltin("audio_play_sound_on", {e, kTone, 1, 6});
+  const CAudioVoice* onVoice = Audio_FindVoice(static_cast<int32_t>(on.Real()));
+  ASSERT_NE(onVoice, nullptr);
+  EXPECT_TRUE(onVoice->loop);
+  EXPECT_FLOAT_EQ(onVoice->priority, 6);
+
+  const TestValue plain = CallBuiltin("audio_play_sound", {kTone, 5, 1});
+  const CAudioVoice* plainVoice = Audio_FindVoice(static_cast<int32_t>(plain.Real()));
+  ASSERT_NE(plainVoice, nullptr);
+  EXPECT_TRUE(plainVoice->loop);
+  EXPECT_FLOAT_EQ(plainVoice->priority, 5);
+
+  // Not looping, with a priority above zero beside it.
+  const TestValue calls[] = {CallBuiltin("audio_play_sound_at", {kTone, 1, 2, 3, 40, 900, 1, 0, 4}),
+                             CallBuiltin("audio_play_sound_on", {e, kTone, 0, 4}),
+                             CallBuiltin("audio_play_sound", {kTone, 4, 0})};
+  for (const TestValue& voice : calls) {
+    const CAudioVoice* v = Audio_FindVoice(static_cast<int32_t>(voice.Real()));
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(v->loop);
+    EXPECT_FLOAT_EQ(v->priority, 4);
+  }
 }

@@ -203,6 +203,30 @@ class OggStreamTest : public testing::Test {
   }
 };
 
+// Opening by path: a stream opens with its code at 0 whatever the caller's variable held, a file
+// that cannot be opened leaves the code at 0, one that is no stream gives the library's code, and
+// a caller that wants no code passes none.
+TEST_F(OggStreamTest, OpeningAFileByPathTellsItsCodeOnlyWhereTheLibrarySpoke) {
+  const std::string tone = OggFolder() / "open_tone.ogg", garbage = OggFolder() / "open_garbage.ogg";
+  ASSERT_TRUE(Fs_WriteWhole(tone.c_str(), OggTone(1, kShortFrames).data(), OggTone(1, kShortFrames).size()));
+  ASSERT_TRUE(Fs_WriteWhole(garbage.c_str(), Garbage().data(), Garbage().size()));
+  int error = 99;
+  OggDecoder* d = OggDec_OpenFile(tone.c_str(), &error);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(error, 0);
+  OggDec_Close(d);
+  error = 99;
+  EXPECT_EQ(OggDec_OpenFile((OggFolder() / "no_such.ogg").c_str(), &error), nullptr);
+  EXPECT_EQ(error, 0);
+  error = 0;
+  EXPECT_EQ(OggDec_OpenFile(garbage.c_str(), &error), nullptr);
+  EXPECT_NE(error, 0);
+  d = OggDec_OpenFile(tone.c_str(), nullptr);
+  ASSERT_NE(d, nullptr);
+  OggDec_Close(d);
+  EXPECT_EQ(OggDec_OpenFile(garbage.c_str(), nullptr), nullptr);
+}
+
 TEST_F(OggStreamTest, DecoderGivesTheEncodedToneInEveryChannel) {
   for (int32_t channels : {1, 2}) {
     const auto& image = OggTone(channels, kRate / 2);

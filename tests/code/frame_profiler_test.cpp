@@ -292,26 +292,24 @@ TEST_F(FrameProfilerTest, TheDumpsHeadGivesTheFramesTheirTotalAndBothAverages) {
   }
 }
 
-
-// Labels are named by number up to the last of the table; a number past it is dumped as unknown,
-// never read from beyond the table.
-TEST_F(FrameProfilerTest, ALabelPastTheLastIsDumpedUnnamed) {
+// The labelled sections by number: the first and the last label under their names, a number past
+// the last as unknown.
+TEST_F(FrameProfilerTest, LabelledSectionsAreNamedUpToTheLastLabelAndUnknownPastIt) {
   g_FrameProfiler.Start(path_.c_str(), 0);
   g_FrameProfiler.BeginFrame();
-  for (uint32_t label : {0u, 26u, 27u}) {
-    g_FrameProfiler.Push(6, label);
-    g_Clock += 100;
+  for (uint32_t id : {0u, 26u, 27u}) {
+    g_FrameProfiler.Push(6, id);
+    g_Clock += 10;
     g_FrameProfiler.Pop();
   }
-  g_Clock += 1000;
+  g_Clock += 100;
   g_FrameProfiler.EndFrame();
   g_FrameProfiler.DumpIfEnabled();
   const std::string text = DumpText();
-  EXPECT_NE(text.find("[HandleCollision]"), std::string::npos) << text;
-  EXPECT_NE(text.find("[End_Frame]"), std::string::npos) << text;
-  EXPECT_NE(text.find("\n<?>"), std::string::npos) << text;
-  EXPECT_EQ(FrameProfiler_LabelName(27), nullptr);
+  for (const char* name : {"\n[HandleCollision] ", "\n[End_Frame] ", "\n<?> "})
+    EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
   EXPECT_STREQ(FrameProfiler_LabelName(26), "End_Frame");
+  EXPECT_EQ(FrameProfiler_LabelName(27), nullptr);
 }
 
 }  // namespace

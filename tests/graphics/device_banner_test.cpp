@@ -71,4 +71,57 @@ TEST_F(DeviceBanner, EachStepIsToldOnceInOrder) {
   }
 }
 
+// With the alternate sync asked for, a device the driver refuses is asked for once more without
+// it; that second one standing, the last fallback (and its banner) is never reached.
+RecordingDevice* g_SecondChance = nullptr;
+std::vector<bool>* g_SyncAsked = nullptr;
+std::vector<VideoDevice*>* g_Destroyed = nullptr;
+
+TEST_F(DeviceBanner, ADeviceRefusedWithTheAlternateSyncIsMadeWithoutIt) {
+  const VideoBackend* saved = Video_Backend();
+  VideoBackend refusing = saved ? *saved : VideoBackend{};
+  refusing.createDevice = [](const VideoPresentParams& params, VideoDeviceCaps*) -> VideoDevice* {
+    g_SyncAsked->push_back(params.vsync);
+    return params.vsync ? nullptr : g_SecondChance;
+  };
+  refusing.destroyDevice = [](VideoDevice* d) {
+    if (g_Destroyed) g_Destroyed->push_back(d);
+  };
+  if (!saved) {
+    refusing.displayCount = [] { return 0; };
+    refusing.displayInfo = [](int, VideoDisplayInfo*) { return false; };
+    refusing.isHeadless = [] { return true; };
+    refusing.hasWindow = [] { return false; };
+  }
+  std::vector<bool> asked;
+  g_SyncAsked = &asked;
+  std::vector<VideoDevice*> destroyed;
+  g_Destroyed = &destroyed;
+  g_SecondChance = &device;
+  Video_SetDevice(nullptr);
+  Video_InstallBackend(&refusing);
+  const DisplayState before = g_Display;
+  const bool savedOption = g_DisplaySwitches.alternateSyncOption;
+  g_DisplaySwitches.alternateSyncOption = true;
+  g_Display.vsync = false;
+  log.clear();
+  EXPECT_TRUE(GR_D3D_Init(nullptr, 200, 100, 0));
+  EXPECT_EQ((std::vector<bool>{true, false}), asked);
+  EXPECT_FALSE(g_Display.alternateSync);
+  // Made with the size asked for, it is not reset as a device handed in would be.
+  EXPECT_EQ(0, device.Count("Reset"));
+  for (const std::string& line : log) EXPECT_EQ(std::string::npos, line.find("D16")) << line;
+  // The device the back end made is the runner's own: shutting down gives it back, once.
+  EXPECT_TRUE(destroyed.empty());
+  GR_Shutdown();
+  EXPECT_EQ((std::vector<VideoDevice*>{&device}), destroyed);
+  Video_SetDevice(nullptr);
+  Video_InstallBackend(saved);
+  g_Destroyed = nullptr;
+  g_Display.vsync = before.vsync;
+  g_Display.alternateSync = before.alternateSync;
+  g_DisplaySwitches.alternateSyncOption = savedOption;
+  g_SyncAsked = nullptr;
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "code/builtin_table.h"
 #include "core/console.h"
 #include "draw_fixture.h"
 #include "ds/ds_access.h"
@@ -92,6 +93,28 @@ TEST_F(GpuBuiltins, AFogRangeGivenHereOutlastsTheNextProjection) {
   CallBuiltin("gpu_set_fog", {1, 0, 10, 20});
   GR_SetView(0, 0, 640, 480, 0);  // an orthographic room view, as every frame sets one
   EXPECT_EQ(FirstRowReals(CallBuiltin("gpu_get_fog", {})), (std::vector<double>{1, 0xFF000000u, 10, 20}));
+}
+
+// Every gpu_set_ builtin the group registers, given its own number of arguments, answers -1 as
+// scripts expect of a setter (gpu_set_state given the map of the state as it is).
+TEST_F(GpuBuiltins, EverySetterTheGroupRegistersAnswersMinusOne) {
+  RunErrorCapture errors;
+  const double state = CallBuiltin("gpu_get_state", {}).Real();
+  int setters = 0;
+  for (int index = 0; index < BuiltinTable_Count(); ++index) {
+    const BuiltinEntry* entry = BuiltinTable_Entry(index);
+    const std::string name = entry->name;
+    if (name.rfind("gpu_set_", 0) != 0 || BuiltinTable_Find(name.c_str()) != index) continue;
+    ++setters;
+    std::vector<TestValue> args;
+    for (int i = 0; i < entry->argumentCount; ++i) args.push_back(name == "gpu_set_state" ? TestValue(state) : TestValue(0));
+    const TestValue answer = CallBuiltin(name.c_str(), args);
+    EXPECT_EQ(answer.Kind(), KIND_REAL) << name;
+    EXPECT_EQ(answer.Real(), -1) << name;
+  }
+  EXPECT_GT(setters, 0);
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+  DS_Map_Destroy(static_cast<int32_t>(state));
 }
 
 TEST_F(GpuBuiltins, TheStateMapGoesBothWays) {

@@ -194,6 +194,31 @@ TEST(PageWithoutDevice, WaitsDecodedAndBecomesATextureWhenTheDeviceStands) {
   Video_SetDevice(nullptr);
 }
 
+// The drawing paths reach a page through its slot (quads, fonts, skeletons): a page that waited
+// for the device becomes its texture there too, the first time the slot is asked for.
+TEST(PageWithoutDevice, BecomesATextureWhenItsSlotIsFirstAskedFor) {
+  Video_SetDevice(nullptr);
+  ASSERT_FALSE(GR_D3D_HasDevice());
+  TextureSlots_Clear();
+  const std::vector<uint8_t> png = PagePng(4, 6);
+  const int slot = GR_Texture_CreateFromPage(png.data(), static_cast<uint32_t>(png.size()), 0, 0);
+  ASSERT_GE(slot, 0);
+  RecordingDevice device;
+  Video_SetDevice(&device);
+  GR_D3D_SetExitHook([](int) {});
+  ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0));
+  const TextureSlot* s = GR_Texture_Slot(slot);
+  ASSERT_NE(nullptr, s);
+  ASSERT_NE(nullptr, s->texture);
+  EXPECT_TRUE(s->pending.empty());
+  EXPECT_EQ(4, s->width);
+  EXPECT_EQ(6, s->height);
+  EXPECT_EQ(s->texture, GR_Texture_Get(slot));
+  GR_Texture_FreeAll();
+  GR_Shutdown();
+  Video_SetDevice(nullptr);
+}
+
 TEST_F(PageTextureTest, ABrokenPageIsRefusedWhenItIsMade) {
   std::vector<uint8_t> png = PagePng(8, 8);
   const int64_t held = GR_D3D_PixelCopyBytes();

@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -439,6 +441,83 @@ TEST_F(Gamepads, EachButtonAndHatDirectionOfAnotherPadIsSeenByItsOwnConstantAlon
   }
   release();
   Step();
+}
+
+// Each kind of joystick SDL can report, given a mapping so that it reads as a standard pad, is
+// described by its own XInput subtype; the kinds without one are plain gamepads.
+TEST_F(Gamepads, EachKindOfDeviceSdlReportsGetsItsOwnDescription) {
+  struct Case {
+    SDL_JoystickType type;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {SDL_JOYSTICK_TYPE_UNKNOWN, "STANDARD GAMEPAD"},   {SDL_JOYSTICK_TYPE_GAMECONTROLLER, "STANDARD GAMEPAD"},
+      {SDL_JOYSTICK_TYPE_WHEEL, "WHEEL"},                {SDL_JOYSTICK_TYPE_ARCADE_STICK, "ARCADE STICK"},
+      {SDL_JOYSTICK_TYPE_FLIGHT_STICK, "FLIGHT STICK"},  {SDL_JOYSTICK_TYPE_DANCE_PAD, "DANCE PAD"},
+      {SDL_JOYSTICK_TYPE_GUITAR, "GUITAR"},              {SDL_JOYSTICK_TYPE_DRUM_KIT, "DRUM KIT"},
+      {SDL_JOYSTICK_TYPE_ARCADE_PAD, "STANDARD GAMEPAD"}, {SDL_JOYSTICK_TYPE_THROTTLE, "STANDARD GAMEPAD"},
+  };
+  // Every type SDL's header names has its row.
+  ASSERT_EQ(static_cast<size_t>(SDL_JOYSTICK_TYPE_THROTTLE) + 1, std::size(cases));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind + std::string(" ") + std::to_string(c.type));
+    // A name of its own gives the device a GUID of its own, so that its mapping stays with it.
+    const std::string name = "pad of type " + std::to_string(c.type);
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = static_cast<Uint16>(c.type);
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = name.c_str();
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device);
+    attached_.push_back(id);
+    char guid[64];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(device), guid, sizeof guid);
+    // The mapping line leaves the GUID's name checksum out, as the lines of a mapping database do.
+    std::string line = guid;
+    line.replace(4, 4, "0000");
+    const std::string mapping = line + "," + name +
+                                ",a:b0,b:b1,x:b2,y:b3,back:b4,guide:b5,start:b6,leftstick:b7,rightstick:b8,"
+                                "leftshoulder:b9,rightshoulder:b10,dpup:b11,dpdown:b12,dpleft:b13,dpright:b14,"
+                                "leftx:a0,lefty:a1,rightx:a2,righty:a3,lefttrigger:a4,righttrigger:a5,";
+    ASSERT_GE(SDL_GameControllerAddMapping(mapping.c_str()), 0) << SDL_GetError();
+    ASSERT_TRUE(SDL_IsGameController(device));
+    Step();
+    EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"gamepad discovered", 0}}), TakeEvents());
+    EXPECT_EQ("Xbox 360 Controller (XInput " + std::string(c.kind) + ")",
+              CallBuiltin("gamepad_get_description", {0}).Text());
+    Detach(id);
+    Step();
+    TakeEvents();
+  }
+}
+
+// A hat's eight directions (SDL's own values) as the sine and cosine of the angle from up,
+// clockwise.
+TEST_F(Gamepads, EachHatDirectionGivesTheSineAndCosineOfItsAngle) {
+  const SDL_JoystickID index = AttachStick(2, 2, 1);
+  Step();
+  SDL_Joystick* j = Open(index);
+  ASSERT_NE(nullptr, j);
+  const std::pair<Uint8, double> hats[] = {
+      {SDL_HAT_UP, 0},      {SDL_HAT_RIGHTUP, 45},  {SDL_HAT_RIGHT, 90}, {SDL_HAT_RIGHTDOWN, 135},
+      {SDL_HAT_DOWN, 180}, {SDL_HAT_LEFTDOWN, 225}, {SDL_HAT_LEFT, 270}, {SDL_HAT_LEFTUP, 315},
+  };
+  for (const auto& [hat, degrees] : hats) {
+    SCOPED_TRACE(degrees);
+    SDL_JoystickSetVirtualHat(j, 0, hat);
+    Step();
+    const double radians = degrees * 3.14159265358979 / 180.0;
+    EXPECT_NEAR(std::sin(radians), Call("gamepad_axis_value", {4, 32}), 1e-5);
+    EXPECT_NEAR(std::cos(radians), Call("gamepad_axis_value", {4, 33}), 1e-5);
+  }
+  SDL_JoystickSetVirtualHat(j, 0, SDL_HAT_CENTERED);
+  Step();
+  EXPECT_EQ(0, Call("gamepad_axis_value", {4, 32}));
+  EXPECT_EQ(0, Call("gamepad_axis_value", {4, 33}));
 }
 
 }  // namespace

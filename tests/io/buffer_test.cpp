@@ -6,6 +6,7 @@
 #include <vector>
 #include <cstring>
 
+#include "core/memory_manager.h"
 #include "io/buffer.h"
 #include "io/buffer_table.h"
 #include "support/builtin_harness.h"
@@ -130,6 +131,37 @@ TEST(Buffer, TextsAndTheirTerminators) {
   char* text = s.ReadString();
   EXPECT_STREQ("\x04", text);
   Code_Free(text);
+}
+
+// A text read hands the value its own copy and keeps none: after the values are let go the runner
+// holds what it held before, in every pool and in large blocks (texts of each pool's size and one
+// larger than any pool).
+TEST(Buffer, ReadingATextKeepsNoCopyOfItsOwn) {
+  const auto held = [] {
+    std::vector<int64_t> counts;
+    for (int pool = 0; pool < 5; ++pool) {
+      int64_t inUse = 0, free = 0;
+      MemoryManager_PoolCounts(pool, &inUse, &free);
+      counts.push_back(inUse);
+    }
+    counts.push_back(MemoryManager_LargeBytesInUse());
+    return counts;
+  };
+  for (const size_t length : {size_t{3}, size_t{12}, size_t{30}, size_t{60}, size_t{120}, size_t{400}}) {
+    SCOPED_TRACE(length);
+    Buffer_Standard b(1024, BUFFER_FIXED, 1);
+    const std::string text(length, 'q');
+    ASSERT_EQ(0, Write(b, BufferDataType::String, text.c_str()));
+    for (const BufferDataType type : {BufferDataType::String, BufferDataType::Text}) {
+      b.Seek(0, 0);
+      const std::vector<int64_t> before = held();
+      {
+        const TestValue read = Read(b, type);
+        EXPECT_EQ(text, read.Text());
+      }
+      EXPECT_EQ(before, held());
+    }
+  }
 }
 
 TEST(Buffer, BoolReadsTheRawByteAndF16IsRefused) {

@@ -16,6 +16,22 @@ namespace {
 
 using Bodies = JsRuntime;
 
+// An integer's digits come most significant first, whatever their count (odd and even, none of
+// them reading the same both ways).
+TEST(IntegerDigits, ComeMostSignificantFirst) {
+  const struct {
+    double x;
+    int32_t radix;
+    const char* digits;
+  } rows[] = {{0, 10, ""},      {7, 2, "111"},       {10, 2, "1010"},    {1234, 16, "4d2"},
+              {35, 36, "z"},    {36, 36, "10"},      {123456, 10, "123456"}, {12345, 10, "12345"}};
+  for (const auto& r : rows) {
+    char out[64];
+    ASSERT_TRUE(JS_IntegerDigits(out, sizeof out, r.x, r.radix)) << r.x;
+    EXPECT_STREQ(r.digits, out) << r.x << " in " << r.radix;
+  }
+}
+
 TEST_F(Bodies, TheArrayLengthSetterShrinksAndGrows) {
   LMObjectBase* array = NewArray({TestValue("a"), TestValue("b"), TestValue("c"), TestValue("d")});
   TestValue two(2);

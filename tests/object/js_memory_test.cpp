@@ -93,4 +93,21 @@ TEST_F(JsMemory, EveryMethodThatAnswersAValueGivesBackWhatItTook) {
   }
 }
 
+// isPrototypeOf given no object answers false over whatever its result held, and lets that go.
+TEST_F(JsMemory, IsPrototypeOfWithoutAnObjectLetsGoOfWhatItsResultHeld) {
+  const TestValue number(3);
+  for (const std::vector<TestValue>& args : {std::vector<TestValue>{}, std::vector<TestValue>{number}}) {
+    const std::vector<int64_t> before = HeldRunnerMemory();
+    {
+      TestValue result("a result that held a text of its own");
+      std::vector<TestValue> copies = args;
+      F_JS_ObjectIsPrototypeOf(&result.v, nullptr, nullptr, static_cast<int>(copies.size()),
+                               copies.empty() ? nullptr : &copies[0].v);
+      EXPECT_EQ(KIND_REAL, result.Kind());
+      EXPECT_EQ(0, result.Real());
+    }
+    EXPECT_EQ(before, HeldRunnerMemory()) << args.size();
+  }
+}
+
 }  // namespace

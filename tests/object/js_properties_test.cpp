@@ -7,6 +7,7 @@
 #include "js_fixture.h"
 #include "object/builtins_js.h"
 #include "object/js_array.h"
+#include "object/js_function.h"
 #include "variable/variable_names.h"
 
 namespace {
@@ -60,6 +61,24 @@ TEST_F(Props, PutOnAReadOnlyPropertyThrowsOnlyWhenAsked) {
   EXPECT_EQ(KIND_UNSET, Own(child, "ro").Kind());  // an inherited read-only property is not shadowed
   EXPECT_EQ(0, JS_PutValue(o, &two.v, "fresh", false));
   EXPECT_EQ(KIND_UNSET, Own(o, "fresh").Kind());  // nor is anything added to a closed object
+}
+
+// An object that neither has nor inherits a delete hook (a bare one) deletes by the default rules.
+TEST_F(Props, AnObjectWithoutADeleteHookDeletesByTheDefaultRules) {
+  LMObjectBase* bare = JS_NewBareObject();
+  ASSERT_EQ(nullptr, JS_FindHook(bare, "[[Delete]]"));
+  Define(bare, "fixed", TestValue(1), JS_ATTR_ENUMERABLE);
+  Define(bare, "loose", TestValue(2), JS_ATTR_CONFIGURABLE);
+  for (const auto& [name, deleted] : {std::pair<const char*, bool>{"fixed", false}, {"loose", true}, {"missing", true}}) {
+    TestValue out;
+    JS_Delete(bare, &out.v, name, false);
+    EXPECT_EQ(KIND_BOOL, out.Kind()) << name;
+    EXPECT_EQ(deleted, out.Real() != 0) << name;
+  }
+  // The fixed one is still there to refuse again.
+  TestValue again;
+  JS_Delete(bare, &again.v, "fixed", false);
+  EXPECT_EQ(0, again.Real());
 }
 
 TEST_F(Props, DeleteRules) {

@@ -151,4 +151,42 @@ TEST(VariableListInSavedGames, UnknownNamesAreLoggedAndSkipped) {
   Code_Variable_Free();
 }
 
+// Whichever place the unknown name has among those the save wrote, its value is passed over and
+// every other name loads its own: each written name left out of the loading game in turn.
+TEST(VariableListInSavedGames, AnUnknownNameAnywhereInTheSaveLeavesTheOthersTheirValues) {
+  const std::vector<std::string> names = {"Hull", "Crew", "Lost"};
+  for (const std::string& left : names) {
+    SCOPED_TRACE(left);
+    Variable_BuiltIn_Clear();
+    Code_Variable_Free();
+    CVariableList list;
+    for (size_t i = 0; i < names.size(); ++i) {
+      ScriptValue v;
+      ScriptValue_InitReal(&v, double(i + 1));
+      list.SetById(Code_Variable_AddName(names[i].c_str()), INT32_MIN, &v);
+    }
+    MemoryBuffer buffer;
+    VariableList_Save(&list, &buffer);
+    Code_Variable_Free();
+    for (const std::string& name : names)
+      if (name != left) Code_Variable_AddName(name.c_str());
+    Console_SetCaptureHook([](bool, const char*) {});
+    buffer.Seek(0, 0);
+    CVariableList loaded;
+    EXPECT_TRUE(VariableList_Load(&loaded, &buffer));
+    Console_SetCaptureHook(nullptr);
+    EXPECT_EQ(loaded.count, 2);
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == left) continue;
+      ScriptValue out;
+      ScriptValue_InitUndefined(&out);
+      ASSERT_TRUE(loaded.GetById(Code_Variable_FindName(names[i].c_str()), INT32_MIN, &out)) << names[i];
+      EXPECT_EQ(out.Kind(), KIND_REAL) << names[i];
+      EXPECT_EQ(out.real, double(i + 1)) << names[i];
+      ScriptValue_Release(&out);
+    }
+    Code_Variable_Free();
+  }
+}
+
 }  // namespace

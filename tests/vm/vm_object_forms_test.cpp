@@ -422,6 +422,36 @@ TEST_F(VmObjectForms, DeleteThroughATargetPushesItsOutcome) {
   EXPECT_TRUE(errors.Empty()) << errors.Last();
 }
 
+// A write and a delete of a named property (not a set slot) release nothing they did not make: a
+// string written keeps its text for the property, and the object its other properties.
+TEST_F(VmObjectForms, WritingOrDeletingANamedPropertyReleasesOnlyWhatItMade) {
+  RunErrorCapture errors;
+  LMObjectBase* o = JS_NewOrdinaryObject();
+  Put(o, "y", 2);
+  for (const char* text : {"first", "second"}) {
+    HandlerStack h;
+    h.PushStringValue(text);
+    h.PushV(ObjectValue(o));
+    h.Run(Named("pop.v.v", "x", -9));
+    EXPECT_EQ(h.Depth(), 0u);
+    ScriptValue v;
+    ScriptValue_InitUndefined(&v);
+    JS_GetProperty(o, &v, "x");
+    ASSERT_EQ(v.Kind(), KIND_STRING) << text;
+    EXPECT_STREQ(ScriptValue_GetText(&v), text);
+    ScriptValue_Release(&v);
+  }
+  HandlerStack h;
+  h.PushV(ObjectValue(o));
+  h.Run(Named("pop.v.v", "x", -9) + " t2=8");
+  ASSERT_EQ(h.Depth(), 16u);
+  EXPECT_NE(h.TopValue().real, 0);
+  h.DropValue();
+  EXPECT_EQ(Read(o, "x"), -1.0);
+  EXPECT_EQ(Read(o, "y"), 2.0);
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
 void SumWithThis(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
   double sum = 0;
   for (int i = 0; i < argc; ++i) sum += args[i].real * (i + 1);

@@ -189,6 +189,47 @@ TEST(VmOperators, ErrorTexts) {
   }
 }
 
+// The string forms: two strings added join, a number times a string repeats it, whether the
+// strings come as string items or as values.
+TEST(VmOperators, StringsJoinAndRepeatAsItemsAndAsValues) {
+  const struct {
+    const char* op;
+    double count;       // the left operand when it is a number, else 0
+    const char* left;   // the left string, or null when the left is the number
+    const char* right;
+    bool items;         // string items (else values); a number item is a double
+    const char* result;
+  } rows[] = {
+      {"add.s.s", 0, "ab", "cd", true, "abcd"},  {"mul.s.d", 3, nullptr, "ab", true, "ababab"},
+      {"add.v.v", 0, "ab", "cd", false, "abcd"}, {"mul.v.v", 2, nullptr, "q", false, "qq"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.op);
+    RunErrorCapture errors;
+    HandlerStack s;
+    if (r.left && r.items) s.PushS(r.left);
+    if (r.left && !r.items) s.PushStringValue(r.left);
+    if (!r.left && r.items) s.PushD(r.count);
+    if (!r.left && !r.items) s.PushReal(r.count);
+    if (r.items) s.PushS(r.right);
+    else s.PushStringValue(r.right);
+    s.Run(r.op);
+    ASSERT_TRUE(errors.Empty()) << errors.Last();
+    if (r.items) {
+      ASSERT_EQ(s.Depth(), sizeof(RefString*));
+      ASSERT_NE(s.Top<RefString*>(), nullptr);
+      EXPECT_STREQ(s.Top<RefString*>()->text, r.result);
+      s.DropString();
+    } else {
+      ASSERT_EQ(s.Depth(), 16u);
+      ASSERT_EQ(s.TopValue().Kind(), KIND_STRING);
+      const ScriptValue v = s.TopValue();
+      EXPECT_STREQ(ScriptValue_GetText(&v), r.result);
+      s.DropValue();
+    }
+  }
+}
+
 TEST(VmOperators, DivisionByZeroTexts) {
   const struct {
     const char* op;
