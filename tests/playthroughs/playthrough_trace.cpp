@@ -509,19 +509,36 @@ struct Tracer::Impl {
     o.Tag("}");
   }
 
+  // The named variables that hold a value, by slot. A sparse object's map is walked once rather
+  // than looked up under every name the game declares: an instance holds a few dozen of several
+  // hundred, and the state is taken for every instance at every line. An entry is taken by its
+  // hash, as a lookup by slot finds it (one entry a hash).
   void Variables(const LMObjectBase* obj, const std::vector<std::string>& names, TraceOut& o) const {
-    for (size_t slot = 0; slot < names.size(); ++slot) {
-      if (obj->slots && static_cast<int32_t>(slot) >= obj->slotCount) break;
-      const ScriptValue* v = obj->PeekSlot(static_cast<int32_t>(slot));
+    std::vector<std::pair<int32_t, const ScriptValue*>>& held = held_;
+    held.clear();
+    const int32_t named = static_cast<int32_t>(std::min<size_t>(names.size(), INT32_MAX - 1));
+    if (obj->slots) {
+      for (int32_t slot = 0; slot < named && slot < obj->slotCount; ++slot) held.emplace_back(slot, &obj->slots[slot]);
+    } else if (const CObjectPropertyMap* map = obj->propertyMap) {
+      for (int32_t i = 0; i < map->capacity; ++i) {
+        const PropertyMapEntry& e = map->entries[i];
+        if (e.hash > 0 && e.hash <= named) held.emplace_back(e.hash - 1, e.value);
+      }
+      std::sort(held.begin(), held.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    for (const auto& [slot, v] : held) {
       if (!v || v->Kind() == KIND_UNSET) continue;
-      std::unordered_set<const void*> seen;
+      seen_.clear();
       o.Sep("  ");
-      o.Name(static_cast<int64_t>(slot), names[slot]);
+      o.Name(slot, names[static_cast<size_t>(slot)]);
       o.Sep(" = ");
-      Value(*v, o, &seen, 0);
+      Value(*v, o, &seen_, 0);
       o.Sep("\n");
     }
   }
+  // Kept between calls: the walk above runs for every instance at every line.
+  mutable std::vector<std::pair<int32_t, const ScriptValue*>> held_;
+  mutable std::unordered_set<const void*> seen_;
 
   void State(TraceOut& o) const {
     CGameRoom* room = Run_CurrentRoom();
