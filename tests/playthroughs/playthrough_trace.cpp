@@ -48,6 +48,7 @@
 #include <unordered_set>
 
 #include "audio/audio_engine.h"
+#include "core/word_hash.h"
 #include "graphics/layout_record.h"
 #include "object/global_object.h"
 #include "object/instance.h"
@@ -65,31 +66,7 @@
 
 namespace playthrough {
 
-// A 64-bit hash of bytes, eight at a time: the draws hash every vertex of every step.
-struct TraceHasher {
-  uint64_t h = 0x9E3779B97F4A7C15ull;
-  void Word(uint64_t w) {
-    h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 29;
-  }
-  void Bytes(const void* data, size_t n) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    Word(n);
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      Word(w);
-    }
-    uint64_t tail = 0;
-    std::memcpy(&tail, p + i, n - i);
-    Word(tail);
-  }
-};
-
 namespace {
-
 
 std::string Hex(uint64_t v) {
   char b[24];
@@ -116,7 +93,7 @@ class TraceDevice : public PassThroughDevice {
 
   bool writing = false;
   std::string text;
-  TraceHasher step;
+  WordHasher step;
 
   bool BeginScene() override { Put("BeginScene"); return inner_->BeginScene(); }
   void EndScene() override { Put("EndScene"); inner_->EndScene(); }
@@ -259,7 +236,7 @@ class TraceDevice : public PassThroughDevice {
   int64_t TextureId(const VideoTexture* t) { return Id(textures_, t); }
 
   void Put(const char* call, std::initializer_list<int64_t> numbers = {}, const std::vector<float>& floats = {}) {
-    TraceHasher h;
+    WordHasher h;
     h.Bytes(call, std::strlen(call));
     for (int64_t n : numbers) h.Word(static_cast<uint64_t>(n));
     for (float f : floats) {
@@ -275,7 +252,7 @@ class TraceDevice : public PassThroughDevice {
     text += "\n";
   }
   void PutN(const char* call, const std::vector<int64_t>& numbers) {
-    TraceHasher h;
+    WordHasher h;
     h.Bytes(call, std::strlen(call));
     for (int64_t n : numbers) h.Word(static_cast<uint64_t>(n));
     step.Word(h.h);
@@ -285,7 +262,7 @@ class TraceDevice : public PassThroughDevice {
     text += "\n";
   }
   void PutBytes(const char* call, std::initializer_list<int64_t> numbers, const void* data, size_t bytes) {
-    TraceHasher b;
+    WordHasher b;
     if (data && bytes) b.Bytes(data, bytes);
     std::vector<int64_t> all(numbers);
     all.push_back(static_cast<int64_t>(bytes));
@@ -296,7 +273,7 @@ class TraceDevice : public PassThroughDevice {
                const int (*rects)[4], int rectCount) {
     const int count = Video_VertexCountFor(primitiveType, primitiveCount);
     const size_t bytes = vertices && count > 0 && layout.stride > 0 ? static_cast<size_t>(count) * static_cast<size_t>(layout.stride) : 0;
-    TraceHasher v;
+    WordHasher v;
     if (bytes) v.Bytes(vertices, bytes);
     // Field by field: an element's padding byte holds whatever the stack held.
     for (int i = 0; i < layout.count && i < 16; ++i) {
@@ -409,7 +386,7 @@ std::string TraceDifference(const std::vector<TraceLine>& recorded, const std::v
 struct TraceOut {
   bool text = false;
   std::string s;
-  TraceHasher h;
+  WordHasher h;
   void Tag(const char* t) {
     if (text) s += t;
     else h.Bytes(t, std::strlen(t));
@@ -458,7 +435,7 @@ struct Tracer::Impl {
   bool installed = false;
   std::vector<std::string> instanceNames, globalNames;
   std::string drawnText;  // each step's draw digest since the line before: "step N digest"
-  TraceHasher drawn;
+  WordHasher drawn;
   long stepsSince = 0;
 
   std::string Clean(std::string s) const {
@@ -721,7 +698,7 @@ void Tracer::WillStep(bool traced) {
   if (!g_device) return;
   g_device->writing = traced;
   g_device->text.clear();
-  g_device->step = TraceHasher();
+  g_device->step = WordHasher();
 }
 
 void Tracer::Stepped(long step) {
@@ -748,7 +725,7 @@ TraceLine Tracer::Take(long step) {
   line.audio = impl_->sound ? audio.h.h : 0;
   impl_->line = line;
   impl_->draws = g_device ? g_device->text : std::string();
-  impl_->drawn = TraceHasher();
+  impl_->drawn = WordHasher();
   impl_->stepsSince = 0;
   if (g_device) g_device->writing = false;
   return line;
