@@ -1,6 +1,7 @@
 // The system services: clocks and the wait, calendar fields, the environment, the program path,
 // and the signal handlers (those run in forked children, which they change for good).
 #include "platform/sys/sys.h"
+#include "platform/sys/posix/sys_posix_time.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,34 @@ TEST(SysClock, MonotonicClockAndWait) {
   const int64_t now = Sys_UnixSeconds();
   EXPECT_GT(now, 1577836800);
   EXPECT_LE(now, static_cast<int64_t>(time(nullptr)));
+}
+
+// A wait's end carries its nanoseconds into seconds exactly, wherever they lie in the second and
+// however long the clock has run: nanoseconds fewer than the seconds counted (a deadline just past
+// a second, on a clock read after a long uptime) wrap the wrong way under a near divisor, waking a
+// second late. Each back to the same reading.
+TEST(SysClock, AWaitsEndKeepsItsNanosecondsUnderASecond) {
+  struct Case {
+    int64_t ns;
+    time_t seconds;
+    long nanoseconds;
+  } cases[] = {
+      {0, 0, 0},
+      {1, 0, 1},
+      {999999999, 0, 999999999},
+      {1000000000, 1, 0},
+      {1000000001, 1, 1},
+      {86400LL * 1000000000 + 5, 86400, 5},                  // a day up, 5 ns past the second
+      {86400LL * 1000000000 + 86399, 86400, 86399},          // fewer nanoseconds than seconds
+      {86400LL * 1000000000 + 999999999, 86400, 999999999},  // the last of a second
+      {int64_t{1} << 62, 4611686018, 427387904},  // 4611686018427387904 ns
+  };
+  for (const Case& c : cases) {
+    const timespec t = SysPosix_FromNs(c.ns);
+    EXPECT_EQ(t.tv_sec, c.seconds) << c.ns;
+    EXPECT_EQ(t.tv_nsec, c.nanoseconds) << c.ns;
+    EXPECT_EQ(SysPosix_ToNs(t), c.ns) << c.ns;
+  }
 }
 
 // A thread that waits asks for the finest timer slack, so that its sleeps end close to their

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/sys/sys.h"
+#include "platform/sys/posix/sys_posix_time.h"
 
 namespace {
 
@@ -207,11 +208,15 @@ void Install(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
-int64_t ToNs(const timespec& ts) { return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec; }
+}  // namespace
 
-timespec FromNs(int64_t ns) {
+int64_t SysPosix_ToNs(const timespec& ts) { return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec; }
+
+timespec SysPosix_FromNs(int64_t ns) {
   return timespec{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
 }
+
+namespace {
 
 // A fixed "C" locale for time formatting, so that texts never follow the process locale.
 locale_t FormatLocale() {
@@ -254,7 +259,7 @@ bool FromFields(const SysCalendarTime& f, tm* out) {
 int64_t Sys_MonotonicNanoseconds() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ToNs(ts);
+  return SysPosix_ToNs(ts);
 }
 
 int64_t Sys_UnixSeconds() { return static_cast<int64_t>(time(nullptr)); }
@@ -269,7 +274,7 @@ void Sys_Wait(int64_t microseconds) {
   while (!Sys_StopRequested()) {
     const int64_t now = Sys_MonotonicNanoseconds();
     if (now >= deadline) return;
-    const timespec until = FromNs(std::min(deadline, now + kWaitSliceNs));
+    const timespec until = SysPosix_FromNs(std::min(deadline, now + kWaitSliceNs));
     // A signal cuts the slice short; the loop then looks at the stop flag again.
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
   }
