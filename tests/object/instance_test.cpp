@@ -57,6 +57,22 @@ TEST(Instance, ConstructionTakesDefaultsAndTheObjectsFields) {
   EXPECT_EQ(world.ListedIds(0), std::vector<int32_t>{100001});
 }
 
+// An instance of an index no object is filed under takes nothing from one: its box is not marked
+// to be worked out, so a read of it keeps the zeros it starts with rather than a box at its place.
+TEST(Instance, WithoutAnObjectItsBoxIsNotMarked) {
+  WithSprites sprites;
+  FakeObjectWorld world;
+  CInstance* in = world.Create(7, 100.0f, 50.0f);
+  EXPECT_EQ(in->object, nullptr);
+  EXPECT_EQ(in->object_index, 7);
+  EXPECT_EQ(in->bbox_dirty, 0);
+  if (in->bbox_dirty) Compute_BoundingBox(in, false);  // as every reader of the box does
+  EXPECT_EQ(in->bbox_left, 0);
+  EXPECT_EQ(in->bbox_top, 0);
+  EXPECT_EQ(in->bbox_right, 0);
+  EXPECT_EQ(in->bbox_bottom, 0);
+}
+
 // Every field the construction gives a start of its own, read back from a new instance of an object
 // without a sprite (the object's own fields are read by the test above).
 TEST(Instance, ConstructionGivesEveryOtherFieldItsStart) {
