@@ -18,6 +18,10 @@ struct ObjectNode {
 };
 
 std::vector<ObjectNode> g_Buckets[BUCKETS];
+// Objects deleted while the game runs: out of the table, but kept until the table is freed, since
+// instances of them may still be in the room (a script may delete the object of a live instance)
+// and each keeps its object, which its events and its own removal from the object's lists read.
+std::vector<std::unique_ptr<CGameObject>> g_Deleted;
 int g_ObjectCount = 0;
 
 void Insert(int32_t key, std::unique_ptr<CGameObject> object) {
@@ -53,6 +57,7 @@ const ObjectResourceOps kObjectOps = {
 void ObjectTable_Init() {
   ++g_EventTableVersion;
   for (auto& bucket : g_Buckets) bucket.clear();
+  g_Deleted.clear();
   g_ObjectCount = 0;
   ObjectResource_InstallOps(&kObjectOps);
 }
@@ -164,6 +169,7 @@ bool ObjectTable_Delete(int index) {
       ObjectTable_ForEach([gone](CGameObject* o) {
         if (o->parent == gone) o->parent = nullptr;
       });
+      g_Deleted.push_back(std::move(it->value));
       bucket.erase(it);
       return true;
     }

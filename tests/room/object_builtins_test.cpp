@@ -10,6 +10,7 @@
 #include "room/builtins_object.h"
 #include "room/event.h"
 #include "room/game_object.h"
+#include "object/instance.h"
 #include "room/object_table.h"
 #include "support/builtin_harness.h"
 #include "support/run_error_capture.h"
@@ -140,6 +141,25 @@ TEST_F(ObjectBuiltins, DeletingAParentLeavesItsChildrenWithoutOne) {
   EXPECT_EQ(nullptr, Obj(a_)->parent);
   EXPECT_EQ(CallBuiltin("object_is_ancestor", {a_, b_}).Real(), 0.0);
   EXPECT_EQ(CallBuiltin("object_is_ancestor", {a_, c_}).Real(), 0.0);
+}
+
+// A script may delete the object of an instance still in the room: the object leaves the table,
+// but the instance keeps a live object to read (its name, its events) and to leave the lists of
+// when it goes, rather than a pointer into freed memory (which the sanitizer build stops at).
+TEST_F(ObjectBuiltins, DeletingTheObjectOfALiveInstanceLeavesItsObjectReadable) {
+  Obj(a_)->SetName("oCrate");
+  Obj(a_)->spriteIndex = 4;
+  auto in = std::make_unique<CInstance>(10.0f, 20.0f, 100001, a_, true);
+  ASSERT_EQ(in->object, Obj(a_));
+  EXPECT_EQ(CallBuiltin("object_delete", {a_}).Real(), 1.0);
+  EXPECT_EQ(CallBuiltin("object_exists", {a_}).Real(), 0.0);
+  ASSERT_NE(in->object, nullptr);
+  EXPECT_STREQ(in->object->GetName(), "oCrate");
+  EXPECT_EQ(in->object->spriteIndex, 4);
+  EXPECT_EQ(in->object->GetIndex(), a_);
+  in.reset();  // leaves the deleted object's instance lists
+  // The objects left are whole too.
+  EXPECT_EQ(CallBuiltin("object_exists", {b_}).Real(), 1.0);
 }
 
 TEST_F(ObjectBuiltins, EventClearKeepsTheHandlerAndRebuildsOnlyForAnOwnEvent) {
