@@ -44,6 +44,22 @@ TEST(WordHash, SplitsAndHashesEveryLengthAsTheBytesRead) {
   }
 }
 
+// No bytes at all may be given without a place to read them from: nothing is read, and the digest
+// is that of an empty text (the sanitizer build stops a copy from a null place).
+TEST(WordHash, NoBytesNeedNoPlace) {
+  WordHasher none, empty;
+  none.Bytes(nullptr, 0);
+  empty.Bytes("", 0);
+  EXPECT_EQ(none.Value(), empty.Value());
+  size_t calls = 0;
+  WordHash_Split(nullptr, 0, [&calls](uint64_t w, size_t used) {
+    EXPECT_EQ(w, 0u);
+    EXPECT_EQ(used, 0u);
+    ++calls;
+  });
+  EXPECT_EQ(calls, 1u);
+}
+
 // The bytes' count goes in: bytes ending in zeros and the same cut short differ, at every length
 // of the padded word.
 TEST(WordHash, ZerosAtTheEndAreNotTheBytesCutShort) {

@@ -221,6 +221,19 @@ TEST(SysClock, AWaitsEndKeepsItsNanosecondsUnderASecond) {
   }
 }
 
+// A wait sleeps: its thread spends next to nothing of the processor while the time passes (a wait
+// whose slices ended before they began would spin through it).
+TEST(SysClock, AWaitSleepsRatherThanSpins) {
+  timespec before{}, after{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+  const int64_t start = Sys_MonotonicNanoseconds();
+  Sys_Wait(100000);
+  const int64_t waited = Sys_MonotonicNanoseconds() - start;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+  EXPECT_GE(waited, 100000000);
+  EXPECT_LT(SysPosix_ToNs(after) - SysPosix_ToNs(before), 10000000) << "of a wait of " << waited << " ns";
+}
+
 // A thread that waits asks for the finest timer slack, so that its sleeps end close to their
 // deadlines. (A new thread takes its creator's slack, so this one starts from the system's
 // usual 50 microseconds.)
