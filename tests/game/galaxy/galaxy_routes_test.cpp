@@ -231,6 +231,20 @@ TEST_F(GalaxyRoutesTest, RouteInstancesKnowTheirEnds) {
   EXPECT_EQ(On(route->id, iv::InsetDestinationX).Real(), 60000);
 }
 
+// Each value InitialiseTradeRoute is handed ends up on the route: the angle turns the drawn route
+// and sets where its insets lie, so a route at another angle than 0 is drawn at that angle.
+TEST_F(GalaxyRoutesTest, ARouteTakesTheAngleItIsGivenForItsDrawingAndInsets) {
+  CInstance* a = MakeStation(0, 0, 0);
+  CInstance* b = MakeStation(0, -100000, 0);
+  CInstance* route = Make(oEverything);
+  Run(qsl_Script_InitialiseTradeRoute, {route->id, 2, 90, 100000, 255, a->id, b->id});
+  EXPECT_EQ(route->image_angle, 90);
+  EXPECT_EQ(On(route->id, iv::MyImageAngle).Real(), 90);
+  Run(qsl_Script_SetRouteInsetPositions, {}, route);
+  EXPECT_NEAR(On(route->id, iv::InsetSourceY).Real(), -40000, 1e-6);
+  EXPECT_NEAR(On(route->id, iv::InsetDestinationY).Real(), -60000, 1e-6);
+}
+
 TEST_F(GalaxyRoutesTest, DestroyingARouteInstanceRemovesItAndItsParkedEntryAndLeavesItsStations) {
   RemakeStartSet(gv::DeactivatedInstances);
   CInstance* a = MakeStation(0, 0, 0);
