@@ -201,6 +201,25 @@ TEST_F(ControlQueriesTest, AnIndexOutsideTheTableIsNotPressed) {
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
+// The table's ends: the first control answers, and the place just past the last one is no control
+// even when something is stored there (an array grows past the table when any script writes there).
+TEST_F(ControlQueriesTest, TheFirstControlAnswersAndThePlaceJustPastTheLastDoesNot) {
+  const int count = Controls(iv::ControlCount).Int();
+  ASSERT_GT(count, 1);
+  SetControls(iv::KeyboardButton, 0, 69);
+  SetControls(iv::KeyboardButton, count, 69);
+  host_.KeyDown(69);
+  Step();
+  for (game::InstanceSlot states : {iv::ControlsPressed, iv::ControlsDown, iv::ControlsReleased})
+    SetControls(states, count, 1);
+  EXPECT_TRUE(Down(0));
+  EXPECT_TRUE(Pressed(0));
+  EXPECT_FALSE(Pressed(count));
+  EXPECT_FALSE(Down(count));
+  EXPECT_FALSE(Released(count));
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
 TEST_F(ControlQueriesTest, AnyControlPressedSeesKeysButtonsAndTheWheel) {
   EXPECT_FALSE(static_cast<bool>(Run(game::qsl_Script_AnyControlPressed)));
   host_.KeyDown(113);  // a key no control is bound to

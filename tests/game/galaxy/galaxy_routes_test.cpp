@@ -231,6 +231,41 @@ TEST_F(GalaxyRoutesTest, RouteInstancesKnowTheirEnds) {
   EXPECT_EQ(On(route->id, iv::InsetDestinationX).Real(), 60000);
 }
 
+// Each value InitialiseTradeRoute is handed ends up on the route, and each field it gives a route
+// is given whatever the instance held: the angle turns the drawn route and places its insets, and
+// the drawn fields start from other values here so that a write of what a fresh instance already
+// holds (an angle of 0, a flag's false) is seen too.
+TEST_F(GalaxyRoutesTest, ARouteTakesEveryValueItIsGivenWhateverItHeld) {
+  CInstance* a = MakeStation(0, 0, 0);
+  CInstance* b = MakeStation(0, -100000, 0);
+  for (double angle : {90.0, 0.0}) {
+    SCOPED_TRACE(angle);
+    CInstance* route = Make(oEverything);
+    route->image_angle = 33;
+    On(route->id, bv::depth) = -3;
+    On(route->id, bv::image_blend) = 77;
+    for (InstanceSlot flag : {iv::Highlighted, iv::ShowMission}) On(route->id, flag) = true;
+    On(route->id, iv::Mission) = a->id;
+    On(route->id, iv::MissionType) = "Rescue";
+    Run(qsl_Script_InitialiseTradeRoute, {route->id, 2, angle, 100000, 255, a->id, b->id});
+    EXPECT_EQ(route->image_angle, angle);
+    EXPECT_EQ(On(route->id, iv::MyImageAngle).Real(), angle);
+    EXPECT_EQ(On(route->id, iv::FactionIndex).Real(), 2);
+    EXPECT_EQ(On(route->id, iv::Length).Real(), 100000);
+    EXPECT_EQ(On(route->id, bv::image_blend).Real(), 255);
+    EXPECT_EQ(On(route->id, bv::depth).Real(), Global(gv::TradeRouteDepth).Real());
+    EXPECT_EQ(On(route->id, iv::PixelsThick).Real(), 4);
+    EXPECT_EQ(On(route->id, iv::Highlighted).Real(), 0);
+    EXPECT_EQ(On(route->id, iv::ShowMission).Real(), 0);
+    EXPECT_EQ(On(route->id, iv::Mission).Real(), oNoone);
+    EXPECT_EQ(On(route->id, iv::MissionType).Text(), "");
+    Run(qsl_Script_SetRouteInsetPositions, {}, route);
+    const double sine = angle == 90 ? 1 : 0;
+    EXPECT_NEAR(On(route->id, iv::InsetSourceY).Real(), -40000 * sine, 1e-6);
+    EXPECT_NEAR(On(route->id, iv::InsetDestinationY).Real(), -100000 + 40000 * sine, 1e-6);
+  }
+}
+
 TEST_F(GalaxyRoutesTest, DestroyingARouteInstanceRemovesItAndItsParkedEntryAndLeavesItsStations) {
   RemakeStartSet(gv::DeactivatedInstances);
   CInstance* a = MakeStation(0, 0, 0);

@@ -385,6 +385,35 @@ TEST_F(MissionLifeTest, TheCountdownFiresOnceAndStaysSpentWithoutAStation) {
   EXPECT_EQ(Tally(iv::SecondsUntilAttack).Real(), 5);  // frozen in trailer mode
 }
 
+// With a station of a third faction, the countdown's end sends one attacker from it: 80000 pixels
+// out from the mission ship on the line towards that station, of its faction and sent from it, made
+// to attack the mission ship.
+TEST_F(MissionLifeTest, TheCountdownsEndSendsAnAttackerFromAThirdFactionsStationAtTheMissionShip) {
+  On(mission_, iv::EnemyFactionIndex) = 1;
+  const double third = 3;
+  ASSERT_NE(Global(gv::PlayerFactionIndex).Real(), third);
+  On(ship_, bv::x) = 1000;
+  On(ship_, bv::y) = 2000;
+  CInstance* station = Make(oStation, 1000 + 200000, 2000);
+  On(station->id, iv::FactionIndex) = third;
+  On(oGalaxy, iv::Stations)[0] = station->id;
+  On(oGalaxy, iv::StationCount) = 1;
+  const std::vector<CInstance*> before = Live(oShip);
+  On(mission_, iv::SecondsUntilAttack) = 1e-9;
+  StepMissions();
+  std::vector<CInstance*> attackers;
+  for (CInstance* s : Live(oShip))
+    if (std::find(before.begin(), before.end(), s) == before.end()) attackers.push_back(s);
+  ASSERT_EQ(attackers.size(), 1u);
+  const Value attacker = attackers[0]->id;
+  EXPECT_EQ(On(attacker, iv::Target), ship_);
+  EXPECT_EQ(On(attacker, iv::Intent).Text(), "Attack");
+  EXPECT_EQ(On(attacker, iv::FactionIndex).Real(), third);
+  EXPECT_EQ(On(attacker, iv::SourceStation).Real(), station->id);
+  EXPECT_NEAR(On(attacker, bv::x).Real(), 1000 + 80000, 1e-6);
+  EXPECT_NEAR(On(attacker, bv::y).Real(), 2000, 1e-6);
+}
+
 TEST_F(MissionLifeTest, ADestroyMissionCompletesWhenItsTargetLosesItsLastThruster) {
   On(mission_, iv::Type) = "Destroy";
   On(mission_, iv::Target) = "The Vane";

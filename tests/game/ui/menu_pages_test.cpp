@@ -110,6 +110,24 @@ TEST_F(MenuPagesTest, ThePauseMenuOffersWhatTheGalaxyTheTutorialAndThePlayerAllo
   EXPECT_EQ(labels.at(labels.size() - 2), "Hot fix");
 }
 
+// The message above the notes is as tall as its text whatever the screen's height: the gap from its
+// text to the notes' text is the same on a screen of any height, the tallest the game's resolution
+// reaches among them.
+TEST_F(MenuPagesTest, ThePauseMenusMessageIsAsTallAsItsTextOnAnyScreen) {
+  Global(gv::PatchMessage) = "Hot fix";
+  std::vector<double> gaps;
+  for (double height : {600.0, 1080.0, 16000.0}) {
+    Global(gv::ScreenHeight) = height;
+    const std::vector<std::string> labels = Page("Menu");
+    ASSERT_GE(labels.size(), 2u);
+    ASSERT_EQ(labels.at(labels.size() - 2), "Hot fix");
+    gaps.push_back(Where(labels.back()).second - Where("Hot fix").second);
+  }
+  EXPECT_GT(gaps[0], 0);
+  EXPECT_EQ(gaps[1], gaps[0]);
+  EXPECT_EQ(gaps[2], gaps[0]);
+}
+
 // Each of the pause menu's page buttons opens its page; both ways to another galaxy read the slots'
 // thumbnails afresh first (a slot without a picture is left with the placeholder, one wide).
 TEST_F(MenuPagesTest, EachPauseMenuButtonOpensItsOwnPage) {
