@@ -38,6 +38,7 @@ void SetStartingFields() {
   Self(iv::Highlighted) = 0;
   Self(iv::Resting) = 1;
   Self(iv::MyStation) = oNoone;
+  Self(iv::CapturedByFactionIndex) = -1;
   Self(iv::OriginalOwner) = -1;
   Self(iv::Accolades) = "";
   Self(iv::CauseOfDeath) = "Killed in mysterious - some might say glitchy - circumstances";

@@ -153,7 +153,7 @@ Judged JudgeCharacterFile(const Value& path, bool encoded) {
   CharacterFileLines lines(encoded);
   std::string section;
   std::set<std::string> keys;
-  bool ended = true, empty = true, open = false, whole = true;
+  bool ended = true, empty = true, open = false, whole = true, header = true;
   int roles = 0;
   auto holdsAll = [&](const auto& wanted) {
     for (const char* key : wanted)
@@ -193,6 +193,8 @@ Judged JudgeCharacterFile(const Value& path, bool encoded) {
       raw.pop_back();
     }
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    if (header && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
+    header = false;
     const Value decoded = lines.Decode(raw);
     const std::string line = decoded.IsString() ? decoded.Text() : std::string();
     if (line.empty()) {

@@ -57,7 +57,7 @@ std::string ProgressFileDamage(const Value& name) {
     raw.pop_back();
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     if (header) {
-      // A byte-order mark before it is passed over by the text open itself.
+      if (raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
       whole = raw == "<Header>";
       header = false;
       continue;

@@ -404,6 +404,9 @@ TEST(DamagedFiles, ACharacterFileNotReadWholeIsToldKeptAsideAndItsSeatIsWhoIsPla
     loadsWhole(reordered);
     // A byte-order mark before the header, as an editor may leave it, is no damage.
     EXPECT_EQ(On(loadsWhole("\xEF\xBB\xBF" + whole)->id, iv::Name).Text(), "Ada Lovelace");
+    // The text open passes over one mark itself; a second, as an editor saving what it read with
+    // its mark may leave, still stands before the header.
+    EXPECT_EQ(On(loadsWhole("\xEF\xBB\xBF\xEF\xBB\xBF" + whole)->id, iv::Name).Text(), "Ada Lovelace");
     for (const auto& [from, to] : ends) {
       SCOPED_TRACE(to);
       loadsWhole(WithLine(whole, from, to));

@@ -130,9 +130,16 @@ TEST_F(ProgressFileTest, ADamagedFileIsToldAndKeptAsideBeforeItIsWrittenAgain) {
     EXPECT_EQ(host_.MainLines()[i].find("Progress.dat\" is damaged"), std::string::npos) << host_.MainLines()[i];
   EXPECT_FALSE(std::filesystem::exists(host_.SaveArea() + "/Progress (set aside 1).dat"));
   // A byte-order mark before the header, as an editor may leave it, is no damage.
-  ASSERT_TRUE(WriteTestFile(host_.SaveArea() + "/Progress.dat", "\xEF\xBB\xBF" + whole));
-  Run(qsl_Script_LoadProgress);
-  EXPECT_FALSE(std::filesystem::exists(host_.SaveArea() + "/Progress (set aside 1).dat"));
+  // The text open passes over one mark itself; a second one, as an editor saving a file it read
+  // with its mark may leave, still stands before the header the game wrote.
+  for (const std::string marks : {"\xEF\xBB\xBF", "\xEF\xBB\xBF\xEF\xBB\xBF"}) {
+    SCOPED_TRACE(marks.size() / 3);
+    ASSERT_TRUE(WriteTestFile(host_.SaveArea() + "/Progress.dat", marks + whole));
+    SetUnlocked({0, 0, 0});
+    Run(qsl_Script_LoadProgress);
+    EXPECT_EQ(Unlocked(), (std::vector<double>{0, 0, 1}));
+    EXPECT_FALSE(std::filesystem::exists(host_.SaveArea() + "/Progress (set aside 1).dat"));
+  }
   // One with no unique beyond the defaults is the game's too.
   SetUnlocked({1, 1, 0});
   Run(qsl_Script_SaveProgress);
