@@ -13,6 +13,7 @@
 #include "game/generated/items_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/ui_scripts.h"
 #include "items_fixture.h"
 
 using namespace game;
@@ -47,6 +48,45 @@ TEST_F(StashTest, AStashedItemLeavesItsShipFullyChargedAndAsleep) {
   // Twice stashed, twice listed.
   Stash(item);
   EXPECT_EQ(Get(player_, iv::StashCount), 2);
+}
+
+// Whichever mark the panel put on an item, stashing it takes that mark off: one left on would stash
+// it a second time, or sell it from the stash, when the player leaves the ship.
+TEST_F(StashTest, StashingTakesOffTheMarkEitherMarkingPutOn) {
+  CInstance* ship = Ship();
+  On(ship->id, iv::Station) = 0;
+  const struct {
+    const char* marking;
+    ScriptFunction mark;
+  } cases[] = {{"stash", qsl_Script_MarkItemForStash}, {"sell", qsl_Script_MarkItemForSell}};
+  for (const auto& c : cases) {
+    CInstance* item = Aboard(ship, oGun, 10, 10, true);
+    Run(c.mark, {item->id});
+    ASSERT_EQ(Get(item, iv::StashOnExit) + Get(item, iv::SellOnExit), 1) << c.marking;
+    Stash(item);
+    EXPECT_EQ(Get(item, iv::StashOnExit), 0) << c.marking;
+    EXPECT_EQ(Get(item, iv::SellOnExit), 0) << c.marking;
+  }
+  EXPECT_EQ(Get(player_, iv::StashCount), 2);
+}
+
+// A stashed item sleeps where the player cannot meet it; a workshop item stashed is still in use,
+// so no galaxy makes a second one; an open inventory no longer lists it among the nearby items.
+TEST_F(StashTest, AStashedItemSleepsAWorkshopOneStaysInUseAndTheNearbyListLetsItGo) {
+  CInstance* ship = Ship();
+  On(player_->id, iv::Parent) = ship->id;
+  CInstance* item = Aboard(ship, oWrench, 10, 10, true);
+  On(item->id, iv::Name) = "Wrench";
+  On(item->id, iv::OriginalCharacter) = "Bram";
+  MakeInventoryScreenReachable(host_);
+  On(oMenu, iv::Mode) = "Inventory";
+  Run(qsl_Script_MakeNearbyItemsList, {}, player_);
+  ASSERT_EQ(Get(player_, iv::NearbyItemsCount), 1);
+  ASSERT_EQ(Run(qsl_Script_IsWorkshopItemNameInUse, {"Wrench"}).Real(), 0);
+  Stash(item);
+  EXPECT_TRUE(Asleep(item));
+  EXPECT_EQ(Run(qsl_Script_IsWorkshopItemNameInUse, {"Wrench"}).Real(), 1);
+  EXPECT_EQ(Get(player_, iv::NearbyItemsCount), 0);
 }
 
 TEST_F(StashTest, PracticeAndTheTutorialsCharacterRefuseTheStash) {
