@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
+#include "game/support/thing_records.h"
 #include "items_fixture.h"
 
 using namespace game;
@@ -87,6 +90,56 @@ TEST_F(StashTest, AStashedItemSleepsAWorkshopOneStaysInUseAndTheNearbyListLetsIt
   EXPECT_TRUE(Asleep(item));
   EXPECT_EQ(Run(qsl_Script_IsWorkshopItemNameInUse, {"Wrench"}).Real(), 1);
   EXPECT_EQ(Get(player_, iv::NearbyItemsCount), 0);
+}
+
+// Every field a marking of the panel changes on an item, each way of taking the item puts back:
+// the fields are found by comparing the item before and after it is marked, never listed here, so a
+// field a marking comes to set is a row at once, and a taking that leaves one mark on fails it (a
+// mark kept would stash or sell the item again at a later exit from a ship).
+TEST_F(StashTest, EachWayOfTakingAnItemPutsBackEveryFieldAMarkingChanged) {
+  CInstance* ship = Ship();
+  On(ship->id, iv::Station) = 0;
+  auto fields = [](CInstance* in) {
+    std::map<std::string, std::string> out;
+    for (const std::string& f : thing_records::Fields(in->id, 0)) {
+      const size_t at = f.find('=');
+      out[f.substr(0, at)] = f.substr(at + 1);
+    }
+    return out;
+  };
+  const struct {
+    const char* name;
+    ScriptFunction mark;
+  } markings[] = {{"marked to stash", qsl_Script_MarkItemForStash}, {"marked to sell", qsl_Script_MarkItemForSell}};
+  const struct {
+    const char* name;
+    std::function<void(CInstance*)> take;
+  } takings[] = {
+      {"stashed", [&](CInstance* item) { Stash(item); }},
+      {"picked up",
+       [&](CInstance* item) {
+         On(item->id, iv::Owner) = player_->id;
+         ASSERT_EQ(Run(qsl_Script_JustPickedUp, {}, item).Real(), 1);
+       }},
+  };
+  for (const auto& marking : markings) {
+    for (const auto& taking : takings) {
+      SCOPED_TRACE(std::string(marking.name) + ", then " + taking.name);
+      CInstance* item = Aboard(ship, oGun, 10, 10, true);
+      const std::map<std::string, std::string> unmarked = fields(item);
+      Run(marking.mark, {item->id});
+      std::map<std::string, std::string> marked = fields(item), changed;
+      for (const auto& [name, value] : marked) {
+        const auto was = unmarked.find(name);
+        if (was == unmarked.end()) changed[name] = "0";  // unset reads as false
+        else if (was->second != value) changed[name] = was->second;
+      }
+      ASSERT_FALSE(changed.empty());
+      taking.take(item);
+      std::map<std::string, std::string> taken = fields(item);
+      for (const auto& [name, value] : changed) EXPECT_EQ(taken[name], value) << name;
+    }
+  }
 }
 
 TEST_F(StashTest, PracticeAndTheTutorialsCharacterRefuseTheStash) {
