@@ -31,6 +31,26 @@ class GuardDutyTest : public GuardTest {
     return g;
   }
   int ModuleRow(CInstance* g) const { return static_cast<int>(On(g->id, iv::Fore).Real() / 256); }
+  // The guard in segment 0 with its errand check due, stepped twice: the first step takes the
+  // state it was started in, the second makes the check.
+  void CheckForAnErrand(CInstance* g) {
+    On(g->id, iv::Segment) = 0;
+    On(g->id, iv::SecondsUntilErrandCheck) = 0;
+    Step({g});
+    Step({g});
+  }
+  // A sentry on the ship at (fore, starboard) that has made its errand check.
+  CInstance* SentryAfterItsErrandCheck(double fore, double starboard) {
+    CInstance* g = Starting(ship_, fore, starboard, "Sentry");
+    CheckForAnErrand(g);
+    return g;
+  }
+  // Still on sentry and sent nowhere, or what it is doing instead.
+  ::testing::AssertionResult TookNoErrand(CInstance* g) {
+    const double object = On(g->id, iv::MyErrandObject).Real();
+    if (State(g) == "Sentry" && object == oNoone) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "state " << State(g) << ", errand object " << object;
+  }
 };
 
 TEST_F(GuardDutyTest, APatrolPassesOpenDoorwaysOnlyAndTurnsBackAtADeadEnd) {
@@ -128,11 +148,7 @@ TEST_F(GuardDutyTest, AnErrandWalksToATerminalWorksThereAndComesBack) {
   for (CInstance* m : modules_) On(m->id, iv::Segment) = 0;
   CInstance* terminal = Put(ship_, oTerminal, 400, 64);
   On(terminal->id, iv::MyImageAngle) = 90;
-  CInstance* guard = Starting(ship_, 128, 128, "Sentry");
-  On(guard->id, iv::Segment) = 0;
-  On(guard->id, iv::SecondsUntilErrandCheck) = 0;
-  Step({guard});
-  Step({guard});
+  CInstance* guard = SentryAfterItsErrandCheck(128, 128);
   ASSERT_EQ(On(guard->id, iv::NewState).Text(), "Errand");
   EXPECT_EQ(On(guard->id, iv::MyErrandObject).Real(), terminal->id);
   int arrived = 0, leftAt = 0, home = 0;
@@ -173,11 +189,7 @@ TEST_F(GuardDutyTest, AnErrandFindsATerminalThatIsTheShipsFirstContent) {
     On(ship_->id, iv::ContentsNames)[0] = name;
   }
   ASSERT_EQ(Value(On(ship_->id, iv::Contents)[0]).Real(), terminal->id);
-  CInstance* guard = Starting(ship_, 128, 128, "Sentry");
-  On(guard->id, iv::Segment) = 0;
-  On(guard->id, iv::SecondsUntilErrandCheck) = 0;
-  Step({guard});
-  Step({guard});
+  CInstance* guard = SentryAfterItsErrandCheck(128, 128);
   EXPECT_EQ(On(guard->id, iv::NewState).Text(), "Errand");
   EXPECT_EQ(On(guard->id, iv::MyErrandObject).Real(), terminal->id);
 }
@@ -188,13 +200,8 @@ TEST_F(GuardDutyTest, AnErrandIsRefusedForATerminalOutsideEveryModuleOrInAnother
   On(modules_[2]->id, iv::Segment) = 0;
   Put(ship_, oTerminal, 400, 64);  // the other segment
   Put(ship_, oTerminal, 128, 300);  // beyond the last column of modules
-  CInstance* guard = Starting(ship_, 128, 128, "Sentry");
-  On(guard->id, iv::Segment) = 0;
-  On(guard->id, iv::SecondsUntilErrandCheck) = 0;
-  Step({guard});
-  Step({guard});
-  EXPECT_EQ(State(guard), "Sentry");
-  EXPECT_EQ(On(guard->id, iv::MyErrandObject).Real(), oNoone);
+  CInstance* guard = SentryAfterItsErrandCheck(128, 128);
+  EXPECT_TRUE(TookNoErrand(guard));
   const double next = On(guard->id, iv::SecondsUntilErrandCheck).Real();
   EXPECT_GE(next, 10);
   EXPECT_LE(next, 15);
@@ -205,13 +212,8 @@ TEST_F(GuardDutyTest, AnErrandIsRefusedForATerminalOutsideEveryModuleOrInAnother
 TEST_F(GuardDutyTest, AGuardOutsideEveryModuleTakesNoErrandToATerminalInOne) {
   for (CInstance* m : modules_) On(m->id, iv::Segment) = 0;
   Put(ship_, oTerminal, 400, 64);
-  CInstance* guard = Starting(ship_, 128, 300, "Sentry");  // beyond the last column of modules
-  On(guard->id, iv::Segment) = 0;
-  On(guard->id, iv::SecondsUntilErrandCheck) = 0;
-  Step({guard});
-  Step({guard});
-  EXPECT_EQ(State(guard), "Sentry");
-  EXPECT_EQ(On(guard->id, iv::MyErrandObject).Real(), oNoone);
+  CInstance* guard = SentryAfterItsErrandCheck(128, 300);  // beyond the last column of modules
+  EXPECT_TRUE(TookNoErrand(guard));
 }
 
 TEST_F(GuardDutyTest, NoSecondErrandInASegmentWhileOneIsUnderWay) {
@@ -222,11 +224,7 @@ TEST_F(GuardDutyTest, NoSecondErrandInASegmentWhileOneIsUnderWay) {
   On(busy->id, iv::Segment) = 0;
   On(ship_->id, iv::Guards)[0] = busy->id;
   On(ship_->id, iv::GuardCount) = 1;
-  CInstance* guard = Starting(ship_, 128, 128, "Sentry");
-  On(guard->id, iv::Segment) = 0;
-  On(guard->id, iv::SecondsUntilErrandCheck) = 0;
-  Step({guard});
-  Step({guard});
+  CInstance* guard = SentryAfterItsErrandCheck(128, 128);
   EXPECT_EQ(State(guard), "Sentry");
   EXPECT_GE(On(guard->id, iv::SecondsUntilErrandCheck).Real(), 10);
 }
@@ -354,13 +352,9 @@ TEST_F(GuardDutyTest, ATerminalSentryTakesAFreeTerminalOverAsItsPost) {
     RefreshContentsGrid(ship_);
     CInstance* guard = Starting(ship_, 128, 128, "Sentry");
     On(guard->id, iv::SentryAtTerminal) = 1;
-    On(guard->id, iv::Segment) = 0;
-    On(guard->id, iv::SecondsUntilErrandCheck) = 0;
-    Step({guard});
-    Step({guard});
+    CheckForAnErrand(guard);
     if (!c.goes) {
-      EXPECT_EQ(State(guard), "Sentry");
-      EXPECT_EQ(On(guard->id, iv::MyErrandObject).Real(), oNoone);
+      EXPECT_TRUE(TookNoErrand(guard));
     } else {
       ASSERT_EQ(On(guard->id, iv::NewState).Text(), "Errand");
       int home = 0;

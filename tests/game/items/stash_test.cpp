@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "game/generated/items_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/ui_scripts.h"
+#include "game/support/thing_records.h"
 #include "items_fixture.h"
 
 using namespace game;
@@ -47,6 +51,95 @@ TEST_F(StashTest, AStashedItemLeavesItsShipFullyChargedAndAsleep) {
   // Twice stashed, twice listed.
   Stash(item);
   EXPECT_EQ(Get(player_, iv::StashCount), 2);
+}
+
+// Whichever mark the panel put on an item, stashing it takes that mark off: one left on would stash
+// it a second time, or sell it from the stash, when the player leaves the ship.
+TEST_F(StashTest, StashingTakesOffTheMarkEitherMarkingPutOn) {
+  CInstance* ship = Ship();
+  On(ship->id, iv::Station) = 0;
+  const struct {
+    const char* marking;
+    ScriptFunction mark;
+  } cases[] = {{"stash", qsl_Script_MarkItemForStash}, {"sell", qsl_Script_MarkItemForSell}};
+  for (const auto& c : cases) {
+    CInstance* item = Aboard(ship, oGun, 10, 10, true);
+    Run(c.mark, {item->id});
+    ASSERT_EQ(Get(item, iv::StashOnExit) + Get(item, iv::SellOnExit), 1) << c.marking;
+    Stash(item);
+    EXPECT_EQ(Get(item, iv::StashOnExit), 0) << c.marking;
+    EXPECT_EQ(Get(item, iv::SellOnExit), 0) << c.marking;
+  }
+  EXPECT_EQ(Get(player_, iv::StashCount), 2);
+}
+
+// A stashed item sleeps where the player cannot meet it; a workshop item stashed is still in use,
+// so no galaxy makes a second one; an open inventory no longer lists it among the nearby items.
+TEST_F(StashTest, AStashedItemSleepsAWorkshopOneStaysInUseAndTheNearbyListLetsItGo) {
+  CInstance* ship = Ship();
+  On(player_->id, iv::Parent) = ship->id;
+  CInstance* item = Aboard(ship, oWrench, 10, 10, true);
+  On(item->id, iv::Name) = "Wrench";
+  On(item->id, iv::OriginalCharacter) = "Bram";
+  MakeInventoryScreenReachable(host_);
+  On(oMenu, iv::Mode) = "Inventory";
+  Run(qsl_Script_MakeNearbyItemsList, {}, player_);
+  ASSERT_EQ(Get(player_, iv::NearbyItemsCount), 1);
+  ASSERT_EQ(Run(qsl_Script_IsWorkshopItemNameInUse, {"Wrench"}).Real(), 0);
+  Stash(item);
+  EXPECT_TRUE(Asleep(item));
+  EXPECT_EQ(Run(qsl_Script_IsWorkshopItemNameInUse, {"Wrench"}).Real(), 1);
+  EXPECT_EQ(Get(player_, iv::NearbyItemsCount), 0);
+}
+
+// Every field a marking of the panel changes on an item, each way of taking the item puts back:
+// the fields are found by comparing the item before and after it is marked, never listed here, so a
+// field a marking comes to set is a row at once, and a taking that leaves one mark on fails it (a
+// mark kept would stash or sell the item again at a later exit from a ship).
+TEST_F(StashTest, EachWayOfTakingAnItemPutsBackEveryFieldAMarkingChanged) {
+  CInstance* ship = Ship();
+  On(ship->id, iv::Station) = 0;
+  auto fields = [](CInstance* in) {
+    std::map<std::string, std::string> out;
+    for (const std::string& f : thing_records::Fields(in->id, 0)) {
+      const size_t at = f.find('=');
+      out[f.substr(0, at)] = f.substr(at + 1);
+    }
+    return out;
+  };
+  const struct {
+    const char* name;
+    ScriptFunction mark;
+  } markings[] = {{"marked to stash", qsl_Script_MarkItemForStash}, {"marked to sell", qsl_Script_MarkItemForSell}};
+  const struct {
+    const char* name;
+    std::function<void(CInstance*)> take;
+  } takings[] = {
+      {"stashed", [&](CInstance* item) { Stash(item); }},
+      {"picked up",
+       [&](CInstance* item) {
+         On(item->id, iv::Owner) = player_->id;
+         ASSERT_EQ(Run(qsl_Script_JustPickedUp, {}, item).Real(), 1);
+       }},
+  };
+  for (const auto& marking : markings) {
+    for (const auto& taking : takings) {
+      SCOPED_TRACE(std::string(marking.name) + ", then " + taking.name);
+      CInstance* item = Aboard(ship, oGun, 10, 10, true);
+      const std::map<std::string, std::string> unmarked = fields(item);
+      Run(marking.mark, {item->id});
+      std::map<std::string, std::string> marked = fields(item), changed;
+      for (const auto& [name, value] : marked) {
+        const auto was = unmarked.find(name);
+        if (was == unmarked.end()) changed[name] = "0";  // unset reads as false
+        else if (was->second != value) changed[name] = was->second;
+      }
+      ASSERT_FALSE(changed.empty());
+      taking.take(item);
+      std::map<std::string, std::string> taken = fields(item);
+      for (const auto& [name, value] : changed) EXPECT_EQ(taken[name], value) << name;
+    }
+  }
 }
 
 TEST_F(StashTest, PracticeAndTheTutorialsCharacterRefuseTheStash) {

@@ -75,12 +75,22 @@ TEST_F(SecurityLevelsTest, EachSegmentWithSecurityRaisesTheLevelByOne) {
     Joined(0, 1);
     Joined(1, 2);
     On(Segment(1), iv::HasSecurity) = c.middleHasSecurity;
+    GrowAllSegments();
     Airlock(1, 1);
     Assign();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Level(Segment(i)), c.levels[i]) << i;
     EXPECT_EQ(Level(Module(3, 1)), c.levels[2]);
     EXPECT_EQ(Level(ship_->id), c.levels[2]);
     EXPECT_EQ(On(ship_->id, iv::HighestSecurityModule).Real(), Module(3, 1).Real());
+    // Every module the ship lists hands its level to its sector, which its airlocks take theirs from.
+    const int64_t modules = On(ship_->id, iv::ModuleCount).Int();
+    ASSERT_EQ(modules, 3);
+    for (int64_t n = 0; n < modules; ++n) {
+      const Value module = On(ship_->id, iv::ModuleList)[static_cast<double>(n)];
+      const Value sector = On(module, iv::Sector);
+      ASSERT_GT(Exists(sector).Real(), 0.5) << n;
+      EXPECT_EQ(Level(sector), Level(module)) << n;
+    }
   }
 }
 
