@@ -15,6 +15,7 @@
 #include "graphics/room_draw_source.h"
 #include "graphics/transform.h"
 #include "graphics/view_camera.h"
+#include "graphics/starting_values.h"
 #include "support/builtin_harness.h"
 #include "core/run_error.h"
 #include "support/run_error_capture.h"
@@ -114,6 +115,34 @@ TEST_F(CameraBuiltins, ANewCameraHasNoViewTargetOrScripts) {
   const std::vector<double> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   EXPECT_EQ(identity, Reals(CallBuiltin("camera_get_view_mat", {camera})));
   EXPECT_EQ(identity, Reals(CallBuiltin("camera_get_proj_mat", {camera})));
+}
+
+// Every getter of a camera the table holds, on a camera made after another was changed and
+// destroyed: the same view of nothing, no target or scripts, and identity matrices.
+TEST_F(CameraBuiltins, EveryCameraGetterReadsTheStartOfANewCamera) {
+  const int before = Create();
+  CallBuiltin("camera_set_view_pos", {before, 5, 6});
+  CallBuiltin("camera_set_view_size", {before, 50, 60});
+  CallBuiltin("camera_set_view_speed", {before, 2, 3});
+  CallBuiltin("camera_set_view_border", {before, 7, 8});
+  CallBuiltin("camera_set_view_angle", {before, 45});
+  CallBuiltin("camera_set_view_target", {before, 100004});
+  CallBuiltin("camera_set_update_script", {before, 2});
+  CallBuiltin("camera_set_begin_script", {before, 3});
+  CallBuiltin("camera_set_end_script", {before, 4});
+  CallBuiltin("camera_destroy", {before});
+  const std::vector<double> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  StartingValues family;
+  family.prefix = "camera_get_";
+  family.values = {
+      {"camera_get_view_x", {0}},        {"camera_get_view_y", {0}},         {"camera_get_view_width", {0}},
+      {"camera_get_view_height", {0}},   {"camera_get_view_speed_x", {0}},   {"camera_get_view_speed_y", {0}},
+      {"camera_get_view_border_x", {0}}, {"camera_get_view_border_y", {0}},  {"camera_get_view_angle", {0}},
+      {"camera_get_view_target", {-1}},  {"camera_get_update_script", {-1}}, {"camera_get_begin_script", {-1}},
+      {"camera_get_end_script", {-1}},   {"camera_get_view_mat", identity},  {"camera_get_proj_mat", identity}};
+  family.readElsewhere = {{"camera_get_active", "of the set of cameras, not of one"},
+                          {"camera_get_default", "of the set of cameras, not of one"}};
+  ExpectEveryGetterReadsItsStart(family, {TestValue(Create())});
 }
 
 // A camera made from a view takes each argument given, in order, and the usual figure for each one
