@@ -442,6 +442,24 @@ std::vector<double> ViewFigures(int view) {
   return out;
 }
 
+// Emptying the set (as the runner's end does) leaves no camera active, none of the old ids found,
+// and numbers the next camera from 0 again; a camera let go while active is not left active.
+TEST(CameraSet, EmptyingItLeavesNothingActiveAndNumbersFromZero) {
+  CViewCameraSet set;
+  const int first = set.Create()->id, second = set.Create()->id;
+  set.SetActive(second);
+  ASSERT_NE(nullptr, set.GetActiveCamera());
+  set.Destroy(second);
+  EXPECT_EQ(nullptr, set.GetActiveCamera()) << "destroyed while active";
+  set.SetActive(first);
+  ASSERT_NE(nullptr, set.GetActiveCamera());
+  set.Clear();
+  EXPECT_EQ(nullptr, set.GetActiveCamera()) << "emptied while active";
+  EXPECT_EQ(nullptr, set.Get(first));
+  EXPECT_EQ(0, set.Create()->id);
+  set.Clear();
+}
+
 TEST(ViewBuiltins, EachViewSetterChangesItsOwnFigureOfItsOwnView) {
   EnsureRegistered("view_get_visible", InitCameraFunctions);
   ViewStore store;
