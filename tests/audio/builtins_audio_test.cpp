@@ -6,6 +6,7 @@
 #include "platform/audio/audio.h"
 #include "ds/builtins_ds_group.h"
 #include "support/builtin_harness.h"
+#include "graphics/starting_values.h"
 
 class AudioBuiltinsTest : public AudioEngineTest {
  protected:
@@ -41,6 +42,42 @@ TEST_F(AudioBuiltinsTest, EmitterGettersGiveDefaultsForUnknownEmitters) {
   EXPECT_EQ(CallBuiltin("audio_emitter_get_y", {e}).Real(), 4);
   EXPECT_EQ(CallBuiltin("audio_emitter_get_vz", {e}).Real(), 8);
   EXPECT_EQ(CallBuiltin("audio_emitter_exists", {e}).Real(), 1);
+}
+
+// Every getter of an emitter the table holds: a new emitter stands still at the origin at gain and
+// pitch 1 for the listeners of the default mask; one freed and made again comes back with the
+// settings it had.
+TEST_F(AudioBuiltinsTest, EveryEmitterGetterReadsANewEmittersStartAndAFreedOnesSettings) {
+  StartingValues family;
+  family.prefix = "audio_emitter_get_";
+  family.values = {{"audio_emitter_get_gain", {1}}, {"audio_emitter_get_pitch", {1}},
+                   {"audio_emitter_get_listener_mask", {1}}, {"audio_emitter_get_x", {0}},
+                   {"audio_emitter_get_y", {0}}, {"audio_emitter_get_z", {0}},
+                   {"audio_emitter_get_vx", {0}}, {"audio_emitter_get_vy", {0}},
+                   {"audio_emitter_get_vz", {0}}};
+  const TestValue e = CallBuiltin("audio_emitter_create", {});
+  {
+    SCOPED_TRACE("new");
+    ExpectEveryGetterReadsItsStart(family, {e});
+  }
+  CallBuiltin("audio_emitter_gain", {e, 0.5});
+  CallBuiltin("audio_emitter_pitch", {e, 2});
+  CallBuiltin("audio_emitter_set_listener_mask", {e, 6});
+  CallBuiltin("audio_emitter_position", {e, 1, 2, 3});
+  CallBuiltin("audio_emitter_velocity", {e, 4, 5, 6});
+  CallBuiltin("audio_emitter_free", {e});
+  const TestValue again = CallBuiltin("audio_emitter_create", {});
+  ASSERT_EQ(e.Real(), again.Real()) << "the freed slot is taken first";
+  family.values = {{"audio_emitter_get_gain", {0.5}}, {"audio_emitter_get_pitch", {2}},
+                   {"audio_emitter_get_listener_mask", {6}}, {"audio_emitter_get_x", {1}},
+                   {"audio_emitter_get_y", {2}}, {"audio_emitter_get_z", {3}},
+                   {"audio_emitter_get_vx", {4}}, {"audio_emitter_get_vy", {5}},
+                   {"audio_emitter_get_vz", {6}}};
+  {
+    SCOPED_TRACE("made again");
+    ExpectEveryGetterReadsItsStart(family, {again});
+  }
+  CallBuiltin("audio_emitter_free", {again});
 }
 
 TEST_F(AudioBuiltinsTest, OnlyListenerZeroExists) {

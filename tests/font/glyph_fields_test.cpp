@@ -63,4 +63,30 @@ TEST_F(GlyphFields, EveryFieldOfAGlyphReachesWhatItsFontMeasuresAndDraws) {
       {{7, "the kerning pairs are read with the glyph into the font's kerning table, not kept by count"}});
 }
 
+// The built-in font made from its table of rectangles: each character of its range becomes a glyph
+// of its own rectangle, {x, y, width, height} in that order, moving the pen by its width and drawn
+// where the pen stands, with no kerning; the line as high as the highest rectangle.
+TEST(BuiltInFontGlyphs, EachRectangleOfTheTableBecomesItsCharactersGlyph) {
+  const uint8_t rectangles[][4] = {{3, 5, 7, 11}, {13, 17, 19, 23}, {29, 31, 37, 41}};
+  const CFontQF font(rectangles, 'A', 'C', 0);
+  ASSERT_EQ(3u, font.glyphs.size());
+  for (int c = 'A'; c <= 'C'; ++c) {
+    SCOPED_TRACE(static_cast<char>(c));
+    const uint8_t* r = rectangles[c - 'A'];
+    const GlyphRecord* g = font.FindGlyph(static_cast<uint16_t>(c));
+    ASSERT_NE(nullptr, g);
+    EXPECT_EQ(c, g->character);
+    EXPECT_EQ(r[0], g->x);
+    EXPECT_EQ(r[1], g->y);
+    EXPECT_EQ(r[2], g->width);
+    EXPECT_EQ(r[3], g->height);
+    EXPECT_EQ(r[2], g->shift);
+    EXPECT_EQ(0, g->offset);
+    EXPECT_EQ(0, g->kerningCount);
+  }
+  EXPECT_EQ(41, font.lineHeight);
+  EXPECT_EQ('A', font.first);
+  EXPECT_EQ('C', font.last);
+}
+
 }  // namespace

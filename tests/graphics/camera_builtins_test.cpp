@@ -15,6 +15,7 @@
 #include "graphics/room_draw_source.h"
 #include "graphics/transform.h"
 #include "graphics/view_camera.h"
+#include "graphics/starting_values.h"
 #include "support/builtin_harness.h"
 #include "core/run_error.h"
 #include "support/run_error_capture.h"
@@ -114,6 +115,34 @@ TEST_F(CameraBuiltins, ANewCameraHasNoViewTargetOrScripts) {
   const std::vector<double> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   EXPECT_EQ(identity, Reals(CallBuiltin("camera_get_view_mat", {camera})));
   EXPECT_EQ(identity, Reals(CallBuiltin("camera_get_proj_mat", {camera})));
+}
+
+// Every getter of a camera the table holds, on a camera made after another was changed and
+// destroyed: the same view of nothing, no target or scripts, and identity matrices.
+TEST_F(CameraBuiltins, EveryCameraGetterReadsTheStartOfANewCamera) {
+  const int before = Create();
+  CallBuiltin("camera_set_view_pos", {before, 5, 6});
+  CallBuiltin("camera_set_view_size", {before, 50, 60});
+  CallBuiltin("camera_set_view_speed", {before, 2, 3});
+  CallBuiltin("camera_set_view_border", {before, 7, 8});
+  CallBuiltin("camera_set_view_angle", {before, 45});
+  CallBuiltin("camera_set_view_target", {before, 100004});
+  CallBuiltin("camera_set_update_script", {before, 2});
+  CallBuiltin("camera_set_begin_script", {before, 3});
+  CallBuiltin("camera_set_end_script", {before, 4});
+  CallBuiltin("camera_destroy", {before});
+  const std::vector<double> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  StartingValues family;
+  family.prefix = "camera_get_";
+  family.values = {
+      {"camera_get_view_x", {0}},        {"camera_get_view_y", {0}},         {"camera_get_view_width", {0}},
+      {"camera_get_view_height", {0}},   {"camera_get_view_speed_x", {0}},   {"camera_get_view_speed_y", {0}},
+      {"camera_get_view_border_x", {0}}, {"camera_get_view_border_y", {0}},  {"camera_get_view_angle", {0}},
+      {"camera_get_view_target", {-1}},  {"camera_get_update_script", {-1}}, {"camera_get_begin_script", {-1}},
+      {"camera_get_end_script", {-1}},   {"camera_get_view_mat", identity},  {"camera_get_proj_mat", identity}};
+  family.readElsewhere = {{"camera_get_active", "of the set of cameras, not of one"},
+                          {"camera_get_default", "of the set of cameras, not of one"}};
+  ExpectEveryGetterReadsItsStart(family, {TestValue(Create())});
 }
 
 // A camera made from a view takes each argument given, in order, and the usual figure for each one
@@ -411,6 +440,24 @@ std::vector<double> ViewFigures(int view) {
                              "view_get_hport", "view_get_surface_id", "view_get_camera"})
     out.push_back(CallBuiltin(getter, {view}).Real());
   return out;
+}
+
+// Emptying the set (as the runner's end does) leaves no camera active, none of the old ids found,
+// and numbers the next camera from 0 again; a camera let go while active is not left active.
+TEST(CameraSet, EmptyingItLeavesNothingActiveAndNumbersFromZero) {
+  CViewCameraSet set;
+  const int first = set.Create()->id, second = set.Create()->id;
+  set.SetActive(second);
+  ASSERT_NE(nullptr, set.GetActiveCamera());
+  set.Destroy(second);
+  EXPECT_EQ(nullptr, set.GetActiveCamera()) << "destroyed while active";
+  set.SetActive(first);
+  ASSERT_NE(nullptr, set.GetActiveCamera());
+  set.Clear();
+  EXPECT_EQ(nullptr, set.GetActiveCamera()) << "emptied while active";
+  EXPECT_EQ(nullptr, set.Get(first));
+  EXPECT_EQ(0, set.Create()->id);
+  set.Clear();
 }
 
 TEST(ViewBuiltins, EachViewSetterChangesItsOwnFigureOfItsOwnView) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -376,6 +378,80 @@ TEST_F(GpuBuiltins, TheStageZeroFilterAndRepeatReadBackBothWays) {
     EXPECT_EQ(CallBuiltin("gpu_get_texfilter", {}).Real(), on ? 1 : 0);
     EXPECT_EQ(CallBuiltin("gpu_get_texrepeat", {}).Real(), on ? 0 : 1);
   }
+}
+
+// What every getter of the group reads of a state just reset (as a game's start and end leave it),
+// the getters taken from the table itself, so a getter added is a row at once: drawing in 2D with
+// alpha blending from the source's alpha, no depth test but depth written, no culling, no alpha
+// test above its greater-than comparison, every channel written, stage 0 filtered linearly and
+// repeated, and the fog off over 0 to 1.
+TEST_F(GpuBuiltins, EveryGetterReadsTheStartingStateAfterAReset) {
+  RunErrorCapture errors;
+  // Whatever was set before the reset.
+  CallBuiltin("gpu_set_blendenable", {TestValue::Bool(false)});
+  CallBuiltin("gpu_set_ztestenable", {TestValue::Bool(true)});
+  CallBuiltin("gpu_set_zwriteenable", {TestValue::Bool(false)});
+  CallBuiltin("gpu_set_zfunc", {2});
+  CallBuiltin("gpu_set_cullmode", {1});
+  CallBuiltin("gpu_set_blendmode_ext_sepalpha", {2, 3, 4, 9});
+  CallBuiltin("gpu_set_colorwriteenable", {0, 1, 0, 0});
+  CallBuiltin("gpu_set_alphatestenable", {TestValue::Bool(true)});
+  CallBuiltin("gpu_set_alphatestref", {40});
+  CallBuiltin("gpu_set_alphatestfunc", {2});
+  for (int stage = 0; stage < 8; ++stage) {
+    CallBuiltin("gpu_set_texfilter_ext", {stage, TestValue::Bool(false)});
+    CallBuiltin("gpu_set_texrepeat_ext", {stage, TestValue::Bool(false)});
+  }
+  CallBuiltin("gpu_set_fog", {1, 0x123456, 3, 9});
+  g_GPUState.Reset();
+  const std::map<std::string, std::vector<double>> starting = {
+      {"gpu_get_blendenable", {1}},
+      {"gpu_get_ztestenable", {0}},
+      {"gpu_get_zfunc", {4}},
+      {"gpu_get_zwriteenable", {1}},
+      {"gpu_get_cullmode", {0}},
+      {"gpu_get_blendmode", {0}},
+      {"gpu_get_blendmode_ext", {5, 6}},
+      {"gpu_get_blendmode_ext_sepalpha", {5, 6, 5, 6}},
+      {"gpu_get_blendmode_src", {5}},
+      {"gpu_get_blendmode_dest", {6}},
+      {"gpu_get_blendmode_srcalpha", {5}},
+      {"gpu_get_blendmode_destalpha", {6}},
+      {"gpu_get_colorwriteenable", {1, 1, 1, 1}},
+      {"gpu_get_alphatestenable", {0}},
+      {"gpu_get_alphatestref", {0}},
+      {"gpu_get_alphatestfunc", {5}},
+      {"gpu_get_texfilter", {1}},
+      {"gpu_get_texfilter_ext", {1}},
+      {"gpu_get_texrepeat", {1}},
+      {"gpu_get_texrepeat_ext", {1}},
+      {"gpu_get_fog", {0, 0, 0, 1}},
+  };
+  std::set<std::string> seen;
+  for (int index = 0; index < BuiltinTable_Count(); ++index) {
+    const BuiltinEntry* entry = BuiltinTable_Entry(index);
+    const std::string name = entry->name;
+    if (name.rfind("gpu_get_", 0) != 0 || BuiltinTable_Find(name.c_str()) != index) continue;
+    if (name == "gpu_get_state") continue;  // a new map of every state: read key by key in its own tests
+    seen.insert(name);
+    const auto want = starting.find(name);
+    if (want == starting.end()) {
+      ADD_FAILURE() << name << " has no starting value here";
+      continue;
+    }
+    // A getter of one stage is read on each of the eight: the reset starts stage 0 afresh and
+    // leaves the others' filter and addressing as they were set (point, clamped: both read 0).
+    const int stages = entry->argumentCount == 1 ? 8 : 1;
+    for (int stage = 0; stage < stages; ++stage) {
+      std::vector<TestValue> args;
+      if (entry->argumentCount == 1) args.push_back(TestValue(stage));
+      const TestValue got = CallBuiltin(name.c_str(), args);
+      const std::vector<double> read = got.Kind() == KIND_ARRAY ? FirstRowReals(got) : std::vector<double>{got.Real()};
+      EXPECT_EQ(stage == 0 ? want->second : std::vector<double>{0}, read) << name << " on stage " << stage;
+    }
+  }
+  for (const auto& [name, values] : starting) EXPECT_TRUE(seen.count(name)) << name << " is not in the table";
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
 }
 
 }  // namespace

@@ -155,14 +155,36 @@ TEST_F(PageTextureTest, FlushingTheTexturesGivesEveryPageBackToBeMadeAgain) {
   GR_Texture_Free(second);
 }
 
+// A page given while there is no device; the device is stood up later by the test.
+class PageWithoutDevice : public ::testing::Test {
+ protected:
+  RecordingDevice device;
+  void SetUp() override {
+    Video_SetDevice(nullptr);
+    ASSERT_FALSE(GR_D3D_HasDevice());
+    TextureSlots_Clear();
+  }
+  // The page's slot (or -1), made while there is no device.
+  int WaitingPage(const std::vector<uint8_t>& png) {
+    return GR_Texture_CreateFromPage(png.data(), static_cast<uint32_t>(png.size()), 0, 0);
+  }
+  void StandTheDevice() {
+    Video_SetDevice(&device);
+    GR_D3D_SetExitHook([](int) {});
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0));
+  }
+  void TearDown() override {
+    GR_Texture_FreeAll();
+    GR_Shutdown();
+    Video_SetDevice(nullptr);
+  }
+};
+
 // A page given before there is a device is kept decoded, its size and texel scale known at once,
 // and becomes a texture of its pixels when first asked for once the device stands.
-TEST(PageWithoutDevice, WaitsDecodedAndBecomesATextureWhenTheDeviceStands) {
-  Video_SetDevice(nullptr);
-  ASSERT_FALSE(GR_D3D_HasDevice());
-  TextureSlots_Clear();
+TEST_F(PageWithoutDevice, WaitsDecodedAndBecomesATextureWhenTheDeviceStands) {
   const std::vector<uint8_t> png = PagePng(5, 3);
-  const int slot = GR_Texture_CreateFromPage(png.data(), static_cast<uint32_t>(png.size()), 0, 0);
+  const int slot = WaitingPage(png);
   ASSERT_GE(slot, 0);
   EXPECT_EQ(-1, GR_Texture_CreateFromPage(png.data(), 20, 0, 0));
   TextureSlot* s = GR_Texture_Slot(slot);
@@ -175,10 +197,7 @@ TEST(PageWithoutDevice, WaitsDecodedAndBecomesATextureWhenTheDeviceStands) {
   std::vector<uint32_t> decoded;
   int w = 0, h = 0;
   ASSERT_TRUE(Png_DecodeBGRA(png.data(), static_cast<uint32_t>(png.size()), &decoded, &w, &h));
-  RecordingDevice device;
-  Video_SetDevice(&device);
-  GR_D3D_SetExitHook([](int) {});
-  ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0));
+  ASSERT_NO_FATAL_FAILURE(StandTheDevice());
   CTexture* t = GR_Texture_Get(slot);
   ASSERT_NE(nullptr, t);
   GR_D3D_SetTexture(0, t);
@@ -189,24 +208,15 @@ TEST(PageWithoutDevice, WaitsDecodedAndBecomesATextureWhenTheDeviceStands) {
     for (int x = 0; x < 5; ++x)
       EXPECT_EQ(decoded[static_cast<size_t>(y * 5 + x)], read[static_cast<size_t>(y * t->Width() + x)]) << x << "," << y;
   GR_D3D_SetTexture(0, nullptr);
-  GR_Texture_FreeAll();
-  GR_Shutdown();
-  Video_SetDevice(nullptr);
 }
 
 // The drawing paths reach a page through its slot (quads, fonts, skeletons): a page that waited
 // for the device becomes its texture there too, the first time the slot is asked for.
-TEST(PageWithoutDevice, BecomesATextureWhenItsSlotIsFirstAskedFor) {
-  Video_SetDevice(nullptr);
-  ASSERT_FALSE(GR_D3D_HasDevice());
-  TextureSlots_Clear();
+TEST_F(PageWithoutDevice, BecomesATextureWhenItsSlotIsFirstAskedFor) {
   const std::vector<uint8_t> png = PagePng(4, 6);
-  const int slot = GR_Texture_CreateFromPage(png.data(), static_cast<uint32_t>(png.size()), 0, 0);
+  const int slot = WaitingPage(png);
   ASSERT_GE(slot, 0);
-  RecordingDevice device;
-  Video_SetDevice(&device);
-  GR_D3D_SetExitHook([](int) {});
-  ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0));
+  ASSERT_NO_FATAL_FAILURE(StandTheDevice());
   const TextureSlot* s = GR_Texture_Slot(slot);
   ASSERT_NE(nullptr, s);
   ASSERT_NE(nullptr, s->texture);
@@ -214,9 +224,6 @@ TEST(PageWithoutDevice, BecomesATextureWhenItsSlotIsFirstAskedFor) {
   EXPECT_EQ(4, s->width);
   EXPECT_EQ(6, s->height);
   EXPECT_EQ(s->texture, GR_Texture_Get(slot));
-  GR_Texture_FreeAll();
-  GR_Shutdown();
-  Video_SetDevice(nullptr);
 }
 
 TEST_F(PageTextureTest, ABrokenPageIsRefusedWhenItIsMade) {

@@ -200,6 +200,58 @@ TEST(ParticleShapes, EachShapesCoverageOnAndBesideItsEdges) {
   }
 }
 
+// The star, explosion, cloud and smoke shapes over every texel, against the rule each is drawn by:
+// the star's five points reach 31 out and its hollows 12, the explosion's ragged edge lies between
+// 20 and 31 out, the cloud fades to nothing at 31 and the smoke, fainter and wider, at 32, each
+// shaded by its noise within its stated share (the cloud at 0.7 to 1.4 of its fall, the smoke at
+// 0.4 to 1 of its own, the explosion at 0.6 to 1 inside its edge).
+TEST(ParticleShapes, TheRaggedShapesKeepWithinTheirEdgesAndShares) {
+  enum : int32_t { kStar = 4, kExplosion = 10, kCloud = 11, kSmoke = 12 };
+  struct Bounds {
+    double low, high;  // 0 to 1
+  };
+  const struct {
+    int32_t shape;
+    const char* name;
+    Bounds (*at)(double r);
+  } cases[] = {
+      {kStar, "star", [](double r) { return Bounds{r <= 11 ? 1.0 : 0.0, r >= 31 ? 0.0 : 1.0}; }},
+      {kExplosion, "explosion",
+       [](double r) { return Bounds{0.6 * std::clamp((20 - r) / 4, 0.0, 1.0), std::clamp((31 - r) / 4, 0.0, 1.0)}; }},
+      {kCloud, "cloud", [](double r) {
+         const double fall = std::clamp(1 - r / 31, 0.0, 1.0);
+         return Bounds{0.7 * fall, std::min(1.0, 1.4 * fall)};
+       }},
+      {kSmoke, "smoke", [](double r) {
+         const double fall = std::clamp(1 - r / 32, 0.0, 1.0);
+         return Bounds{0.4 * fall, fall};
+       }},
+  };
+  uint8_t coverage[64 * 64];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ParticleShapes_Render(c.shape, coverage);
+    int outside = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const double r = std::hypot(x - 31.5, y - 31.5);
+        const Bounds b = c.at(r);
+        const int got = coverage[y * 64 + x];
+        // Half a step of rounding either way, one more for the float sums.
+        if (got < b.low * 255 - 1.5 || got > b.high * 255 + 1.5) {
+          if (++outside <= 5) ADD_FAILURE() << x << "," << y << " (" << r << " out): " << got;
+        }
+      }
+    EXPECT_EQ(0, outside);
+  }
+  // Wider: the smoke still covers the texel half a texel inside its 32, where the cloud has ended.
+  ParticleShapes_Render(kSmoke, coverage);
+  EXPECT_GT(coverage[0 * 64 + 31], 0);
+  ParticleShapes_Render(kCloud, coverage);
+  EXPECT_EQ(0, coverage[0 * 64 + 31]);
+  EXPECT_EQ(0, coverage[0]);
+}
+
 // A new type holds the defaults its table gives, whatever the slot held before.
 TEST_F(ParticleGolden, ANewTypeHoldsTheStatedDefaults) {
   const int32_t before = ParticleType_Create();
