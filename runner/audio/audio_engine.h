@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/alive_count.h"
+
 // --- Ids ---
 constexpr int32_t kAudioBufferSoundBase = 100000;
 constexpr int32_t kAudioPlayQueueBase = 200000;
@@ -50,6 +52,8 @@ struct CAudioSound {
   int32_t queueChannelKind = 0;
   bool isPlayQueue = false;
 
+  AliveCount<CAudioSound> alive;
+
   bool IsOgg() const { return streamed || compressed; }
   ~CAudioSound();
 };
@@ -73,6 +77,7 @@ struct CAudioVoice {
   int32_t syncIndex = -1;
   uint32_t listenerMask = 1;
   CAudioEmitter* emitter = nullptr;
+  AliveCount<CAudioVoice> alive;
 };
 
 struct CAudioEmitter {
@@ -86,6 +91,7 @@ struct CAudioEmitter {
   float pitch = 1.0f;
   uint32_t listenerMask = 1;
   std::vector<CAudioVoice*> voices;  // a slot may be empty
+  AliveCount<CAudioEmitter> alive;
 };
 
 struct CAudioListener {
@@ -148,6 +154,10 @@ int32_t Audio_CheckErrorMessage(const char* format);
 
 // --- Sound assets ---
 bool Audio_Load();  // from the container's sound records
+// Lets go of the sounds Audio_Load made, with the groups that list them, when the container's
+// tables go (a refused one's too, whose bytes they point into). An engine in use keeps them until
+// its own end, which stops their voices first.
+void Audio_ForgetAssets();
 bool Audio_WAVs(int32_t group);
 // The same over other data entries: an audio group's own file.
 struct AudioDataRecord;

@@ -63,6 +63,13 @@ bool Audio_Load() {
   return true;
 }
 
+void Audio_ForgetAssets() {
+  if (g_Audio.inUse) return;
+  AudioGroup_Shutdown();
+  g_Audio.assets.clear();
+  g_Audio.names.clear();
+}
+
 bool Audio_WAVs(int32_t group) {
   return Audio_WAVsFrom(group, g_AssetRecords.audio.data(), g_AssetRecords.audio.size());
 }

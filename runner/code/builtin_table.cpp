@@ -24,6 +24,8 @@ std::unordered_map<std::string, int> g_Indexes;
 
 }  // namespace
 
+int64_t BuiltinTable_HeldBlocks() { return g_Entries != nullptr ? 1 : 0; }
+
 void BuiltinTable_Add(const char* name, BuiltinFunction body, int argumentCount, bool registrationFlag) {
   if (g_Count >= g_Capacity) {
     void* grown = g_Entries;

@@ -42,6 +42,8 @@ constexpr int FUNCTION_ID_EXTENSION_BASE = 500000;
 constexpr int FUNCTION_ID_SCRIPT_EXECUTE = 499999;
 
 // Appends an entry (duplicates allowed; lookups find the first); grows by 500 entries.
+// The runner's heap blocks the table holds for the process (its entries, once any is added).
+int64_t BuiltinTable_HeldBlocks();
 void BuiltinTable_Add(const char* name, BuiltinFunction body, int argumentCount, bool registrationFlag);
 // Fills the outputs for 0 <= index < count and answers true; leaves them untouched otherwise.
 bool BuiltinTable_GetEntry(int index, const char** name, BuiltinFunction* body, int* argumentCount,

@@ -380,6 +380,13 @@ int64_t MemoryManager_LargeBytesInUse() {
   return g_LargeBytes;
 }
 
+int64_t MemoryManager_BlocksInUse() {
+  std::lock_guard<ManagerLock> guard(Lock());
+  int64_t blocks = static_cast<int64_t>(LargeBlocks().size());
+  for (const Pool& pool : g_Pools) blocks += pool.inUse;
+  return blocks;
+}
+
 void MemoryManager_PoolCounts(int poolIndex, int64_t* inUse, int64_t* freeBlocks) {
   std::lock_guard<ManagerLock> guard(Lock());
   *inUse = g_Pools[poolIndex].inUse;

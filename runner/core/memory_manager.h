@@ -27,6 +27,9 @@ void MemoryManager_Fini();
 void MemoryManager_DumpStats(int detail = 0);
 // Bytes in large blocks currently allocated.
 int64_t MemoryManager_LargeBytesInUse();
+// Blocks handed out and not yet freed, pooled and large together: a block its owner forgot to
+// free is never found by the process's leak check (the pools keep their slabs), only by this count.
+int64_t MemoryManager_BlocksInUse();
 // Pool size class (8 to 128) of a pooled block; 0 for any other pointer.
 std::size_t MemoryManager_BlockClass(const void* pointer);
 // Blocks handed out and blocks free in pool 0 (8 bytes) to 4 (128 bytes).

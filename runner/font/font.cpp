@@ -273,6 +273,8 @@ CFontQF* Font_CreateDefault() {
 
 CFontQF* Font_GetDefault() { return g_DefaultFont; }
 
+int32_t Font_DefaultSheetSlot() { return g_DefaultFontSlot; }
+
 void Font_DeleteDefault() {
   delete g_DefaultFont;
   g_DefaultFont = nullptr;

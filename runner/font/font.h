@@ -11,6 +11,7 @@
 #include "font/glyph_cache.h"
 #include "gamedata/container_view.h"
 #include "gamedata/texture_page_entry.h"
+#include "platform/sys/alive_count.h"
 
 // One glyph as the container stores it (16 bytes, then the kerning pairs).
 struct GlyphRecord {
@@ -98,6 +99,8 @@ class CFontQF {
   std::unique_ptr<GlyphCache> cache;               // rasterised fonts only
   std::vector<int32_t> cellOfGlyph;                // per glyph slot: its cache cell or -1
 
+ AliveCount<CFontQF> alive;
+
  private:
   void LoadFreeType();
   int32_t FindSlot(uint16_t character) const;
@@ -109,6 +112,8 @@ class CFontQF {
 // do nothing. Font_GetDefault is null until then; Font_DeleteDefault frees it and its sheet.
 CFontQF* Font_CreateDefault();
 CFontQF* Font_GetDefault();
+// The texture slot of the built-in font's sheet, -1 while there is none.
+int32_t Font_DefaultSheetSlot();
 void Font_DeleteDefault();
 // Rasteriser faces open now, across every font: a face that makes no font must not stay open.
 int32_t Font_LiveFaces();

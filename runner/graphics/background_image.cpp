@@ -211,6 +211,12 @@ bool BackgroundTable_Assign(int destination, int source) {
   return true;
 }
 
+void BackgroundTable_DeleteAllWithTextures() {
+  for (int i = 0; i < BackgroundTable_Count(); ++i)
+    if (CGameBackground* b = BackgroundTable_Get(i)) FreeTexture(b);
+  Background_FreeAll();
+}
+
 bool BackgroundTable_DeleteWithTexture(int index) {
   if (CGameBackground* b = BackgroundTable_Get(index)) FreeTexture(b);
   return BackgroundTable_Delete(index);

@@ -40,6 +40,8 @@ int BackgroundTable_Duplicate(int index);
 bool BackgroundTable_Assign(int destination, int source);
 // Frees the background's texture before the table destroys it.
 bool BackgroundTable_DeleteWithTexture(int index);
+// Empties the table, giving back each made background's texture (the table itself knows no textures).
+void BackgroundTable_DeleteAllWithTextures();
 // Writes the bitmap as a PNG in the save area; false (after "background_save() failed - no
 // bitmap data available") without a bitmap.
 bool Background_Save(const CGameBackground& background, const char* name);

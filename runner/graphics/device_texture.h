@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/sys/alive_count.h"
 #include "platform/video/video_device.h"
 
 struct CTexture {
@@ -41,6 +42,7 @@ struct CTexture {
   // covered the whole texture.
   std::shared_ptr<OpacityMask> texels;
   CTexture* next = nullptr;
+  AliveCount<CTexture> alive;
 
   CTexture(int width, int height, int mipCount);
   int Width() const { return static_cast<int>(packedSize & 0x1FFF) + 1; }

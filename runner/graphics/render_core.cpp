@@ -261,6 +261,8 @@ void GR_Batch_EndFrame() { GR_Batch_Close(); }
 
 void GR_Batch_Init() { GR_Batch_Close(); }
 
+int64_t GR_Batch_HeldBlocks() { return g_Batch.block != nullptr ? 1 : 0; }
+
 void GR_VB_FreeAll() {
   if (g_Batch.block) MemoryManager_Free(g_Batch.block);
   g_Batch.block = nullptr;

@@ -42,6 +42,8 @@ void GraphicsFlush();
 void GR_Batch_Close();
 void GR_Batch_EndFrame();
 void GR_Batch_Init();
+// The batch's vertex block, kept from the first draw to the graphics' end (1 once made, else 0).
+int64_t GR_Batch_HeldBlocks();
 void GR_VB_FreeAll();
 int GR_Batch_MaxVertices();
 int GR_Batch_MaxBytes();

@@ -223,6 +223,8 @@ bool GR_Texture_GetPixels(int32_t id, int32_t* width, int32_t* height, const uin
   return true;
 }
 
+CTexture* GR_Texture_Made(int slot) { return GR_Texture_Exists(slot) ? g_Slots[slot]->texture : nullptr; }
+
 TextureSlot* GR_Texture_Slot(int slot) {
   if (!GR_Texture_Exists(slot)) return nullptr;
   GR_Texture_Get(slot);  // a page decoded before the device becomes its texture here

@@ -43,6 +43,8 @@ bool GR_Texture_Exists(int slot);
 // The slot's record or null; the slot itself or null.
 CTexture* GR_Texture_Get(int slot);
 TextureSlot* GR_Texture_Slot(int slot);
+// The slot's record as it stands, never made from pending pixels; null for an invalid slot.
+CTexture* GR_Texture_Made(int slot);
 int GR_Texture_Count();
 void GR_Texture_Preload(int slot);
 void GR_Texture_SetPriority(int slot, int priority);

@@ -166,6 +166,13 @@ void PathList_Add(PathListId list, const char* text, bool prefix) {
   g_PathLists[list] = e;
 }
 
+int64_t PathList_Entries() {
+  int64_t n = 0;
+  for (const PathListEntry* head : g_PathLists)
+    for (const PathListEntry* e = head; e; e = e->next) ++n;
+  return n;
+}
+
 void PathList_ClearAll() {
   for (PathListEntry*& head : g_PathLists) {
     while (head) {

@@ -42,6 +42,8 @@ bool PathList_ContainsPrefix(PathListId list, const char* path);
 void PathList_Add(PathListId list, const char* text, bool prefix);
 // Frees both lists (shutdown, tests).
 void PathList_ClearAll();
+// Entries in both lists: what the player picked stays readable (or writable) for the process.
+int64_t PathList_Entries();
 
 // Writes the bundle (save-area) path of `name` into dst, or "" when the name is refused:
 // it leads outside both places, through a link out of the place, or does not fit `capacity`.

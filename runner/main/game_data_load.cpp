@@ -22,6 +22,7 @@
 #include "gamedata/language_table.h"
 #include "gamedata/path_table.h"
 #include "gamedata/script_table.h"
+#include "graphics/background_image.h"
 #include "graphics/room_draw.h"
 #include "graphics/shader_load.h"
 #include "graphics/texture.h"
@@ -363,8 +364,9 @@ void GameData_ClearTables() {
   g_GameData.extnPackages.clear();
   AssetRecords_Clear();
   Sound_InitTable();
+  Audio_ForgetAssets();
   SpriteTable_Init();
-  Background_FreeAll();
+  BackgroundTable_DeleteAllWithTextures();
   Path_FreeAll();
   ScriptTable_Clear();
   Font_Init();

@@ -13,6 +13,8 @@ uint64_t g_StorageEpochs = 0;
 
 namespace {
 LMObjectBase* g_FreeObjects = nullptr;
+// Freed objects keeping a slot array, so what the pool holds is told without walking it.
+int64_t g_PooledSlotBlocks = 0;
 
 void InitSlotKinds(ScriptValue* slots, int32_t count, uint32_t kind) {
   if (kind == KIND_UNDEFINED) return;
@@ -114,6 +116,7 @@ LMObjectBase* LMObjectBase_Alloc(int32_t count, uint32_t kind, bool withSlotArra
   if (object) {
     g_FreeObjects = object->nextFree;
     object->nextFree = nullptr;
+    if (object->slots) --g_PooledSlotBlocks;
     if (count > object->slotCapacity) {
       object->slotCapacity = count;
       // A kept slot array grows with the capacity even when none was asked for: its slots are
@@ -156,15 +159,19 @@ void LMObjectBase_Free(LMObjectBase* object) {
   object->scopeCaptures = 0;
   object->nextFree = g_FreeObjects;
   g_FreeObjects = object;
+  if (object->slots) ++g_PooledSlotBlocks;
 }
 
 void ObjectPool_Purge() {
   while (g_FreeObjects) {
     LMObjectBase* next = g_FreeObjects->nextFree;
+    if (g_FreeObjects->slots) --g_PooledSlotBlocks;
     delete g_FreeObjects;
     g_FreeObjects = next;
   }
 }
+
+int64_t ObjectPool_KeptSlotBlocks() { return g_PooledSlotBlocks; }
 
 void ScriptValue_SetNewObject(ScriptValue* v) {
   ScriptValue_Release(v);

@@ -134,5 +134,7 @@ LMObjectBase* LMObjectBase_Alloc(int32_t count, uint32_t defaultKind, bool withS
 void LMObjectBase_Free(LMObjectBase* object);
 // Deletes every object on the free-object list.
 void ObjectPool_Purge();
+// Slot arrays the pool of freed objects keeps for their next use (heap blocks no caller holds).
+int64_t ObjectPool_KeptSlotBlocks();
 // Marks the object a value holds (kinds object and accessor); nothing else is followed.
 void GC_MarkValue(const ScriptValue* value, uint8_t* marks, int32_t length);

@@ -32,6 +32,8 @@ void EnsureCapacity() {
 
 }  // namespace
 
+int64_t ObjectTable_HeldBlocks() { return g_Table.entries != nullptr ? 1 : 0; }
+
 int32_t ObjectTable_Add(LMObjectBase* object) {
   EnsureCapacity();
   int32_t i = g_Table.hint;

@@ -13,3 +13,5 @@ void ObjectTable_Remove(LMObjectBase* object);
 LMObjectBase* ObjectTable_At(int32_t index);
 int32_t ObjectTable_Capacity();
 int32_t ObjectTable_Registered();
+// The runner's heap blocks the table holds for the process (its entries, once any is added).
+int64_t ObjectTable_HeldBlocks();

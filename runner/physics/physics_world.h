@@ -13,6 +13,7 @@
 #include <box2d/box2d.h>
 
 #include "physics/physics.h"
+#include "platform/sys/alive_count.h"
 #include "physics/physics_particles.h"
 
 class CInstance;
@@ -108,6 +109,7 @@ class CPhysicsBody {
   int32_t category;
   int32_t nextFixture = 0;
   std::unordered_map<int32_t, b2Fixture*> fixtures;
+  AliveCount<CPhysicsBody> alive;
 };
 
 struct PhysicsContactEntry {
@@ -251,6 +253,7 @@ class CPhysicsWorld {
   PhysicsParticleGroupDef pendingGroup;
   std::vector<PhysicsParticleGroup*> groupSlots;  // the group table: its size is its capacity
   std::unique_ptr<CPhysicsParticleSystem> particles;
+  AliveCount<CPhysicsWorld> alive;
 
  private:
   void Init();

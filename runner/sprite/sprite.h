@@ -8,6 +8,7 @@
 #include <vector>
 #include "gamedata/container_view.h"
 #include "gamedata/texture_page_entry.h"
+#include "platform/sys/alive_count.h"
 
 constexpr int32_t SPRITE_KIND_BITMAP = 0, SPRITE_KIND_VECTOR = 1, SPRITE_KIND_SKELETON = 2;
 constexpr int32_t SPRITE_SKELETON_FRAMES = 0x7FFFFFFF;
@@ -98,4 +99,5 @@ class CSprite {
   std::shared_ptr<CSpineSprite> spine;  // the loaded skeleton (sprite_skeleton_instance.h), shared with poses
   bool spineTried;
   std::shared_ptr<SpriteRuntimeFrames> runtime;  // null for a sprite of the game data
+  AliveCount<CSprite> alive;
 };

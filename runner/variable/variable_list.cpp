@@ -17,11 +17,13 @@ namespace {
 
 // Released nodes of every list; reused before any new node is made and never given back.
 CVariableList_Node* g_FreeNodes = nullptr;
+int64_t g_FreeNodeCount = 0;
 
 CVariableList_Node* TakeNode() {
   CVariableList_Node* node = g_FreeNodes;
   if (node) {
     g_FreeNodes = node->freeLink;
+    --g_FreeNodeCount;
   } else {
     node = static_cast<CVariableList_Node*>(MM_AllocClear(sizeof(CVariableList_Node)));
   }
@@ -39,9 +41,12 @@ void GiveNode(CVariableList_Node* node) {
   node->chain = nullptr;
   node->freeLink = g_FreeNodes;
   g_FreeNodes = node;
+  ++g_FreeNodeCount;
 }
 
 }  // namespace
+
+int64_t VariableList_FreeNodes() { return g_FreeNodeCount; }
 
 CVariableList_Node* CVariableList_Node::Set(const ScriptValue* keyValue, const ScriptValue* newValue) {
   chain = nullptr;

@@ -6,6 +6,9 @@
 
 class IBuffer;
 
+// Nodes let go by every list, kept for the next one made (heap blocks no list holds).
+int64_t VariableList_FreeNodes();
+
 struct CVariableList_Node {
   CVariableList_Node* chain;     // next node of the same bucket
   CVariableList_Node* freeLink;  // next node on the free-node list while free

@@ -216,6 +216,21 @@ void Code_Variable_Free() {
   FreeLocalTables();
 }
 
+namespace {
+int64_t HeldBy(const NameTable& table) {
+  int64_t n = table.names != nullptr;
+  for (int32_t i = 0; i < table.count; ++i) n += table.names[i] != nullptr;
+  return n;
+}
+}  // namespace
+
+int64_t Code_Variable_HeldBlocks() {
+  int64_t n = HeldBy(g_Names) + HeldBy(g_GlobalNames) + HeldBy(g_InstanceNames) + (g_LocalTables != nullptr);
+  for (int32_t i = 0; i < g_LocalTableCount; ++i)
+    n += (g_LocalTables[i].scriptName != nullptr) + HeldBy(g_LocalTables[i].locals);
+  return n;
+}
+
 void Code_Variable_Nop() {}
 
 float Math_FmodFloat(float a, float b) {

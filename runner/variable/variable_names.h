@@ -41,6 +41,8 @@ const char* Code_Variable_GetUserName(const char* scriptName, int32_t scope, int
 void Code_Variable_SetBytecodeVersion(int32_t version);
 // Empties the name list and every table (end of a run).
 void Code_Variable_Free();
+// The runner's heap blocks the name tables hold (the tables and each name), kept until the run's end.
+int64_t Code_Variable_HeldBlocks();
 // The module's shutdown hook; does nothing.
 void Code_Variable_Nop();
 // Number of names in the name list.

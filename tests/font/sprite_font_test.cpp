@@ -19,7 +19,8 @@ class SpriteFont : public TextTest {
     TextTest::SetUp();
     SpriteTable_Init();
     std::vector<uint8_t> coverage(32 * 32, 255);
-    const int16_t slot = static_cast<int16_t>(GR_Texture_CreateFromAlpha(32, 32, coverage.data()));
+    slot_ = static_cast<int16_t>(GR_Texture_CreateFromAlpha(32, 32, coverage.data()));
+    const int16_t slot = slot_;
     // Frame 0 covers columns 1..9 of the sprite, frame 1 columns 2..6.
     entries_[0] = {0, 0, 8, 12, 1, 0, 8, 12, 10, 12, slot};
     entries_[1] = {8, 0, 4, 12, 2, 0, 4, 12, 10, 12, slot};
@@ -42,11 +43,13 @@ class SpriteFont : public TextTest {
   }
   void TearDown() override {
     Font_Init();
+    GR_Texture_Free(slot_);
     SpriteTable_Init();
     TextTest::TearDown();
   }
   TexturePageEntry entries_[2];
   int other_ = -1, sprite_ = -1;
+  int16_t slot_ = -1;
 };
 
 // A sprite font's glyphs are drawn as its frames, yet the layout keeps each line as its text alone,

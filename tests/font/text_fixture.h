@@ -90,7 +90,11 @@ class TextTest : public ::testing::Test {
   RecordingDevice device;
 
   void SetUp() override { TextGraphics_Start(&device); }
-  void TearDown() override { TextGraphics_Stop(); }
+  void TearDown() override {
+    // The sheet is the test's own, as a game's pages are the game data's.
+    if (sheetSlot_ >= 0) GR_Texture_Free(sheetSlot_);
+    TextGraphics_Stop();
+  }
 
   // A texture-page font on a white 64 × 64 sheet: lower-case letters 10 wide, a space 4 wide,
   // "#" 10, "i" 7 and "W" 30; every glyph as high as the line (12). Its table index.

@@ -2,6 +2,9 @@
 // "Failed to load the game", leaves no table half-filled, and never crashes or hangs.
 #include <gtest/gtest.h>
 
+#include "audio/audio_engine.h"
+#include "audio/audio_group.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -38,7 +41,8 @@ void Capture(bool, const char* line) { g_Log += line; }
 bool TablesAreEmpty() {
   return SpriteTable_Count() == 0 && RoomTable_Count() == 0 && ObjectTable_Count() == 0 && FontTable_Count() == 0 &&
          PathTable_Count() == 0 && ScriptTable_Count() == 0 && TimeLine_Count() == 0 && BackgroundTable_Count() == 0 &&
-         g_AssetRecords.sounds.empty() && g_GameData.textureIds.empty();
+         g_AssetRecords.sounds.empty() && g_GameData.textureIds.empty() && Audio_GetSoundCount() == 0 &&
+         AudioGroup_Count() == 0;
 }
 
 // Offset of entry `i` of the list at the start of a chunk's payload.

@@ -11,6 +11,7 @@
 #include "main/game_data_load.h"
 #include "graphics/texture.h"
 #include "core/console.h"
+#include "variable/variable_names.h"
 
 namespace testdata {
 
@@ -35,6 +36,8 @@ LoadedContainer::LoadedContainer() {
 
 LoadedContainer::~LoadedContainer() {
   GameData_ClearTables();
+  // The run's end frees the variable names the header pass read.
+  Code_Variable_Free();
   GameData_SetLink(nullptr);
   BuiltinTable_Free();
 }

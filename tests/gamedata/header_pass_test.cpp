@@ -9,6 +9,7 @@
 #include "gamedata/container_fixture.h"
 #include "gamedata/game_data.h"
 #include "main/game_data_load.h"
+#include "variable/variable_names.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ TEST(HeaderPass, VariablesWithoutACodeChunkLoadWithNoCode) {
   EXPECT_EQ(std::string(), GameData_LastError());
   EXPECT_EQ(0, GameData_CodeCount());
   GameData_ClearTables();
+  Code_Variable_Free();
   BuiltinTable_Free();
 }
 

@@ -51,7 +51,7 @@ class BackgroundBuiltins : public IoFixture {
   }
   void TearDown() override {
     g_MainConsole = savedConsole_;
-    Background_FreeAll();
+    BackgroundTable_DeleteAllWithTextures();
     GR_Shutdown();
     Video_SetDevice(nullptr);
     IoFixture::TearDown();

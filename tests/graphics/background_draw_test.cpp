@@ -48,7 +48,7 @@ class BackgroundDraw : public DrawTest {
   }
   void TearDown() override {
     GraphicsFlush();
-    Background_FreeAll();
+    BackgroundTable_DeleteAllWithTextures();
     GR_Texture_Free(page);
     DrawTest::TearDown();
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/memory_manager.h"
+
 #include <cstdint>
 #include <cstring>
 #include <cstddef>
@@ -68,6 +70,21 @@ TEST_F(BatchTest, AnOversizedReserveDoublesTheStorage) {
   ASSERT_NE(GR_Batch_Reserve(VPT_TRIANGLELIST, nullptr, 24, static_cast<int>(start / 24) + 3), nullptr);
   EXPECT_EQ(GR_Batch_StorageBytes(), start * 2);
   GraphicsFlush();
+}
+
+// The batch keeps one vertex block from its first draw to the graphics' end, and says so: what it
+// holds is taken off the runner heap's count by the check after every test.
+TEST_F(BatchTest, TheBatchHoldsOneBlockFromItsFirstDrawUntilItsStorageIsFreed) {
+  GR_VB_FreeAll();
+  EXPECT_EQ(0, GR_Batch_HeldBlocks());
+  const int64_t blocks = MemoryManager_BlocksInUse();
+  Triangles(nullptr, 3);
+  GraphicsFlush();
+  EXPECT_EQ(1, GR_Batch_HeldBlocks());
+  EXPECT_EQ(blocks + 1, MemoryManager_BlocksInUse());
+  GR_VB_FreeAll();
+  EXPECT_EQ(0, GR_Batch_HeldBlocks());
+  EXPECT_EQ(blocks, MemoryManager_BlocksInUse());
 }
 
 TEST_F(BatchTest, UnreserveGivesBackVertices) {

@@ -35,9 +35,16 @@ class LayoutRecordTest : public DrawTest {
     while (g_SurfaceStackWords > 0 && GR_Surface_ResetTarget()) {
     }
     GR_Surface_FreeAll();
+    for (int page : pages_) GR_Texture_Free(page);
     g_AppSurface = ApplicationSurfaceState{};
     DrawTest::TearDown();
   }
+  // A texture of the test's own, given back when it ends.
+  int Page(int width, int height, bool target, bool depth, int format) {
+    pages_.push_back(GR_Texture_CreateTarget(width, height, target, depth, format));
+    return pages_.back();
+  }
+  std::vector<int> pages_;
   static void ExpectBox(const LayoutEntry& e, float l, float t, float r, float b, const char* what) {
     EXPECT_NEAR(l, e.box.left, 0.05) << what;
     EXPECT_NEAR(t, e.box.top, 0.05) << what;
@@ -63,7 +70,7 @@ TEST_F(LayoutRecordTest, FilledRectanglesArePanelsInDrawingOrder) {
 }
 
 TEST_F(LayoutRecordTest, APictureLandsThroughTheView) {
-  const int page = GR_Texture_CreateTarget(64, 32, false, false, 4);
+  const int page = Page(64, 32, false, false, 4);
   ASSERT_GE(page, 0);
   GR_SetView(100, 0, 320, 240, 0);  // twice as close, 100 to the right
   ASSERT_TRUE(GR_Texture_DrawSimple(page, 110, 20));
@@ -104,7 +111,7 @@ TEST_F(LayoutRecordTest, DrawsIntoASurfaceAreNotOnTheWindowButTheApplicationSurf
 // is drawn upright, in the surface draw's place and scale, each time, until the surface is cleared or
 // made again; an added blend is marked on each draw.
 TEST_F(LayoutRecordTest, APictureDrawnIntoASurfaceLandsWhereTheSurfaceIsDrawn) {
-  const int page = GR_Texture_CreateTarget(16, 16, false, false, 4);
+  const int page = Page(16, 16, false, false, 4);
   ASSERT_GE(page, 0);
   const int32_t map = GR_Surface_Create(64, 64, -1);
   auto drawIntoMap = [&] {
@@ -188,7 +195,7 @@ TEST_F(LayoutRecordTest, APictureDrawnIntoASurfaceLandsWhereTheSurfaceIsDrawn) {
 // A picture drawn into a surface under a projection whose w is the least the record divides by, or
 // less, is kept nowhere: on the window it would land nowhere (the same bound the window's draws keep).
 TEST_F(LayoutRecordTest, APictureIntoASurfaceAtTheLeastWOrLessIsKeptNowhere) {
-  const int page = GR_Texture_CreateTarget(16, 16, false, false, 4);
+  const int page = Page(16, 16, false, false, 4);
   ASSERT_GE(page, 0);
   const int32_t map = GR_Surface_Create(64, 64, -1);
   for (const float w : {1e-12f, 1e-13f, 2e-12f}) {
@@ -212,7 +219,7 @@ TEST_F(LayoutRecordTest, APictureIntoASurfaceAtTheLeastWOrLessIsKeptNowhere) {
 // How much a panel or picture hides of what lies under it: its least alpha under the usual blend,
 // nothing under an additive one.
 TEST_F(LayoutRecordTest, APanelAndAPictureCarryWhatTheyHide) {
-  const int page = GR_Texture_CreateTarget(16, 16, false, false, 4);
+  const int page = Page(16, 16, false, false, 4);
   ASSERT_GE(page, 0);
   F_DrawSetAlpha(1);
   GR_Draw_Rectangle(0, 0, 10, 10, false);

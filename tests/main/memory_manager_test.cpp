@@ -11,6 +11,7 @@
 #include "core/console.h"
 #include "core/run_error.h"
 #include "platform/dialog/dialog.h"
+#include "support/run_error_capture.h"
 #include <cstdio>
 #include <string>
 
@@ -51,6 +52,42 @@ TEST(MemoryManager, SizesGoToTheirPoolOrALargeBlock) {
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(p) % (c.poolClass ? c.poolClass : 16));
     std::memset(p, 0xAB, c.size);  // the whole requested size is usable
     MemoryManager_Free(p);
+  }
+}
+
+// Every block handed out is one more in use until it is freed, whatever its class; a resize
+// within the block's class keeps the one block, a resize past it moves the count to the new block,
+// and what is refused (a size of 0, a block of another heap, a second free) changes nothing.
+TEST(MemoryManager, BlocksInUseCountsEachBlockFromItsAllocationToItsRelease) {
+  const int64_t start = MemoryManager_BlocksInUse();
+  std::vector<void*> blocks;
+  for (const ClassCase& c : kClasses) {
+    SCOPED_TRACE(c.size);
+    blocks.push_back(MM_Alloc(c.size));
+    EXPECT_EQ(start + int64_t(blocks.size()), MemoryManager_BlocksInUse());
+  }
+  EXPECT_EQ(nullptr, MM_Alloc(0));
+  EXPECT_EQ(start + int64_t(blocks.size()), MemoryManager_BlocksInUse());
+  blocks[0] = MM_Realloc(blocks[0], 8);   // within its class: the same block
+  blocks[1] = MM_Realloc(blocks[1], 200);  // pooled to large: one block for another
+  blocks.back() = MM_Realloc(blocks.back(), 1 << 16);
+  EXPECT_EQ(start + int64_t(blocks.size()), MemoryManager_BlocksInUse());
+  {
+    ExpectRunErrors expected;  // raised on purpose
+    Console_SetHeadless(true);
+    void* foreign = std::malloc(300);
+    MemoryManager_Free(foreign);
+    EXPECT_EQ(start + int64_t(blocks.size()), MemoryManager_BlocksInUse());
+    void* large = MM_Alloc(4096);
+    MemoryManager_Free(large);
+    MemoryManager_Free(large);
+    EXPECT_EQ(start + int64_t(blocks.size()), MemoryManager_BlocksInUse());
+    Console_SetHeadless(false);
+    std::free(foreign);
+  }
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    MemoryManager_Free(blocks[i]);
+    EXPECT_EQ(start + int64_t(blocks.size() - i - 1), MemoryManager_BlocksInUse()) << kClasses[i].size;
   }
 }
 

@@ -19,6 +19,12 @@
 
 namespace {
 
+size_t HeapKind() {
+  size_t i = 0;
+  while (i < AliveCheck_Kinds().size() && std::string(AliveCheck_Kinds()[i].name) != "runner heap blocks") ++i;
+  return i;
+}
+
 TEST(RunEnd, EveryCountedKindComesBackButWhatOutlivesTheRun) {
   const std::vector<int64_t> before = AliveCheck_Snapshot();
   {
@@ -50,10 +56,17 @@ TEST(RunEnd, EveryCountedKindComesBackButWhatOutlivesTheRun) {
     host.Step(1);
     host.End();
   }
-  EXPECT_EQ("maps: +1, lists: +1, buffers: +1", AliveCheck_Grown(before, AliveCheck_Snapshot()));
+  const std::vector<int64_t> ended = AliveCheck_Snapshot();
   DS_FreeAll();
   Buffer_DeleteAll();
-  EXPECT_EQ("", AliveCheck_Grown(before, AliveCheck_Snapshot()));
+  const std::vector<int64_t> freed = AliveCheck_Snapshot();
+  EXPECT_EQ("", AliveCheck_Grown(before, freed));
+  // What the run left is the script's three and the heap blocks they hold, nothing more.
+  const size_t heap = HeapKind();
+  ASSERT_LT(heap, ended.size());
+  EXPECT_GT(ended[heap], freed[heap]);
+  EXPECT_EQ("runner heap blocks: +" + std::to_string(ended[heap] - freed[heap]) + ", maps: +1, lists: +1, buffers: +1",
+            AliveCheck_Grown(freed, ended));
 }
 
 }  // namespace

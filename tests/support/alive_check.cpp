@@ -3,19 +3,42 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "code/builtin_table.h"
+#include "core/memory_manager.h"
 #include "ds/ds_tables.h"
 #include "io/buffer_table.h"
+#include "io/load_save.h"
 #include "object/js_object.h"
 #include "object/property_map.h"
 #include "object/script_object_table.h"
+#include "audio/audio_engine.h"
+#include "font/font.h"
+#include "graphics/device_texture.h"
+#include "graphics/frame.h"
+#include "graphics/render_core.h"
+#include "graphics/texture_slots.h"
+#include "graphics/window_screen.h"
+#include "object/pending_instances.h"
 #include "particle/particle.h"
+#include "physics/physics_world.h"
+#include "platform/fs/fs.h"
+#include "platform/sys/alive_count.h"
+#include "sprite/sprite.h"
 #include "value/alive_counts.h"
+#include "variable/builtin_variable_table.h"
+#include "variable/variable_access.h"
+#include "variable/variable_list.h"
+#include "variable/variable_names.h"
 
 namespace {
 int64_t Strings() { return g_AliveStrings.load(std::memory_order_relaxed); }
 int64_t Arrays() { return g_AliveArrays.load(std::memory_order_relaxed); }
 int64_t Objects() { return ObjectTable_Registered(); }
 int64_t ValueNodes() { return ScriptValuePool_InUse(); }
+
+int64_t HeapBlocks() { return MemoryManager_BlocksInUse(); }
 
 // What a script makes by id: each table's occupied slots (the tables are a few dozen slots in a
 // test, so a walk costs nothing).
@@ -65,12 +88,78 @@ class AliveCheck : public testing::EmptyTestEventListener {
 };
 }  // namespace
 
+namespace {
+int64_t IdTableBlocks() {
+  int64_t n = 0;
+  for (int32_t kind = DS_TYPE_MAP; kind <= DS_TYPE_PRIORITY; ++kind) {
+    const DSIdTable* t = DSTable_Of(kind);
+    n += (t->items != nullptr) + (t->serials != nullptr);
+  }
+  return n;
+}
+int64_t WhiteTexturePixels() { return g_WhiteTexture != nullptr && g_WhiteTexture->pixelBlock != nullptr; }
+// Asking for the slot's texture would make one from pixels still pending.
+const CTexture* DefaultSheet() { return GR_Texture_Made(Font_DefaultSheetSlot()); }
+int64_t DefaultSheetTextures() { return DefaultSheet() != nullptr; }
+int64_t DefaultSheetPixels() { return DefaultSheet() != nullptr && DefaultSheet()->pixelBlock != nullptr; }
+int64_t PendingBlocks() {
+  int64_t n = 0;
+  for (const PtrArray* a : {&g_PendingObjectChanges, &g_PendingDepthChanges, &g_PendingActivations})
+    n += (a->items != nullptr) + (a->index != nullptr);
+  return n;
+}
+int64_t BuiltinVariableNames() {
+  int64_t n = 0;
+  for (const BuiltinVariableEntry& e : g_BuiltinVariables) n += e.name != nullptr;
+  return n;
+}
+}  // namespace
+
+constexpr const char* kHeap = "runner heap blocks";
+
+const std::vector<AliveExempt>& AliveCheck_Exempt() {
+  static const std::vector<AliveExempt> owners = {
+      {kHeap, "the builtin function table", "one entry a builtin, registered once for the process and never removed",
+       BuiltinTable_HeldBlocks},
+      {kHeap, "the builtin variable table", "one name a builtin variable, registered once for the process",
+       BuiltinVariableNames},
+      {kHeap, "the script object table", "the slots of every object alive, grown and never shrunk", ObjectTable_HeldBlocks},
+      {kHeap, "the freed objects' pool", "a freed object keeps its slot array for the next object made",
+       ObjectPool_KeptSlotBlocks},
+      {kHeap, "the variable lists' free nodes", "a node let go is kept for the next variable any list adds",
+       VariableList_FreeNodes},
+      {kHeap, "the data structures' id tables", "one slot an id ever handed out, so an old id is never reused",
+       IdTableBlocks},
+      {kHeap, "the buffer table", "one slot a buffer id ever handed out, grown and never shrunk",
+       [] { return int64_t{Buffer_TableCapacity() > 0}; }},
+      {kHeap, "the window's caption", "the one window's title, replaced by each caption set",
+       [] { return int64_t{g_WindowSettings.caption != nullptr}; }},
+      {kHeap, "the pending instance changes", "three lists emptied each step, their room kept for the next",
+       PendingBlocks},
+      {kHeap, "the paths the player picked", "an entry and its text a pick, readable for the process",
+       [] { return 2 * PathList_Entries(); }},
+      {kHeap, "the draw batch's vertex block", "one block for every draw, grown and kept", GR_Batch_HeldBlocks},
+      {"textures", "the graphics' white texture", "bound for untextured shapes from the graphics' start to its end",
+       [] { return int64_t{g_WhiteTexture != nullptr}; }},
+      {kHeap, "the graphics' white texture", "its pixel copy", WhiteTexturePixels},
+      {kHeap, "the variable names", "each name the game's data or code gave a variable, kept to the run's end",
+       Code_Variable_HeldBlocks},
+      {"fonts", "the built-in font", "made at the first text drawn without a font, kept to the text's end",
+       [] { return int64_t{Font_GetDefault() != nullptr}; }},
+      {"textures", "the built-in font's sheet", "its glyphs, kept with the font", DefaultSheetTextures},
+      {kHeap, "the built-in font's sheet", "its pixel copy", DefaultSheetPixels},
+      {kHeap, "the variable flags", "one flag a variable id of the game loaded, kept while the process runs",
+       [] { return int64_t{Variable_FlagCount() > 0}; }}};
+  return owners;
+}
+
 const std::vector<AliveKind>& AliveCheck_Kinds() {
   static const std::vector<AliveKind> kinds = {
       {"strings", Strings},
       {"arrays", Arrays},
       {"script objects", Objects},
       {"property nodes", ValueNodes},
+      {kHeap, HeapBlocks},
       {"maps", Structures<DS_TYPE_MAP>},
       {"lists", Structures<DS_TYPE_LIST>},
       {"stacks", Structures<DS_TYPE_STACK>},
@@ -79,13 +168,30 @@ const std::vector<AliveKind>& AliveCheck_Kinds() {
       {"priority queues", Structures<DS_TYPE_PRIORITY>},
       {"buffers", Buffers},
       {"particle systems", ParticleSystems},
-      {"particle types", ParticleTypes}};
+      {"particle types", ParticleTypes},
+      {"sprites", AliveCount<CSprite>::Alive},
+      {"textures", AliveCount<CTexture>::Alive},
+      {"fonts", AliveCount<CFontQF>::Alive},
+      {"sounds", AliveCount<CAudioSound>::Alive},
+      {"voices", AliveCount<CAudioVoice>::Alive},
+      {"emitters", AliveCount<CAudioEmitter>::Alive},
+      {"physics worlds", AliveCount<CPhysicsWorld>::Alive},
+      {"physics bodies", AliveCount<CPhysicsBody>::Alive},
+      {"files being written", AliveCount<FsAtomicFile>::Alive}};
   return kinds;
 }
 
 std::vector<int64_t> AliveCheck_Snapshot() {
   std::vector<int64_t> now;
-  for (const AliveKind& k : AliveCheck_Kinds()) now.push_back(k.count());
+  for (const AliveKind& k : AliveCheck_Kinds()) {
+    int64_t n = k.count();
+    for (const AliveExempt& owner : AliveCheck_Exempt())
+      if (std::strcmp(owner.kind, k.name) == 0) n -= owner.held();
+    if (AliveCheck_ProgramExempt)
+      for (const AliveExempt& owner : AliveCheck_ProgramExempt())
+        if (std::strcmp(owner.kind, k.name) == 0) n -= owner.held();
+    now.push_back(n);
+  }
   return now;
 }
 

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/fs/fs.h"
+#include "platform/sys/alive_count.h"
 #include "platform/sys/sys.h"
 
 namespace {
@@ -889,6 +890,7 @@ struct FsAtomicFile {
   std::string target;
   std::string temp;
   bool failed;
+  AliveCount<FsAtomicFile> alive;
 };
 
 FsAtomicFile* FsAtomic_Open(const char* path) {

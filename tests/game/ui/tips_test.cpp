@@ -81,11 +81,14 @@ TEST_F(TipsTest, TheBuildSetsEveryFieldOfTheTipState) {
   On(id, bv::image_xscale) = 3;
   On(id, bv::image_yscale) = 4;
   Global(gv::TipsDepth) = -37;
+  const bool madeSprites = SpriteTable_Count() <= sUpArrow15;
   while (SpriteTable_Count() <= sUpArrow15) Sprite_CreateEmpty();
   CSprite* arrow = SpriteTable_Get(sUpArrow15);
   arrow->bboxTop = 3;
   arrow->bboxBottom = 17;
   Run(qsl_Script_SetUpAllTips, {}, tips);
+  // The sprites made for the arrow go with the test; a later test makes what it needs again.
+  if (madeSprites) SpriteTable_Init();
   const struct {
     InstanceSlot slot;
     double value;
