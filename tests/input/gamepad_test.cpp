@@ -315,6 +315,28 @@ TEST_F(Gamepads, PadsPluggedBeforeTheTableIsBuiltAreConnectedAtOnce) {
   EXPECT_EQ(1, Call("gamepad_is_connected", {0}));
 }
 
+// A stick of the other kind already plugged in when the table is rebuilt keeps a pad of its own,
+// named as SDL names it, and is announced by the first poll, not by a device change that never
+// comes.
+TEST_F(Gamepads, AStickPluggedBeforeTheTableIsBuiltIsAnnouncedByTheFirstPoll) {
+  const SDL_JoystickID id = AttachStick(2, 2, 0);
+  Step();
+  TakeEvents();
+  const char* sdlName = SDL_JoystickName(Open(id));
+  ASSERT_NE(nullptr, sdlName);
+  const std::string name = sdlName;
+  Gamepad_StartDirectInput(false);
+  EXPECT_FALSE(Gamepad_UpdateDevices());
+  EXPECT_EQ(name, CallBuiltin("gamepad_get_description", {4}).Text());
+  Gamepad_Poll();
+  EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"gamepad discovered", 4}}), TakeEvents());
+  EXPECT_EQ(1, Call("gamepad_is_connected", {4}));
+  EXPECT_EQ(0, Call("gamepad_is_connected", {5}));
+  EXPECT_EQ(name, CallBuiltin("gamepad_get_description", {4}).Text());
+  Gamepad_Poll();
+  EXPECT_TRUE(TakeEvents().empty());
+}
+
 TEST_F(Gamepads, AnotherJoystickIsAPadOfTheOtherKindWithHatsAsAxes) {
   const int index = AttachStick(3, 5, 1);
   Step();
