@@ -320,7 +320,8 @@ TEST_F(GlobalVariables, EachReadOnlyAnswerComesFromItsOwnSource) {
 // Every variable of the game the table holds, read as a script with no instance reads it, answers
 // that it gave a value, of a kind the value record knows; only the stand-ins of variables whose
 // subsystem has not given them a getter yet answer that they gave none, and the argument list,
-// which only a running script holds, is told as an error outside one. The rows come from the
+// which only a running script holds, is told as an error outside one. What a settable one holds,
+// written back, is taken. The rows come from the
 // table the runner built, so a variable registered later is a row at once.
 TEST_F(GlobalVariables, EveryVariableOfTheGameAnswersThatItGaveAValue) {
   int read = 0;
@@ -339,6 +340,10 @@ TEST_F(GlobalVariables, EveryVariableOfTheGameAnswersThatItGaveAValue) {
     ++read;
     EXPECT_TRUE(gave);
     EXPECT_LE(v.Kind(), static_cast<uint32_t>(KIND_ITERATOR));
+    // What it holds, written back, is taken (an argument only inside a running script).
+    if (entry->setter && entry->setter != &SV_Pending && std::string(entry->name).rfind("argument", 0) != 0) {
+      EXPECT_TRUE(Variable_SetValue(nullptr, id, ARRAY_INDEX_NONE, &v.v)) << "written back";
+    }
   }
   EXPECT_GT(read, 0);
 }
@@ -349,7 +354,7 @@ TEST_F(GlobalVariables, EveryVariableOfAnInstanceAnswersThatItGaveAValue) {
   CInstance* self = InstanceTable_Lookup(100001);
   ASSERT_NE(nullptr, self);
   int read = 0;
-  std::vector<std::string> none;
+  std::vector<std::string> none, refused;
   for (int32_t id = 0; id < Variable_BuiltIn_Count(); ++id) {
     const BuiltinVariableEntry* entry = Variable_BuiltIn_Entry(id);
     ASSERT_NE(nullptr, entry);
@@ -363,8 +368,11 @@ TEST_F(GlobalVariables, EveryVariableOfAnInstanceAnswersThatItGaveAValue) {
     }
     if (!gave) none.push_back(entry->name);
     EXPECT_LE(v.Kind(), static_cast<uint32_t>(KIND_ITERATOR)) << entry->name;
+    if (gave && entry->setter && entry->setter != &SV_Pending && !Variable_SetValue(self, id, ARRAY_INDEX_NONE, &v.v))
+      refused.push_back(entry->name);
   }
   EXPECT_EQ(std::vector<std::string>{}, none);
+  EXPECT_EQ(std::vector<std::string>{}, refused) << "what they hold, written back, was refused";
   EXPECT_GT(read, 0);
 }
 
