@@ -129,6 +129,13 @@ class Gamepads : public testing::Test {
     return id;
   }
   static SDL_Joystick* Open(SDL_JoystickID id) { return SDL_JoystickFromInstanceID(id); }
+  // A joystick of the other kind plugged in and taken in by a step, to be driven through SDL (null
+  // when SDL cannot give it back).
+  SDL_Joystick* PlugInStick(int axes, int buttons, int hats) {
+    const SDL_JoystickID id = AttachStick(axes, buttons, hats);
+    Step();
+    return Open(id);
+  }
   void Detach(SDL_JoystickID id) {
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
       if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
@@ -308,6 +315,28 @@ TEST_F(Gamepads, PadsPluggedBeforeTheTableIsBuiltAreConnectedAtOnce) {
   EXPECT_EQ(1, Call("gamepad_is_connected", {0}));
 }
 
+// A stick of the other kind already plugged in when the table is rebuilt keeps a pad of its own,
+// named as SDL names it, and is announced by the first poll, not by a device change that never
+// comes.
+TEST_F(Gamepads, AStickPluggedBeforeTheTableIsBuiltIsAnnouncedByTheFirstPoll) {
+  const SDL_JoystickID id = AttachStick(2, 2, 0);
+  Step();
+  TakeEvents();
+  const char* sdlName = SDL_JoystickName(Open(id));
+  ASSERT_NE(nullptr, sdlName);
+  const std::string name = sdlName;
+  Gamepad_StartDirectInput(false);
+  EXPECT_FALSE(Gamepad_UpdateDevices());
+  EXPECT_EQ(name, CallBuiltin("gamepad_get_description", {4}).Text());
+  Gamepad_Poll();
+  EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"gamepad discovered", 4}}), TakeEvents());
+  EXPECT_EQ(1, Call("gamepad_is_connected", {4}));
+  EXPECT_EQ(0, Call("gamepad_is_connected", {5}));
+  EXPECT_EQ(name, CallBuiltin("gamepad_get_description", {4}).Text());
+  Gamepad_Poll();
+  EXPECT_TRUE(TakeEvents().empty());
+}
+
 TEST_F(Gamepads, AnotherJoystickIsAPadOfTheOtherKindWithHatsAsAxes) {
   const int index = AttachStick(3, 5, 1);
   Step();
@@ -411,9 +440,7 @@ TEST_F(Gamepads, EachControlOfAStandardPadIsSeenByItsOwnConstantAlone) {
 // The same on a pad of the other kind: its first twelve buttons in the constants' order, and the
 // four pad constants following the hat's four directions.
 TEST_F(Gamepads, EachButtonAndHatDirectionOfAnotherPadIsSeenByItsOwnConstantAlone) {
-  const SDL_JoystickID index = AttachStick(2, 12, 1);
-  Step();
-  SDL_Joystick* j = Open(index);
+  SDL_Joystick* j = PlugInStick(2, 12, 1);
   ASSERT_NE(nullptr, j);
   const auto release = [&] {
     for (int b = 0; b < 12; ++b) SDL_JoystickSetVirtualButton(j, b, 0);
@@ -498,9 +525,7 @@ TEST_F(Gamepads, EachKindOfDeviceSdlReportsGetsItsOwnDescription) {
 // A hat's eight directions (SDL's own values) as the sine and cosine of the angle from up,
 // clockwise.
 TEST_F(Gamepads, EachHatDirectionGivesTheSineAndCosineOfItsAngle) {
-  const SDL_JoystickID index = AttachStick(2, 2, 1);
-  Step();
-  SDL_Joystick* j = Open(index);
+  SDL_Joystick* j = PlugInStick(2, 2, 1);
   ASSERT_NE(nullptr, j);
   const std::pair<Uint8, double> hats[] = {
       {SDL_HAT_UP, 0},      {SDL_HAT_RIGHTUP, 45},  {SDL_HAT_RIGHT, 90}, {SDL_HAT_RIGHTDOWN, 135},

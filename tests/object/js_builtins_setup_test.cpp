@@ -247,6 +247,46 @@ TEST_F(JsBuiltins, HolderEntriesReadAsMadeAtSetUp) {
   EXPECT_EQ(KIND_OBJECT, Get(holder, BuiltinTable_Entry(0)->name).Kind());
 }
 
+// A pointer value on the holder just outside the set-up's entries (one entry before the first,
+// one past the last, the table's own first and last builtins) is a pointer put there, not an
+// entry: read, it stays the same pointer, while the first and last entries become functions.
+TEST_F(JsBuiltins, APointerJustOutsideTheHoldersEntriesStaysAPointer) {
+  LMObjectBase* holder = g_JSCells.holder;
+  ASSERT_NE(nullptr, holder);
+  const int count = BuiltinTable_Count();
+  ASSERT_GE(count, 2);
+  const ScriptValue* first = JS_FindNamed(holder, BuiltinTable_Entry(0)->name);
+  const ScriptValue* second = JS_FindNamed(holder, BuiltinTable_Entry(1)->name);
+  const ScriptValue* last = JS_FindNamed(holder, BuiltinTable_Entry(count - 1)->name);
+  ASSERT_TRUE(first && second && last);
+  ASSERT_EQ(KIND_PTR, first->Kind());
+  ASSERT_EQ(KIND_PTR, second->Kind());
+  ASSERT_EQ(KIND_PTR, last->Kind());
+  const ptrdiff_t stride = static_cast<const char*>(second->ptr) - static_cast<const char*>(first->ptr);
+  ASSERT_GT(stride, 0);
+  const struct {
+    const char* name;
+    const char* at;
+  } rows[] = {
+      {"dw_before_the_first", static_cast<const char*>(first->ptr) - stride},
+      {"dw_past_the_last", static_cast<const char*>(last->ptr) + stride},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ScriptValue v;
+    v.i64 = 0;
+    v.ptr = const_cast<char*>(r.at);
+    v.flags = 0;
+    v.kind = KIND_PTR;
+    JS_DefineNamed(holder, r.name, &v, JS_ATTR_ENUMERABLE);
+    const ScriptValue read = Own(holder, r.name);
+    EXPECT_EQ(KIND_PTR, read.Kind());
+    EXPECT_EQ(static_cast<const void*>(r.at), read.ptr);
+  }
+  EXPECT_EQ(KIND_OBJECT, Own(holder, BuiltinTable_Entry(0)->name).Kind());
+  EXPECT_EQ(KIND_OBJECT, Own(holder, BuiltinTable_Entry(count - 1)->name).Kind());
+}
+
 TEST_F(JsBuiltins, FunctionPrototypeClassAndEmptyBodies) {
   EXPECT_EQ("[object [[Function]]]", Call(&F_JS_ObjectToString, g_JSCells.functionPrototype, {}).Text());
   EXPECT_EQ("[object Function]", Call(&F_JS_ObjectToString, FunctionCtor(), {}).Text());

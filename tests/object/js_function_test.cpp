@@ -31,6 +31,17 @@ void Record(LMObjectBase* self, ScriptValue* result, int argc, ScriptValue* args
   ScriptValue_SetReal(result, 99);
 }
 
+// The arguments object of a call to `f` that passed one argument, 7.
+struct OneArgument {
+  explicit OneArgument(LMObjectBase* f) : passed(1) {
+    ScriptValue_InitReal(&passed[0], 7);
+    JS_CreateArgumentsObject(&args.v, f, 1, passed.data(), false);
+  }
+  LMObjectBase* Object() const { return args.v.obj; }
+  std::vector<ScriptValue> passed;
+  TestValue args;
+};
+
 TEST_F(Functions, AConstructorThatReturnsAnObjectStillYieldsTheNewOne) {
   static LMObjectBase* other;
   other = NewObject();
@@ -103,11 +114,8 @@ TEST_F(Functions, CallWrapsAPrimitiveThisAndUsesTheGlobalScopeForUndefined) {
 TEST_F(Functions, ArgumentsObjectsCoverTheDeclaredCountAndReadTheirElements) {
   FakeMachine::Script script{&Record, 3};
   LMObjectBase* f = NewScriptFunction(&script);
-  TestValue args;
-  std::vector<ScriptValue> passed(1);
-  ScriptValue_InitReal(&passed[0], 7);
-  JS_CreateArgumentsObject(&args.v, f, 1, passed.data(), false);
-  LMObjectBase* a = args.v.obj;
+  OneArgument made(f);
+  LMObjectBase* a = made.Object();
   EXPECT_STREQ("Arguments", JS_GetClass(a));
   EXPECT_EQ(1.0, Get(a, "length").Real());
   EXPECT_EQ(3, JS_ElementStore(a)->slotCount);
@@ -120,7 +128,7 @@ TEST_F(Functions, ArgumentsObjectsCoverTheDeclaredCountAndReadTheirElements) {
   // A script call builds one with callee and passes this.
   LMObjectBase* self = NewObject();
   TestValue out;
-  EXPECT_EQ(0, JS_CallObject(self, &out.v, f, 1, passed.data()));
+  EXPECT_EQ(0, JS_CallObject(self, &out.v, f, 1, made.passed.data()));
   EXPECT_EQ(99.0, out.Real());
   ASSERT_NE(nullptr, g_Seen.arguments);
   EXPECT_EQ(f, Get(g_Seen.arguments, "callee").v.obj);
@@ -135,11 +143,8 @@ TEST_F(Functions, ArgumentsObjectsCoverTheDeclaredCountAndReadTheirElements) {
 TEST_F(Functions, AnArgumentsIndexPastTheStoreIsAnOrdinaryProperty) {
   FakeMachine::Script script{&Record, 2};
   LMObjectBase* f = NewScriptFunction(&script);
-  TestValue args;
-  std::vector<ScriptValue> passed(1);
-  ScriptValue_InitReal(&passed[0], 7);
-  JS_CreateArgumentsObject(&args.v, f, 1, passed.data(), false);
-  LMObjectBase* a = args.v.obj;
+  OneArgument made(f);
+  LMObjectBase* a = made.Object();
   LMObjectBase* store = JS_ElementStore(a);
   ASSERT_EQ(2, store->slotCount);
   // The store's room past its count stays as it was: an index past the count is no element.

@@ -183,6 +183,32 @@ TEST(PhysicsVariables, WithoutABodyReadsLeaveTheValueAndWritesChangeNothing) {
   }
 }
 
+// Every body variable the table holds answers that it gave a value on an instance with a body,
+// and takes what it holds written back (a write answered false is told to the script as refused);
+// on an instance without one it answers that it gave none. The rows are the table's own "phy_"
+// entries, so one registered later is a row at once; those of the contact a collision event is
+// handling ("phy_col...") answer for that contact, not for the body, and are the contact tests'.
+TEST(PhysicsVariables, EveryBodyVariableAnswersOnABodyAndNotWithoutOne) {
+  VariableScene s;
+  int rows = 0;
+  for (int32_t id = 0; id < Variable_BuiltIn_Count(); ++id) {
+    const BuiltinVariableEntry& entry = g_BuiltinVariables[id];
+    if (!entry.name || std::string(entry.name).rfind("phy_", 0) != 0 || !entry.getter) continue;
+    if (std::string(entry.name).rfind("phy_col", 0) == 0) continue;
+    SCOPED_TRACE(entry.name);
+    ++rows;
+    TestValue out;
+    EXPECT_TRUE(entry.getter(s.box, 0, &out.v));
+    if (entry.setter) {
+      EXPECT_TRUE(entry.setter(s.box, 0, &out.v)) << "what it holds, written back";
+    }
+    TestValue none(1234);
+    EXPECT_FALSE(entry.getter(s.plain, 0, &none.v));
+  }
+  EXPECT_GT(rows, 0);
+  EXPECT_TRUE(s.host.Errors().Empty()) << s.host.Errors().Last();
+}
+
 TEST(PhysicsVariables, NonFiniteWritesAreRefused) {
   VariableScene s;
   b2Body* b = s.Body();

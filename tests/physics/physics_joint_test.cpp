@@ -121,6 +121,30 @@ TEST(PhysicsJoints, RopeIsADistanceJointFromZeroToItsLength) {
   EXPECT_NEAR(s.Get(j, 22), 80, 1e-3);
 }
 
+// A rope of no length holds a box under a wall as a rod and pulls on it each step; given a length,
+// it is a slack rope at once: no pull of the rod is left in it to read or to push the box with.
+TEST(PhysicsJoints, ARopeGivenALengthKeepsNoPullOfTheRodItWas) {
+  PhysicsGame g;
+  g.Room().gravityY = 10;
+  const int32_t wall = g.Body("oWall", 8, 0);
+  const int32_t box = g.Body("oBox", 8, 1);
+  g.game.Place(g.room, wall, 100, 100);
+  g.game.Place(g.room, box, 100, 140);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  CInstance* a = InstanceTable_Lookup(100001);
+  CInstance* b = InstanceTable_Lookup(100002);
+  const TestValue j = CallBuiltin(a, b, "physics_joint_rope_create", {100001, 100002, 100, 100, 100, 140, 0, 0});
+  auto pull = [&](int code) { return CallBuiltin(a, b, "physics_joint_get_value", {j, code}).Real(); };
+  host.Step(3);
+  ASSERT_LT(pull(5), -1) << "the rod holds the box up";
+  CallBuiltin(a, b, "physics_joint_set_value", {j, 22, 400});
+  EXPECT_NEAR(400, CallBuiltin(a, b, "physics_joint_get_value", {j, 22}).Real(), 1e-3);
+  EXPECT_EQ(0, pull(4));
+  EXPECT_EQ(0, pull(5));
+  EXPECT_TRUE(host.Errors().Empty()) << host.Errors().Last();
+}
+
 TEST(PhysicsJoints, RevoluteLimitsInDegrees) {
   JointScene s;
   const TestValue j = s.Create("physics_joint_revolute_create", {150, 100, -30, 60, 1, 10, 2, 1, 0});

@@ -21,6 +21,7 @@
 #include "main/os_services.h"
 #include "main/platform_process.h"
 #include "object/instance.h"
+#include "object/instance_id_map.h"
 #include "room/event_dispatch.h"
 #include "room/game_room.h"
 #include "support/builtin_harness.h"
@@ -314,6 +315,65 @@ TEST_F(GlobalVariables, EachReadOnlyAnswerComesFromItsOwnSource) {
   EXPECT_EQ(200.0, Get("browser_height").Real());
   g_Display.backBufferWidth = width;
   g_Display.backBufferHeight = height;
+}
+
+// Every variable of the game the table holds, read as a script with no instance reads it, answers
+// that it gave a value, of a kind the value record knows; only the stand-ins of variables whose
+// subsystem has not given them a getter yet answer that they gave none, and the argument list,
+// which only a running script holds, is told as an error outside one. What a settable one holds,
+// written back, is taken. The rows come from the
+// table the runner built, so a variable registered later is a row at once.
+TEST_F(GlobalVariables, EveryVariableOfTheGameAnswersThatItGaveAValue) {
+  int read = 0;
+  for (int32_t id = 0; id < Variable_BuiltIn_Count(); ++id) {
+    const BuiltinVariableEntry* entry = Variable_BuiltIn_Entry(id);
+    ASSERT_NE(nullptr, entry);
+    if (!entry->name || !BuiltinVariable_IsGlobalName(entry->name)) continue;
+    SCOPED_TRACE(entry->name);
+    if (std::string(entry->name) == "argument") continue;
+    TestValue v;
+    const bool gave = Variable_GetValue(nullptr, id, ARRAY_INDEX_NONE, &v.v);
+    if (entry->getter == &Get_Pending) {
+      EXPECT_FALSE(gave);
+      continue;
+    }
+    ++read;
+    EXPECT_TRUE(gave);
+    EXPECT_LE(v.Kind(), static_cast<uint32_t>(KIND_ITERATOR));
+    // What it holds, written back, is taken (an argument only inside a running script).
+    if (entry->setter && entry->setter != &SV_Pending && std::string(entry->name).rfind("argument", 0) != 0) {
+      EXPECT_TRUE(Variable_SetValue(nullptr, id, ARRAY_INDEX_NONE, &v.v)) << "written back";
+    }
+  }
+  EXPECT_GT(read, 0);
+}
+
+// The same of every variable of an instance, read on one of the room's instances; those of a
+// physics body answer none on an instance without one (the physics tests read them on bodies).
+TEST_F(GlobalVariables, EveryVariableOfAnInstanceAnswersThatItGaveAValue) {
+  CInstance* self = InstanceTable_Lookup(100001);
+  ASSERT_NE(nullptr, self);
+  int read = 0;
+  std::vector<std::string> none, refused;
+  for (int32_t id = 0; id < Variable_BuiltIn_Count(); ++id) {
+    const BuiltinVariableEntry* entry = Variable_BuiltIn_Entry(id);
+    ASSERT_NE(nullptr, entry);
+    if (!entry->name || BuiltinVariable_IsGlobalName(entry->name) || entry->getter == &Get_Pending) continue;
+    TestValue v;
+    ++read;
+    const bool gave = Variable_GetValue(self, id, ARRAY_INDEX_NONE, &v.v);
+    if (std::string(entry->name).rfind("phy_", 0) == 0) {
+      EXPECT_FALSE(gave) << entry->name;
+      continue;
+    }
+    if (!gave) none.push_back(entry->name);
+    EXPECT_LE(v.Kind(), static_cast<uint32_t>(KIND_ITERATOR)) << entry->name;
+    if (gave && entry->setter && entry->setter != &SV_Pending && !Variable_SetValue(self, id, ARRAY_INDEX_NONE, &v.v))
+      refused.push_back(entry->name);
+  }
+  EXPECT_EQ(std::vector<std::string>{}, none);
+  EXPECT_EQ(std::vector<std::string>{}, refused) << "what they hold, written back, was refused";
+  EXPECT_GT(read, 0);
 }
 
 }  // namespace

@@ -296,6 +296,16 @@ TEST_F(DebugLinkTest, PausingTwiceAndResumingOnceLeavesTheGameRunning) {
   EXPECT_GE(ticksWhilePaused, 1.0);
 }
 
+// Code the debugger has listed but the game has not run yet is the game's code all the same: a
+// breakpoint may go on any of its instructions, and on no address between them.
+TEST_F(DebugLinkTest, AnInstructionOfCodeNotRunYetIsTheGamesCode) {
+  VMBuffer* code = VM_GameCodeBuffer(stepCode_);
+  ASSERT_NE(nullptr, code);
+  EXPECT_EQ(code, VM_GameCodeBufferHolding(code->code));
+  EXPECT_EQ(code, VM_GameCodeBufferHolding(code->code + lineOffsets_[1]));
+  EXPECT_EQ(nullptr, VM_GameCodeBufferHolding(code->code + lineOffsets_[1] + 1));
+}
+
 TEST_F(DebugLinkTest, ABreakpointPausesAndStepOverRunsTheCallWithoutStopping) {
   VMBuffer* code = VM_GameCodeBuffer(stepCode_);
   ASSERT_NE(nullptr, code);

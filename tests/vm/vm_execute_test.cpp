@@ -192,6 +192,22 @@ TEST_F(VmExecute, ScriptByIndexAndScriptsThatRunNothing) {
   EXPECT_EQ(r.Kind(), KIND_UNDEFINED);
 }
 
+// A return of no item (the short type, and a type that carries no bytes) gives undefined, at the
+// top and to the caller of a script, whatever the stack held before.
+TEST_F(VmExecute, AReturnOfNoItemIsUndefined) {
+  RunErrorCapture errors;
+  for (const char* ret : {"ret.e", "ret.ds"}) {
+    SCOPED_TRACE(ret);
+    // A real left on the stack below is not what comes back.
+    ScriptValue r = RunProgram(std::string("push.i 12\nconv.i.v\n") + ret + "\n");
+    EXPECT_EQ(KIND_UNDEFINED, r.Kind());
+    AddScript(7, std::string("push.d 2.5\nconv.d.v\npopz.v\n") + ret + "\n");
+    r = RunProgram("push.i 3\nconv.i.v\ncall.i 100007 field=1 id=100007\nret.v\n");
+    EXPECT_EQ(KIND_UNDEFINED, r.Kind());
+  }
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
 int g_TestBuiltinCalls = 0;
 void F_VmTestTwice(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
   ++g_TestBuiltinCalls;
