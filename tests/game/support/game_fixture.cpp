@@ -212,6 +212,9 @@ GameTest::GameTest() : host_(CompiledGame_FillLink, ManifestObjects()) {
 // (standing in for a fresh start). A set made between the two and dropped is still counted.
 GameTest::~GameTest() {
   using namespace game;
+  // The test's instances go first, as the game leaves them, while the start's sets their destroy
+  // events read are still there.
+  host_.EndInstances();
   for (const auto& [slot, made] : startSets_) {
     const Value held = Global(slot);
     Run(qsl_Script_DestroySet, {made});
