@@ -272,7 +272,10 @@ void GameTest::LetGoOfStartTable(game::GlobalSlot slot, int32_t kind) {
 
 std::vector<std::pair<game::GlobalSlot, int32_t>> GameTest::LifelongStartTables() const {
   using namespace game;
+  // The owners of the people's routes are kept in a map made with the first route and kept for the
+  // game's life.
   return {{gv::ScratchHeap, DS_TYPE_PRIORITY},
+          {gv::RouteOwners, DS_TYPE_MAP},
           {gv::FactionSpriteMap, DS_TYPE_MAP},
           {gv::GunSpriteNameMap, DS_TYPE_MAP},
           {gv::GunSpriteRifleSet, DS_TYPE_MAP}};
