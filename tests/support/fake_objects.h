@@ -28,6 +28,8 @@ class FakeObjectWorld {
   CInstance* Create(int32_t objectIndex, float x = 0.0f, float y = 0.0f);
   // Takes the instance out of the room list and the id map and deletes it.
   void Destroy(CInstance* instance);
+  // Every instance made through it and not yet deleted, in the order made.
+  const std::vector<CInstance*>& Made() const { return instances_; }
   // Ids of the instances on the object's own-and-descendants list, in list order.
   std::vector<int32_t> ListedIds(int32_t objectIndex) const;
 

@@ -17,15 +17,22 @@
 
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
+#include "code/script_entry.h"
 #include "gamedata/game_data.h"
 #include "main/builtin_registry.h"
 #include "io/load_save.h"
 #include "core/console.h"
+#include "core/run_error.h"
 #include "object/global_object.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "object/object_resource_fwd.h"
 #include "particle/particle.h"
+#include "room/event_dispatch.h"
+#include "room/game_object.h"
+#include "room/instance_commands.h"
+#include "room/object_table.h"
+#include "room/run_state.h"
 #include "platform/fs/fs.h"
 #include "value/random.h"
 #include "value/value_convert.h"
@@ -155,6 +162,16 @@ void F_DeviceMouseYToGui(ScriptValue* result, CInstance*, CInstance*, int, Scrip
   ScriptValue_SetReal(result, Input_MouseY(Arg_GetInt32(args, 0)));
 }
 
+// The runner's instance_destroy, whose destroy event reads what the instance's creation set: an
+// instance a test put together by hand, its creation never run, is only marked destroyed.
+void F_InstanceDestroy(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+  if (!self || self->destroy_begun) return;
+  if (self->created) return Instance_Destroy(self);
+  self->destroy_begun = 1;
+  self->marked = 1;
+  ++g_DestroyedInstanceCount;
+}
+
 struct StandIn {
   const char* name;
   BuiltinFunction body;
@@ -163,6 +180,7 @@ struct StandIn {
 };
 const StandIn kStandIns[] = {
     {"instance_exists", F_InstanceExists, 1, false},
+    {"instance_destroy", F_InstanceDestroy, 0, true},
     // The host's objects are fake ones the object table does not hold: the host answers these.
     {"object_is_ancestor", F_ObjectIsAncestor, 2, true},
     {"object_get_name", F_ObjectGetName, 1, true},
@@ -226,7 +244,7 @@ GameHost* GameHost::Current() { return g_Host; }
 
 GameHost::GameHost(FillLink fill, const std::vector<HostObject>& objects, const ScriptEntry* scriptTable,
                    int32_t scriptTableSize)
-    : world_(1), temp_("game_host"), savedHead_(g_CallStackHead), outer_(g_Host) {
+    : world_(1), temp_("game_host"), objects_(objects), savedHead_(g_CallStackHead), outer_(g_Host) {
   g_Host = this;
   fill(&link_);
   if (scriptTable) {
@@ -282,9 +300,109 @@ GameHost::GameHost(FillLink fill, const std::vector<HostObject>& objects, const 
   g_CallStackHead = link_.callStackHead;
   GameData_SetLink(&link_);
   GameData_ResolveLinkSlots();
+  // No room is being left: the dispatch runs every event (a change pending lets only some through).
+  savedPendingRoom_ = g_Run.pendingRoom;
+  g_Run.pendingRoom = ROOM_NO_CHANGE;
+  savedScripts_ = g_CompiledScripts;
+  savedScriptCount_ = g_CompiledScriptCount;
+  GiveObjectsToRunner();
+}
+
+namespace {
+// The event names of the game's handlers, by event type.
+const char* const kEventNames[EVENT_TYPE_COUNT] = {"Create", "Destroy", "Alarm", "Step", "Collision", "Keyboard",
+                                                   "Mouse",  "Other",   "Draw",  "KeyPress", "KeyRelease", "Trigger"};
+
+// The runner's object table is its own resource: filling or emptying it leaves the host's fake
+// objects as the instances' resources.
+template <class Change>
+void KeepingObjectOps(Change change) {
+  const ObjectResourceOps ops = g_ObjectResourceOps;
+  change();
+  g_ObjectResourceOps = ops;
+}
+}  // namespace
+
+void GameHost::GiveObjectsToRunner() {
+  CompiledScripts_Set(link_.scriptTable, link_.scriptTableSize);
+  handlerOf_.clear();
+  KeepingObjectOps([this] {
+    ObjectTable_Init();
+    int32_t highest = -1;
+    std::map<std::string, int32_t> byName;
+    for (const HostObject& o : objects_) {
+      highest = std::max(highest, o.index);
+      byName[o.name] = o.index;
+    }
+    while (ObjectTable_Count() <= highest) ObjectTable_AddNew();
+    std::vector<bool> listed(static_cast<size_t>(highest + 1), false);
+    for (const HostObject& o : objects_) {
+      if (o.index < 0) continue;
+      listed[static_cast<size_t>(o.index)] = true;
+      CGameObject* object = ObjectTable_Get(o.index);
+      object->SetName(o.name.c_str());
+      object->parentIndex = o.parent;
+    }
+    for (int32_t i = 0; i <= highest; ++i)
+      if (!listed[static_cast<size_t>(i)]) ObjectTable_Delete(i);
+    ObjectTable_LinkParents();
+    // Each handler's name ends in _<event>_<subtype>; what comes before, after the prefix, is its
+    // object's name (which may hold underscores of its own).
+    const std::string prefix = "qsl_Object_";
+    for (int32_t code = 0; code < link_.scriptTableSize; ++code) {
+      const char* raw = link_.scriptTable[code].name;
+      if (!raw || std::strncmp(raw, prefix.c_str(), prefix.size()) != 0) continue;
+      const std::string name = raw + prefix.size();
+      const size_t last = name.rfind('_');
+      if (last == std::string::npos || last + 1 >= name.size() || last == 0) continue;
+      const std::string digits = name.substr(last + 1);
+      if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+      const size_t before = name.rfind('_', last - 1);
+      if (before == std::string::npos) continue;
+      const std::string event = name.substr(before + 1, last - before - 1);
+      const auto object = byName.find(name.substr(0, before));
+      if (object == byName.end()) continue;
+      for (int type = 0; type < EVENT_TYPE_COUNT; ++type) {
+        if (event != kEventNames[type]) continue;
+        auto handler = std::make_unique<CEvent>();
+        handler->codeIndex = code;
+        handler->hasName = true;
+        const int32_t subtype = std::stoi(digits);
+        ObjectTable_Get(object->second)->SetEvent(type, subtype, std::move(handler));
+        if (link_.scriptTable[code].function)
+          handlerOf_[link_.scriptTable[code].function] = {object->second, type, subtype};
+      }
+    }
+  });
+}
+
+ScriptFunction GameHost::Handler(int32_t objectIndex, int type, int subtype, int32_t* owner) {
+  int32_t found = objectIndex;
+  CEvent* event = type >= 0 && type < EVENT_TYPE_COUNT && subtype >= 0 && ObjectTable_Exists(objectIndex)
+                      ? Event_FindHandler(objectIndex, type, subtype, &found)
+                      : nullptr;
+  if (owner) *owner = found;
+  const ScriptEntry* entry = event ? CompiledScripts_Get(event->codeIndex) : nullptr;
+  return entry ? entry->function : nullptr;
+}
+
+CInstance* GameHost::Spawn(int32_t objectIndex, float x, float y) {
+  CInstance* in = Create(objectIndex, x, y);
+  PerformEventInstance(in, in, EV_CREATE, 0);
+  in->created = 1;
+  return in;
+}
+
+void GameHost::EndInstances() {
+  // By position: a destroy event may make instances, which join the end of the list.
+  for (size_t i = 0; i < world_.Made().size(); ++i) {
+    CInstance* in = world_.Made()[i];
+    if (in->created && !in->destroy_begun && !in->marked) Instance_Destroy(in);
+  }
 }
 
 GameHost::~GameHost() {
+  EndInstances();
   for (int32_t key : std::vector<int32_t>(heldKeys_)) HoldKey(key, false);
   // The input this host's tests gave, and its gamepad, go with it.
   Input_Clear();
@@ -295,6 +413,13 @@ GameHost::~GameHost() {
     if (std::all_of(g_Gamepads.begin(), g_Gamepads.end(), [](CGamepadDevice* pad) { return pad == nullptr; }))
       g_Gamepads.clear();
   }
+  if (outer_) {
+    outer_->GiveObjectsToRunner();
+  } else {
+    KeepingObjectOps([] { ObjectTable_Free(); });
+    CompiledScripts_Set(savedScripts_, savedScriptCount_);
+  }
+  g_Run.pendingRoom = savedPendingRoom_;
   GameData_SetLink(nullptr);
   g_CallStackHead = savedHead_;
   RestoreStandIns();
@@ -357,9 +482,24 @@ void GameHost::Destroy(CInstance* instance) { world_.Destroy(instance); }
 ScriptValue GameHost::Run(ScriptFunction f, CInstance* self, std::vector<ScriptValue> args) {
   std::vector<ScriptValue*> pointers;
   for (ScriptValue& a : args) pointers.push_back(&a);
+  // A handler of the instance's object (or an ancestor's) that a test runs itself runs as the
+  // dispatch runs it, so that its event_inherited reaches the parent's; its create event makes it
+  // as instance_create does.
+  const auto handler = self && f ? handlerOf_.find(f) : handlerOf_.end();
+  const bool asEvent = handler != handlerOf_.end() &&
+                       (self->object_index == handler->second.object ||
+                        ObjectResource_IsOrDescendsFrom(self->object, handler->second.object));
+  const CurrentEventInfo running = g_CurrentEvent;
+  if (asEvent) {
+    if (handler->second.type == EV_CREATE) self->created = 1;
+    g_CurrentEvent.objectIndex = handler->second.object;
+    g_CurrentEvent.type = handler->second.type;
+    g_CurrentEvent.subtype = handler->second.subtype;
+  }
   ScriptValue result;
   ScriptValue_InitUndefined(&result);
   f(self, self, &result, static_cast<int>(pointers.size()), pointers.data());
+  if (asEvent) g_CurrentEvent = running;
   for (ScriptValue& a : args) ScriptValue_Release(&a);
   return result;
 }

@@ -6,10 +6,17 @@
 // queries, input, the timer, the room and the view). Drawing, dialogs and the clipboard are
 // recorded instead of performed while a host lives: a headless test has no screen. The builtins
 // take the forms of the game data's generation the game's own container gives.
+// The host's objects and the event handlers the game's code names for them (qsl_Object_<object>_
+// <event>_<subtype>) are the runner's object table while a host lives, so the runner's own event
+// dispatch runs them: instance_destroy runs the destroy event, event_inherited the parent's, and
+// every fixture finds a handler through the same lookup (Handler). A test ends as the game leaves
+// its instances: each one whose creation ran is destroyed through its destroy event (EndInstances),
+// letting go of what its creation made; one a test put together by hand never had that.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include <utility>
 
@@ -45,7 +52,17 @@ class GameHost {
 
   // A new instance of the object; no event runs.
   CInstance* Create(int32_t objectIndex, float x = 0.0f, float y = 0.0f);
+  // A new instance with its create event run, as instance_create makes it.
+  CInstance* Spawn(int32_t objectIndex, float x = 0.0f, float y = 0.0f);
+  // Deletes the instance at once (no event runs).
   void Destroy(CInstance* instance);
+  // The game's handler of the event for the object, its own or its nearest ancestor's (null for
+  // none), as the runner finds it; *owner, when given, is the object whose handler it is.
+  static ScriptFunction Handler(int32_t objectIndex, int type, int subtype, int32_t* owner = nullptr);
+  // Destroys, through the runner's instance_destroy, every instance whose creation ran and that is
+  // not destroyed yet, in the order made (those the destroy events make meanwhile too). A fixture
+  // whose end lets go of what the game's start made calls it first; the host's end calls it again.
+  void EndInstances();
   // Runs a compiled piece with self and other the given instance (null: none) and returns its result.
   ScriptValue Run(ScriptFunction f, CInstance* self, std::vector<ScriptValue> args = {});
 
@@ -105,6 +122,17 @@ class GameHost {
   std::vector<int32_t> heldKeys_;
   bool gamepadAttached_ = false;
   float gamepadButtons_[16] = {};
+  void GiveObjectsToRunner();
+  std::vector<HostObject> objects_;
+  // Each event handler of the game's code: its object and event.
+  struct HandlerOf {
+    int32_t object;
+    int type, subtype;
+  };
+  std::unordered_map<ScriptFunction, HandlerOf> handlerOf_;
+  const ScriptEntry* savedScripts_ = nullptr;
+  int32_t savedScriptCount_ = 0;
+  int32_t savedPendingRoom_ = 0;
   std::vector<std::pair<int32_t, void*>> replacedGetters_;
   std::vector<std::pair<int32_t, void*>> replacedSetters_;
   std::vector<std::pair<std::string, BuiltinFunction>> replacedBodies_;

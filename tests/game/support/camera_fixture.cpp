@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <string>
-#include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "code/arg_getters.h"
@@ -298,39 +296,8 @@ void CameraTest::SetWindow(int width, int height, bool fullScreen) {
 
 bool CameraTest::FullScreen() { return g_CameraFullScreen; }
 
-// Events are dispatched at every step of every instance a test runs, so each answer is kept: the
-// script tables are fixed for the program's life, and a key names the table it was found in.
-// The runner finds a handler in its object's event table at once; this host keeps them hashed.
 ScriptFunction CameraTest::HandlerFor(int32_t objectIndex, int type, int subtype) {
-  const CompiledGameLink* link = GameHost::Current() ? &GameHost::Current()->Link() : nullptr;
-  if (!link || type < 0 || type >= 12) return nullptr;
-  using Key = std::tuple<const ScriptEntry*, int32_t, int32_t, int, int>;
-  struct KeyHash {
-    size_t operator()(const Key& k) const {
-      size_t h = std::hash<const void*>()(std::get<0>(k));
-      for (const int64_t part : {int64_t{std::get<1>(k)}, int64_t{std::get<2>(k)}, int64_t{std::get<3>(k)},
-                                 int64_t{std::get<4>(k)}})
-        h = h * 1000003u ^ std::hash<int64_t>()(part);
-      return h;
-    }
-  };
-  static std::unordered_map<Key, ScriptFunction, KeyHash> found;
-  const Key key{link->scriptTable, link->scriptTableSize, objectIndex, type, subtype};
-  if (auto known = found.find(key); known != found.end()) return known->second;
-  ScriptFunction& answer = found[key];
-  const std::vector<HostObject>& objects = ManifestObjects();
-  for (int32_t object = objectIndex; object >= 0;) {
-    std::string name;
-    int32_t parent = -1;
-    for (const HostObject& o : objects)
-      if (o.index == object) name = o.name, parent = o.parent;
-    const std::string handler =
-        "qsl_Object_" + name + "_" + kCameraEventNames[type] + "_" + std::to_string(subtype);
-    for (int32_t i = 0; i < link->scriptTableSize; ++i)
-      if (link->scriptTable[i].name && handler == link->scriptTable[i].name) return answer = link->scriptTable[i].function;
-    object = parent;
-  }
-  return answer = nullptr;
+  return GameHost::Handler(objectIndex, type, subtype);
 }
 
 CInstance* CameraTest::Spawn(int32_t objectIndex, double x, double y) {

@@ -212,6 +212,10 @@ GameTest::GameTest() : host_(CompiledGame_FillLink, ManifestObjects()) {
 // (standing in for a fresh start). A set made between the two and dropped is still counted.
 GameTest::~GameTest() {
   using namespace game;
+  LetGoOfWorkshopManagerTables();
+  // The test's instances go first, as the game leaves them, while the start's sets their destroy
+  // events read are still there.
+  host_.EndInstances();
   for (const auto& [slot, made] : startSets_) {
     const Value held = Global(slot);
     Run(qsl_Script_DestroySet, {made});
@@ -221,6 +225,37 @@ GameTest::~GameTest() {
   // tables, an inventory screen, the factions): the one each global holds at the end goes, as the
   // game's end lets it go. One the test made and dropped is still counted.
   LetGoOfLifelongStartTables();
+}
+
+// The start makes the workshop manager once for the game's life, and it has no destroy event: the
+// lists, queues and sets it holds go at the game's end. What it holds at the test's end goes so;
+// one it made and dropped on the way is still counted.
+void GameTest::LetGoOfWorkshopManagerTables() {
+  using namespace game;
+  const std::pair<InstanceSlot, int32_t> held[] = {
+      {iv::SubscribedItemList, DS_TYPE_LIST}, {iv::UserItemList, DS_TYPE_LIST},
+      {iv::FriendList, DS_TYPE_LIST},         {iv::FriendBlockList, DS_TYPE_LIST},
+      {iv::FriendItemList, DS_TYPE_LIST},     {iv::SubscriptionQueue, DS_TYPE_QUEUE},
+      {iv::UnsubscribeQueue, DS_TYPE_QUEUE},  {iv::PersonaNameQueue, DS_TYPE_QUEUE},
+      {iv::PersonaNameCache, DS_TYPE_MAP},    {iv::FriendBlockSet, DS_TYPE_MAP}};
+  const auto letGo = [](const Value& table, int32_t kind) {
+    if (table.IsNumber() && table.Real() >= 0 && DSTable_Exists(kind, static_cast<int32_t>(table.Real())))
+      DS_DestroyAt(kind, static_cast<int32_t>(table.Real()));
+  };
+  // Asleep or not.
+  for (int32_t id = 100001; id <= host_.LastId(); ++id) {
+    const CInstance* in = InstanceTable_Lookup(id);
+    if (!in || in->object_index != oSteamWorkshopManager) continue;
+    const Value manager = id;
+    for (const auto& [slot, kind] : held) {
+      letGo(On(manager, slot), kind);
+      On(manager, slot) = -1;
+    }
+    const Value lists = On(manager, iv::RarityItemLists);
+    // One list a rarity, as the creation made them.
+    for (Value r = 0; lists.IsArray() && r <= Global(gv::MaxRarity); r += 1) letGo(lists[r], DS_TYPE_LIST);
+    On(manager, iv::RarityItemLists) = 0;
+  }
 }
 
 void GameTest::LetGoOfLifelongStartTables() {
@@ -237,7 +272,10 @@ void GameTest::LetGoOfStartTable(game::GlobalSlot slot, int32_t kind) {
 
 std::vector<std::pair<game::GlobalSlot, int32_t>> GameTest::LifelongStartTables() const {
   using namespace game;
+  // The owners of the people's routes are kept in a map made with the first route and kept for the
+  // game's life.
   return {{gv::ScratchHeap, DS_TYPE_PRIORITY},
+          {gv::RouteOwners, DS_TYPE_MAP},
           {gv::FactionSpriteMap, DS_TYPE_MAP},
           {gv::GunSpriteNameMap, DS_TYPE_MAP},
           {gv::GunSpriteRifleSet, DS_TYPE_MAP}};

@@ -74,6 +74,7 @@ class GameTest : public testing::Test {
   void LetGoOfLifelongStartTables();
   void LetGoOfStartTable(game::GlobalSlot slot, int32_t kind);
   void LetGoOfGunSpriteTables();
+  void LetGoOfWorkshopManagerTables();
 };
 
 // The globals the module objects' creation reads, as the start script leaves them: nobody aboard,

@@ -105,42 +105,11 @@ void UiSetFullScreen(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptVal
 }
 
 // Creation as the runner does it, while a UiCreation lives: the instance is made and its object's
-// create event runs (its own handler or its nearest ancestor's), event_inherited reaching the
-// parent's handler.
-int32_t g_UiEventObject = -1;
-int g_UiEventType = -1, g_UiEventSubtype = -1;
-int32_t UiParentOf(int32_t object) {
-  for (const HostObject& o : ManifestObjects())
-    if (o.index == object) return o.parent;
-  return -1;
-}
-void UiRunHandler(CInstance* in, int32_t object, int type, int subtype) {
-  ScriptFunction f = CameraTest::HandlerFor(object, type, subtype);
-  if (!f) return;
-  // The handler found may belong to a further ancestor; inheritance continues from there.
-  int32_t owner = object;
-  for (int32_t o = object; o >= 0 && CameraTest::HandlerFor(o, type, subtype) == f; o = UiParentOf(o)) owner = o;
-  const int32_t savedObject = g_UiEventObject;
-  const int savedType = g_UiEventType, savedSubtype = g_UiEventSubtype;
-  g_UiEventObject = owner, g_UiEventType = type, g_UiEventSubtype = subtype;
-  ScriptValue result;
-  ScriptValue_InitUndefined(&result);
-  f(in, in, &result, 0, nullptr);
-  ScriptValue_Release(&result);
-  g_UiEventObject = savedObject, g_UiEventType = savedType, g_UiEventSubtype = savedSubtype;
-}
+// create event runs through the runner's dispatch.
 void UiInstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
-  const int32_t object = Arg_GetInt32(args, 2);
-  CInstance* made = GameHost::Current()->Create(object, static_cast<float>(ScriptValue_ToReal(&args[0])),
-                                                static_cast<float>(ScriptValue_ToReal(&args[1])));
-  UiRunHandler(made, object, 0, 0);
+  CInstance* made = GameHost::Current()->Spawn(Arg_GetInt32(args, 2), static_cast<float>(ScriptValue_ToReal(&args[0])),
+                                               static_cast<float>(ScriptValue_ToReal(&args[1])));
   ScriptValue_SetReal(r, made->id);
-}
-void UiEventInherited(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetReal(r, 0);
-  if (g_UiEventObject < 0) return;
-  const int32_t parent = UiParentOf(g_UiEventObject);
-  if (parent >= 0) UiRunHandler(self, parent, g_UiEventType, g_UiEventSubtype);
 }
 
 struct UiBuiltin {
@@ -197,17 +166,11 @@ std::vector<std::tuple<int32_t, BuiltinVariableGetter, BuiltinVariableSetter>> g
 
 UiWorld& TheUiWorld() { return g_UiWorld; }
 
-UiCreation::UiCreation()
-    : savedCreate_(BuiltinTable_Entry(BuiltinTable_Find("instance_create"))->body),
-      savedInherited_(BuiltinTable_Entry(BuiltinTable_Find("event_inherited"))->body) {
+UiCreation::UiCreation() : savedCreate_(BuiltinTable_Entry(BuiltinTable_Find("instance_create"))->body) {
   BuiltinTable_ReplaceBody("instance_create", UiInstanceCreate);
-  BuiltinTable_ReplaceBody("event_inherited", UiEventInherited);
 }
 
-UiCreation::~UiCreation() {
-  BuiltinTable_ReplaceBody("instance_create", savedCreate_);
-  BuiltinTable_ReplaceBody("event_inherited", savedInherited_);
-}
+UiCreation::~UiCreation() { BuiltinTable_ReplaceBody("instance_create", savedCreate_); }
 
 void UiTest::ReadManifest() {
   UiSprites();

@@ -67,7 +67,7 @@ class UiCreation {
   UiCreation& operator=(const UiCreation&) = delete;
 
  private:
-  BuiltinFunction savedCreate_, savedInherited_;
+  BuiltinFunction savedCreate_;
 };
 
 // What the stand-ins answer: the window's full-screen flag, shader support and the room speed.
