@@ -986,3 +986,63 @@ TEST(ReuseDevice, OverALazyDeviceAHeldCourseIsKeptInItsListAndHandsOnTheSame) {
 }
 
 }  // namespace reuse_test
+
+namespace reuse_test {
+
+// A held course given up after so many calls that entering them hands the list on part way: the
+// held calls not yet entered keep what they stored, and what reaches the device behind is what it is
+// when the reuse device keeps the course itself.
+TEST(ReuseDevice, HeldCallsEnteredPastTheListsBoundKeepTheirVertices) {
+  struct Stack {
+    RecordingDevice inner;
+    std::unique_ptr<LazyDevice> lazy;
+    std::unique_ptr<Veil> veil;
+    std::unique_ptr<ReuseDevice> reuse;
+    explicit Stack(bool kept) {
+      lazy = std::make_unique<LazyDevice>(&inner, false, false, LazyDevice::Quads::kWithin);
+      if (kept) veil = std::make_unique<Veil>(lazy.get());
+      reuse = std::make_unique<ReuseDevice>(kept ? static_cast<VideoDevice*>(veil.get()) : lazy.get());
+      VideoPresentParams params;
+      params.width = params.height = kSize;
+      reuse->Reset(params);
+    }
+    ~Stack() { reuse.reset(); }
+    // A frame of the back buffer: a clear, then blended layers over the whole of it, none hiding
+    // another; `calls` calls that draw nothing held among them; the last layer as `last` says.
+    void Frame(int calls, uint32_t last) {
+      int width = 0, height = 0;
+      inner.GetBackBufferSize(&width, &height);
+      reuse->SetRenderTarget(0, nullptr);
+      reuse->SetViewport(0, 0, width, height, 0, 1);
+      reuse->SetRenderState(VRS_ZENABLE, 0);
+      reuse->SetRenderState(VRS_STENCILENABLE, 0);
+      reuse->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+      reuse->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+      reuse->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+      reuse->Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+      for (int i = 0; i < calls; ++i) reuse->BeginScene();
+      const float w = float(width), h = float(height);
+      DrawScreenQuad(*reuse, 0, 0, w, h, 0x80FF0000u);
+      DrawScreenQuad(*reuse, 0, 0, w, h, 0x8000FF00u);
+      DrawScreenQuad(*reuse, 0, 0, w, h, 0x800000FFu);
+      DrawScreenQuad(*reuse, 0, 0, w, h, last);
+      // Drawn after the course is given up, stored where what the list handed on was.
+      for (int i = 0; i < 16; ++i) DrawScreenQuad(*reuse, float(i), 0, float(i + 8), 8, 0x80102030u + uint32_t(i));
+      reuse->Present();
+    }
+  };
+  Stack held(false), kept(true);
+  // Twice the same, so the second fills the cache; then the same up to the last layer, held from
+  // the clear past the list's bound of kept calls.
+  for (const auto& [calls, last] : {std::pair{0, 0x80FFFFFFu}, {0, 0x80FFFFFFu}, {400001, 0x80808080u}, {0, 0x80FFFFFFu}}) {
+    held.Frame(calls, last), kept.Frame(calls, last);
+    std::string first;
+    ASSERT_TRUE(SameCalls(held.inner, kept.inner, &first)) << first;
+    held.inner.ClearCalls(), kept.inner.ClearCalls();
+  }
+  EXPECT_GE(held.reuse->Filled(), 1);
+  EXPECT_EQ(held.reuse->Filled(), kept.reuse->Filled());
+  EXPECT_EQ(held.lazy->Held(), 0u);
+}
+
+}  // namespace reuse_test
