@@ -1046,3 +1046,23 @@ TEST(ReuseDevice, HeldCallsEnteredPastTheListsBoundKeepTheirVertices) {
 }
 
 }  // namespace reuse_test
+
+namespace reuse_test {
+
+// The draws of a course that reached its cache give their parts back to the lazy device's pool, as
+// every draw it hands on does: still frames lend the same parts again and make none.
+TEST(ReuseDevice, OverALazyDeviceStillFramesMakeNoNewDrawParts) {
+  LazyDevice* lazy = nullptr;
+  Fixture f([&](Fixture& fixture) {
+    auto device = std::make_unique<LazyDevice>(&fixture.inner, false, false, LazyDevice::Quads::kWithin);
+    lazy = device.get();
+    fixture.between.push_back(std::move(device));
+  });
+  for (int i = 0; i < 6; ++i) f.Frame();
+  const int64_t made = lazy->DrawsMade(), reused = f.reuse->Reused();
+  for (int i = 0; i < 4; ++i) f.Frame();
+  EXPECT_EQ(f.reuse->Reused(), reused + 4);
+  EXPECT_EQ(lazy->DrawsMade(), made);
+}
+
+}  // namespace reuse_test

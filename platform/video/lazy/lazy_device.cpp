@@ -277,7 +277,6 @@ void LazyDevice::DropHandedOn(size_t end) {
     if (calls_[i].draw) spareDraws_.push_back(std::move(calls_[i].draw));
   calls_.DropFront(end);
   if (heldFrom_ != kNoneHeld) heldFrom_ -= end;
-  runBeforeHold_ = kNoneHeld;
   store_.KeepNamed([this](const auto& fn) {
     for (size_t i = 0; i < calls_.size(); ++i) fn(calls_[i], calls_[i].draw.get());
     if (entering_)
@@ -724,11 +723,7 @@ void LazyDevice::EnterDraw(KeptCall& call, const std::vector<bool>* faded) {
 }
 
 KeptCall& LazyDevice::KeepHeldCall() {
-  if (heldFrom_ == kNoneHeld) {
-    // The run of state calls kept last, which the first state entered after the held calls joins.
-    runBeforeHold_ = openRun_ ? calls_.size() - 1 : kNoneHeld;
-    heldFrom_ = calls_.size();
-  }
+  if (heldFrom_ == kNoneHeld) heldFrom_ = calls_.size();
   openRun_ = nullptr;
   return calls_.emplace_back();
 }
@@ -764,14 +759,13 @@ size_t LazyDevice::KeepHeldDraw(const StoredDraw& draw, const void* vertices, si
 
 void LazyDevice::EnterHeld(const std::vector<HeldFate>& fates) {
   if (heldFrom_ == kNoneHeld) return;
-  // The space the last letting go gave back.
-  std::vector<KeptCall> held = std::move(enteringSpace_);
-  held.clear();
+  std::vector<KeptCall> held;
+  held.reserve(calls_.size() - heldFrom_);
   for (size_t i = heldFrom_; i < calls_.size(); ++i) held.push_back(std::move(calls_[i]));
   calls_.DropBack(held.size());
   heldFrom_ = kNoneHeld;
-  openRun_ = runBeforeHold_ != kNoneHeld ? &calls_[runBeforeHold_] : nullptr;
-  runBeforeHold_ = kNoneHeld;
+  // (The first held call is the clear the course was held from, which no state run joins.)
+  openRun_ = nullptr;
   // Those not yet entered keep what they stored while the ones before them are entered, which may
   // hand calls on.
   entering_ = &held;
@@ -786,8 +780,6 @@ void LazyDevice::EnterHeld(const std::vector<HeldFate>& fates) {
     if (held[k].draw) spareDraws_.push_back(std::move(held[k].draw));
   }
   entering_ = nullptr;
-  held.clear();
-  enteringSpace_ = std::move(held);
 }
 
 void LazyDevice::EnterHeldCall(KeptCall& call) {

@@ -181,9 +181,7 @@ class LazyDevice : public PassThroughDevice {
   // A held call's entry at the end of the list, the first marking where the held calls begin.
   KeptCall& KeepHeldCall();
   size_t heldFrom_ = kNoneHeld;
-  size_t runBeforeHold_ = kNoneHeld;
   std::vector<KeptCall>* entering_ = nullptr;
-  std::vector<KeptCall> enteringSpace_;
   size_t enteringAt_ = 0;
   // Keeps a call that only sets state, in the run of them the calls kept last (call_store.h).
   KeptState& KeepState(CallKind kind);
