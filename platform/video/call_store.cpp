@@ -21,14 +21,20 @@ void CallStore::KeepQuadsBut(StoredDraw* draw, const std::vector<bool>& without)
 }
 
 void CallStore::ReplayStates(const StoredCall& run, VideoDevice* d) const {
+  // Each state is read before it is made: a device keeping its calls in this store grows it as it
+  // takes them.
   for (size_t i = run.stateAt; i < run.stateAt + run.stateCount; ++i) {
-    const KeptState& s = states_[i];
+    const KeptState s = states_[i];
     switch (s.kind) {
       case CallKind::kSetTexture: d->SetTexture(s.stage, s.texture); break;
       case CallKind::kSetRenderState: d->SetRenderState(s.state, s.value); break;
       case CallKind::kSetSamplerState: d->SetSamplerState(s.stage, s.state, s.value); break;
       case CallKind::kSetStageModulate: d->SetStageModulate(s.on); break;
-      case CallKind::kSetTransform: d->SetTransform(s.state, matrices_[s.matrixAt].data()); break;
+      case CallKind::kSetTransform: {
+        const std::array<float, 16> m = matrices_[s.matrixAt];
+        d->SetTransform(s.state, m.data());
+        break;
+      }
       case CallKind::kEnableLight: d->EnableLight(s.stage, s.on); break;
       default: break;
     }

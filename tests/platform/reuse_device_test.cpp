@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/video/lazy/lazy_device.h"
 #include "platform/video/pass_through_device.h"
 #include "platform/video/quad_facts.h"
 #include "platform/video/recording/recording_device.h"
@@ -52,13 +53,18 @@ struct Look {
 
 struct Fixture {
   RecordingDevice inner;
-  std::unique_ptr<ReuseDevice> reuse = std::make_unique<ReuseDevice>(&inner);
+  // What stands between the reuse device and the recording device, nearest the recording one first.
+  std::vector<std::unique_ptr<VideoDevice>> between;
+  std::unique_ptr<ReuseDevice> reuse;
   VideoVertexLayout layout = RoomVertexLayout();
   VideoTexture *map = nullptr, *galaxy = nullptr, *pages = nullptr;
   VideoVertexBuffer* buffer = nullptr;
   int frame = 0;
 
-  Fixture() {
+  // behind: builds what stands between over the recording device (null: nothing).
+  explicit Fixture(const std::function<void(Fixture&)>& behind = nullptr) {
+    if (behind) behind(*this);
+    reuse = std::make_unique<ReuseDevice>(between.empty() ? static_cast<VideoDevice*>(&inner) : between.back().get());
     map = reuse->CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
     galaxy = reuse->CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
     pages = reuse->CreateTexture(8, 8, VFMT_A8R8G8B8, false);
@@ -66,6 +72,9 @@ struct Fixture {
   }
   ~Fixture() {
     if (buffer && reuse) reuse->DestroyVertexBuffer(buffer);
+    // The reuse device goes first, handing on what it holds; then what stood behind it, in front first.
+    reuse.reset();
+    while (!between.empty()) between.pop_back();
   }
   void Upload(uint32_t texel) {
     std::vector<uint32_t> px(64, texel);
@@ -872,6 +881,188 @@ TEST(ReuseDevice, ADrawCountsOnlyWhatLiesInsideTheViewport) {
     EXPECT_EQ(drawn.copies, 0);
     EXPECT_EQ(drawn.filled, 0);
   }
+}
+
+}  // namespace reuse_test
+
+namespace reuse_test {
+
+// A device that only hands every call on: a lazy device behind it is not seen as one, so the reuse
+// device in front keeps what it holds in a store of its own and makes each held call again.
+class Veil : public PassThroughDevice {
+ public:
+  using PassThroughDevice::PassThroughDevice;
+};
+
+bool SameCalls(const RecordingDevice& a, const RecordingDevice& b, std::string* first) {
+  for (size_t i = 0; i < std::max(a.calls.size(), b.calls.size()); ++i) {
+    if (i >= a.calls.size() || i >= b.calls.size()) {
+      *first = "call " + std::to_string(i) + ": one list ends";
+      return false;
+    }
+    const RecordedCall &x = a.calls[i], &y = b.calls[i];
+    if (x.op != y.op || x.args != y.args || x.floats != y.floats || x.data != y.data || x.rects != y.rects ||
+        x.quads.quads.size() != y.quads.quads.size() || (x.mask == nullptr) != (y.mask == nullptr)) {
+      *first = "call " + std::to_string(i) + ": " + x.op + " against " + y.op;
+      return false;
+    }
+  }
+  return true;
+}
+
+// Over a lazy device a held course enters the lazy device's list, once, and nothing of it stays in
+// a store of the reuse device; what reaches the device behind is, call for call, what it is when the
+// reuse device keeps the course itself and makes it again into the lazy device.
+TEST(ReuseDevice, OverALazyDeviceAHeldCourseIsKeptInItsListAndHandsOnTheSame) {
+  struct Row {
+    const char* change;
+    Look look;
+  };
+  const Row rows[] = {{"a pan", {.panX = 3}},
+                      {"a zoom", {.zoom = 1.25f}},
+                      {"a fade", {.fade = 0x80}},
+                      {"the galaxy drawn anew", {.galaxy = 0xFF0000FFu}},
+                      {"the galaxy drawn over", {.galaxyOverdrawn = true}},
+                      {"a depth-tested backdrop", {.depthTested = true}},
+                      {"a backdrop from a buffer", {.backdropFromBuffer = true}}};
+  for (const bool window : {false, true}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.change) + (window ? " (window)" : " (test host)"));
+      LazyDevice* lazy = nullptr;
+      Fixture held([&](Fixture& f) {
+        auto device = std::make_unique<LazyDevice>(&f.inner, window, window, LazyDevice::Quads::kWithin);
+        lazy = device.get();
+        f.between.push_back(std::move(device));
+      });
+      Fixture kept([&](Fixture& f) {
+        f.between.push_back(std::make_unique<LazyDevice>(&f.inner, window, window, LazyDevice::Quads::kWithin));
+        f.between.push_back(std::make_unique<Veil>(f.between.back().get()));
+      });
+      std::vector<Look> looks(4, Look{});
+      looks.insert(looks.end(), 3, row.look);
+      looks.insert(looks.end(), 3, Look{});
+      for (size_t i = 0; i < looks.size(); ++i) {
+        held.Frame(looks[i]), kept.Frame(looks[i]);
+        std::string first;
+        ASSERT_TRUE(SameCalls(held.inner, kept.inner, &first)) << "frame " << i << ", " << first;
+        EXPECT_EQ(held.reuse->Stored(), 0u);
+        EXPECT_EQ(lazy->Held(), 0u);
+      }
+      EXPECT_GT(held.reuse->Reused(), 0);
+      EXPECT_EQ(held.reuse->Reused(), kept.reuse->Reused());
+      EXPECT_EQ(held.reuse->Filled(), kept.reuse->Filled());
+      // The map's clear matches its cache: the course is held from it, in the lazy device's list, and
+      // a texture uploaded while it is held goes on as made once the course stops matching.
+      for (Fixture* f : {&held, &kept}) {
+        f->Target(f->map);
+        f->reuse->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF000000u, 1, 0);
+        f->Transforms(0, 1);
+        f->reuse->SetRenderState(VRS_ZENABLE, 0);
+        f->Quad(0, 0, kSize, kSize, 0xFF202020u);
+      }
+      // The clear, the run of state calls and the backdrop.
+      EXPECT_EQ(lazy->Held(), 3u);
+      EXPECT_EQ(held.reuse->Stored(), 0u);
+      EXPECT_GT(kept.reuse->Stored(), 0u);
+      // A flush of the lazy device while a course is held hands on what came before it, nothing held.
+      lazy->Flush();
+      static_cast<LazyDevice*>(kept.between.front().get())->Flush();
+      EXPECT_EQ(lazy->Held(), 3u);
+      std::string flushed;
+      EXPECT_TRUE(SameCalls(held.inner, kept.inner, &flushed)) << flushed;
+      for (Fixture* f : {&held, &kept}) {
+        f->Upload(0xFF404040u);
+        f->Quad(0, 0, kSize, kSize, 0xFF112233u);
+        f->Target(nullptr);
+        f->reuse->Present();
+      }
+      EXPECT_EQ(lazy->Held(), 0u);
+      std::string first;
+      EXPECT_TRUE(SameCalls(held.inner, kept.inner, &first)) << first;
+      held.Frame(), kept.Frame();
+      EXPECT_TRUE(SameCalls(held.inner, kept.inner, &first)) << first;
+    }
+  }
+}
+
+}  // namespace reuse_test
+
+namespace reuse_test {
+
+// A held course given up after so many calls that entering them hands the list on part way: the
+// held calls not yet entered keep what they stored, and what reaches the device behind is what it is
+// when the reuse device keeps the course itself.
+TEST(ReuseDevice, HeldCallsEnteredPastTheListsBoundKeepTheirVertices) {
+  struct Stack {
+    RecordingDevice inner;
+    std::unique_ptr<LazyDevice> lazy;
+    std::unique_ptr<Veil> veil;
+    std::unique_ptr<ReuseDevice> reuse;
+    explicit Stack(bool kept) {
+      lazy = std::make_unique<LazyDevice>(&inner, false, false, LazyDevice::Quads::kWithin);
+      if (kept) veil = std::make_unique<Veil>(lazy.get());
+      reuse = std::make_unique<ReuseDevice>(kept ? static_cast<VideoDevice*>(veil.get()) : lazy.get());
+      VideoPresentParams params;
+      params.width = params.height = kSize;
+      reuse->Reset(params);
+    }
+    ~Stack() { reuse.reset(); }
+    // A frame of the back buffer: a clear, then blended layers over the whole of it, none hiding
+    // another; `calls` calls that draw nothing held among them; the last layer as `last` says.
+    void Frame(int calls, uint32_t last) {
+      int width = 0, height = 0;
+      inner.GetBackBufferSize(&width, &height);
+      reuse->SetRenderTarget(0, nullptr);
+      reuse->SetViewport(0, 0, width, height, 0, 1);
+      reuse->SetRenderState(VRS_ZENABLE, 0);
+      reuse->SetRenderState(VRS_STENCILENABLE, 0);
+      reuse->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+      reuse->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+      reuse->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+      reuse->Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+      for (int i = 0; i < calls; ++i) reuse->BeginScene();
+      const float w = float(width), h = float(height);
+      DrawScreenQuad(*reuse, 0, 0, w, h, 0x80FF0000u);
+      DrawScreenQuad(*reuse, 0, 0, w, h, 0x8000FF00u);
+      DrawScreenQuad(*reuse, 0, 0, w, h, 0x800000FFu);
+      DrawScreenQuad(*reuse, 0, 0, w, h, last);
+      // Drawn after the course is given up, stored where what the list handed on was.
+      for (int i = 0; i < 16; ++i) DrawScreenQuad(*reuse, float(i), 0, float(i + 8), 8, 0x80102030u + uint32_t(i));
+      reuse->Present();
+    }
+  };
+  Stack held(false), kept(true);
+  // Twice the same, so the second fills the cache; then the same up to the last layer, held from
+  // the clear past the list's bound of kept calls.
+  for (const auto& [calls, last] : {std::pair{0, 0x80FFFFFFu}, {0, 0x80FFFFFFu}, {400001, 0x80808080u}, {0, 0x80FFFFFFu}}) {
+    held.Frame(calls, last), kept.Frame(calls, last);
+    std::string first;
+    ASSERT_TRUE(SameCalls(held.inner, kept.inner, &first)) << first;
+    held.inner.ClearCalls(), kept.inner.ClearCalls();
+  }
+  EXPECT_GE(held.reuse->Filled(), 1);
+  EXPECT_EQ(held.reuse->Filled(), kept.reuse->Filled());
+  EXPECT_EQ(held.lazy->Held(), 0u);
+}
+
+}  // namespace reuse_test
+
+namespace reuse_test {
+
+// The draws of a course that reached its cache give their parts back to the lazy device's pool, as
+// every draw it hands on does: still frames lend the same parts again and make none.
+TEST(ReuseDevice, OverALazyDeviceStillFramesMakeNoNewDrawParts) {
+  LazyDevice* lazy = nullptr;
+  Fixture f([&](Fixture& fixture) {
+    auto device = std::make_unique<LazyDevice>(&fixture.inner, false, false, LazyDevice::Quads::kWithin);
+    lazy = device.get();
+    fixture.between.push_back(std::move(device));
+  });
+  for (int i = 0; i < 6; ++i) f.Frame();
+  const int64_t made = lazy->DrawsMade(), reused = f.reuse->Reused();
+  for (int i = 0; i < 4; ++i) f.Frame();
+  EXPECT_EQ(f.reuse->Reused(), reused + 4);
+  EXPECT_EQ(lazy->DrawsMade(), made);
 }
 
 }  // namespace reuse_test

@@ -648,6 +648,55 @@ TEST(GLDevice, SpritesAcrossTheEdgesDrawInFewerDrawsWithThePixelsOfTheClip) {
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 
+// The plain program is sent its matrix only when it differs from the one it holds: a second draw
+// under the same transform sends none, a new projection sends one. Both the device's own matrix and
+// the one shrunk for the doubled viewport (the guard's, which the device keeps beside its other
+// members) are compared over their sixteen floats alone.
+TEST(GLDevice, APlainProgramIsSentItsMatrixOnlyWhenItChanges) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  auto* gl = static_cast<GLDevice*>(dev);
+  VideoTexture* texture = MakeTestTexture(dev);
+  ASSERT_NE(texture, nullptr);
+  const std::vector<TexturedVertex> sprites =
+      TexturedQuadsFixture::Quads({{-4.35f, 7.2f}, {11.6f, -6.7f}, {5.5f, 5.5f}, {27.45f, 15.1f}});
+  const int triangles = static_cast<int>(sprites.size() / 3);
+  const VideoVertexLayout& layout = *Video_LayoutForCode(0x142);
+  const struct {
+    const char* name;
+    bool guard;
+  } cases[] = {{"through the doubled viewport", true}, {"without the guard", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gl->SetClipGuard(c.guard);
+    dev->SetRenderTarget(0, nullptr);
+    GLTest_SetPixelProjection(dev, 64, 64);
+    dev->Clear(VCLEAR_TARGET, 0xFF302010u, 1.0f, 0);
+    GLTest_SetPixelProjection(dev, 32, 32);
+    dev->SetViewport(0, 0, 32, 32, 0, 1);
+    dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+    dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_POINT);
+    dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_POINT);
+    dev->SetTexture(0, texture);
+    EXPECT_EQ(gl->Guarded(VPT_TRIANGLELIST, sprites.data(), static_cast<int>(sprites.size()), layout), c.guard);
+    const int selfGuarded = gl->SelfGuardedDraws();
+    ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, triangles, sprites.data(), layout));
+    const int first = gl->PlainMatrixUploads();
+    const int drawsBefore = gl->DrawCalls();
+    ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, triangles, sprites.data(), layout));
+    EXPECT_GT(gl->DrawCalls(), drawsBefore);
+    EXPECT_EQ(gl->PlainMatrixUploads(), first) << "the same matrix sent again";
+    GLTest_SetPixelProjection(dev, 32, 30);
+    dev->SetViewport(0, 0, 32, 32, 0, 1);
+    ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, triangles, sprites.data(), layout));
+    EXPECT_EQ(gl->PlainMatrixUploads(), first + 1) << "a new matrix not sent once";
+    // Left to the renderer's own guard band, the draw would not use the shrunk matrix at all.
+    EXPECT_EQ(gl->SelfGuardedDraws(), selfGuarded);
+  }
+  gl->SetClipGuard(true);
+  ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
 // A run the renderer clips itself goes whole even when the list is drawn within rectangles, so
 // what it draws outside them counts as drawn: a clear of the target to its colour again, which
 // clears only what was drawn since, takes it away too. Twenty quads inside the target and one

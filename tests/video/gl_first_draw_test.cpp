@@ -27,6 +27,8 @@ constexpr int kWidth = 128, kHeight = 96;  // larger each way than the 64 x 64 t
     std::fprintf(stderr, "no second device\n");
     std::_Exit(2);
   }
+  // A new device has sent its programs no matrix yet (the count of what it sends starts here).
+  if (dev->PlainMatrixUploads() != 0) std::_Exit(4);
   dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
   dev->Clear(VCLEAR_TARGET, kBlack, 1.0f, 0);
   // Clip space corners: with the starting identity transforms the quad is the whole viewport.

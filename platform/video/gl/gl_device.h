@@ -207,6 +207,9 @@ class GLDevice : public VideoDevice {
   int FeedbackCopies() const { return feedbackCopyCount_; }
   // Guarded draws left to the renderer's own guard band, in the viewport as it is (see DrawUser).
   int SelfGuardedDraws() const { return selfGuardedDraws_; }
+  // Matrices sent to the built-in plain programs (each sent only when it differs from the one the
+  // program holds), for tests to see that a run of draws under one matrix sends it once.
+  int PlainMatrixUploads() const { return plainMatrixUploads_; }
   void SetClipGuard(bool on) { clipGuard_ = on; }
 
   // The window layer's hooks; tests hand in their own to watch the present.
@@ -429,6 +432,7 @@ class GLDevice : public VideoDevice {
   int selfGuardedDraws_ = 0;
   float guardedMatrix_[16] = {};
   int drawCalls_ = 0;
+  int plainMatrixUploads_ = 0;
   int feedbackCopyCount_ = 0;
   float depthRange_[2] = {0.0f, 1.0f};
 

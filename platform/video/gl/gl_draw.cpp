@@ -467,6 +467,7 @@ void GLDevice::UsePlainProgram(bool textureOnly, bool straight, bool preTransfor
   const float* m = ProgramMatrix();
   if (!p.sent || std::memcmp(p.wvpSent, m, sizeof p.wvpSent) != 0) {
     glUniformMatrix4fv(p.wvp, 1, GL_FALSE, m);
+    ++plainMatrixUploads_;
     std::memcpy(p.wvpSent, m, sizeof p.wvpSent);
   }
   if (!p.sent || std::memcmp(p.viewportSent, viewport, sizeof viewport) != 0) {

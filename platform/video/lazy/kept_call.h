@@ -196,6 +196,11 @@ class KeptCalls {
     std::construct_at(&slots_[(head_ + size_) & (capacity_ - 1)], std::move(call));
     ++size_;
   }
+  // Takes the last `n` calls off.
+  void DropBack(size_t n) {
+    for (size_t i = size_ - n; i < size_; ++i) std::destroy_at(&(*this)[i]);
+    size_ -= n;
+  }
   // Takes the first `n` calls off.
   void DropFront(size_t n) {
     for (size_t i = 0; i < n; ++i) std::destroy_at(&(*this)[i]);

@@ -221,6 +221,8 @@ void LazyDevice::FollowHandedOn(const KeptCall& call) {
 }
 
 void LazyDevice::Submit(size_t end) {
+  // What is held is handed on only once it is entered.
+  if (heldFrom_ != kNoneHeld) end = std::min(end, heldFrom_);
   if (end == 0) return;
   // The calls after `end` begin a run of their own, if any.
   openRun_ = nullptr;
@@ -274,8 +276,11 @@ void LazyDevice::DropHandedOn(size_t end) {
   for (size_t i = 0; i < end; ++i)
     if (calls_[i].draw) spareDraws_.push_back(std::move(calls_[i].draw));
   calls_.DropFront(end);
+  if (heldFrom_ != kNoneHeld) heldFrom_ -= end;
   store_.KeepNamed([this](const auto& fn) {
     for (size_t i = 0; i < calls_.size(); ++i) fn(calls_[i], calls_[i].draw.get());
+    if (entering_)
+      for (size_t i = enteringAt_; i < entering_->size(); ++i) fn((*entering_)[i], (*entering_)[i].draw.get());
   });
 }
 
@@ -667,6 +672,14 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   call.kind = CallKind::kDrawUser;
   call.draw = LendDraw();
   KeptDraw& draw = *call.draw;
+  store_.KeepVertices(&draw, vertices, static_cast<size_t>(n) * layout.stride,
+                      QuadFacts_Readable(quads, n) ? quads : nullptr);
+  draw.primitiveType = primitiveType, draw.primitiveCount = primitiveCount, draw.layout = layout;
+  EnterDraw(call, quads && draw.quadCount ? quads->faded : nullptr);
+  return true;
+}
+
+void LazyDevice::EnterDraw(KeptCall& call, const std::vector<bool>* faded) {
   // A draw left out by a pass gives its part back to the pool.
   struct Lent {
     KeptCall& call;
@@ -675,12 +688,11 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
       if (call.draw) device->spareDraws_.push_back(std::move(call.draw));
     }
   } lent{call, this};
-  store_.KeepVertices(&draw, vertices, static_cast<size_t>(n) * layout.stride,
-                      QuadFacts_Readable(quads, n) ? quads : nullptr);
-  draw.primitiveType = primitiveType, draw.primitiveCount = primitiveCount, draw.layout = layout;
+  KeptDraw& draw = *call.draw;
+  const int n = Video_VertexCountFor(draw.primitiveType, draw.primitiveCount);
   DrawStep step{{}, &call};
-  if (quads && draw.quadCount) step.faded = quads->faded;
-  step.facts = FactsOf(primitiveType, n, VerticesOf(draw), layout, QuadsOf(draw, &step.declared));
+  step.faded = faded;
+  step.facts = FactsOf(draw.primitiveType, n, VerticesOf(draw), draw.layout, QuadsOf(draw, &step.declared));
   // The space the facts project the vertices in is the device's, given back however the draw ends.
   step.facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
   struct GiveBack {
@@ -694,7 +706,7 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     if ((this->*pass->atDraw)(step)) continue;
     ++leftOut_;
     if (pass->counted) ++(this->*pass->counted);
-    return true;
+    return;
   }
   keptBytes_ += draw.vertexBytes + (draw.cells == Cells::kWithin ? draw.cellRects.size() : 0) * sizeof(PixelRect);
   NoteOpacity(&facts, KeepsFullAlpha());
@@ -704,11 +716,76 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   draw.touchedKnown = boxed, draw.touched = touched;
   KeepPixels(std::move(call), KeepsFullAlpha());
   // (A kept call past the bound submits everything at once, this draw with it.)
-  if (calls_.empty()) return true;
+  if (calls_.empty()) return;
   step.call = &calls_.back();
   step.call->hideable = true;
   for (const Pass* pass : hooked.marks) (this->*pass->marks)(step);
-  return true;
+}
+
+KeptCall& LazyDevice::KeepHeldCall() {
+  if (heldFrom_ == kNoneHeld) heldFrom_ = calls_.size();
+  openRun_ = nullptr;
+  return calls_.emplace_back();
+}
+
+size_t LazyDevice::KeepHeld(StoredCall&& call, const StoredDraw* draw) {
+  KeptCall& kept = KeepHeldCall();
+  static_cast<StoredCall&>(kept) = std::move(call);
+  if (draw) {
+    kept.draw = LendDraw();
+    static_cast<StoredDraw&>(*kept.draw) = *draw;
+  }
+  return Held() - 1;
+}
+
+KeptState& LazyDevice::KeepHeldState(CallKind kind) {
+  if (!openRun_) {
+    KeptCall& run = KeepHeldCall();
+    run.kind = CallKind::kStates;
+    openRun_ = &run;
+  }
+  return store_.AddState(openRun_, kind);
+}
+
+size_t LazyDevice::KeepHeldDraw(const StoredDraw& draw, const void* vertices, size_t bytes, const DrawQuads* quads) {
+  KeptCall& kept = KeepHeldCall();
+  kept.kind = CallKind::kDrawUser;
+  kept.draw = LendDraw();
+  static_cast<StoredDraw&>(*kept.draw) = draw;
+  const int n = Video_VertexCountFor(draw.primitiveType, draw.primitiveCount);
+  store_.KeepVertices(kept.draw.get(), vertices, bytes, QuadFacts_Readable(quads, n) ? quads : nullptr);
+  return Held() - 1;
+}
+
+void LazyDevice::EnterHeld(const std::vector<HeldFate>& fates) {
+  if (heldFrom_ == kNoneHeld) return;
+  std::vector<KeptCall> held;
+  held.reserve(calls_.size() - heldFrom_);
+  for (size_t i = heldFrom_; i < calls_.size(); ++i) held.push_back(std::move(calls_[i]));
+  calls_.DropBack(held.size());
+  heldFrom_ = kNoneHeld;
+  // (The first held call is the clear the course was held from, which no state run joins.)
+  openRun_ = nullptr;
+  // Those not yet entered keep what they stored while the ones before them are entered, which may
+  // hand calls on.
+  entering_ = &held;
+  for (size_t k = 0; k < held.size(); ++k) {
+    enteringAt_ = k + 1;
+    const HeldFate fate = k < fates.size() ? fates[k] : HeldFate{};
+    if (fate.instead) {
+      for (const StoredCall& c : *fate.instead) Call_Replay(c, nullptr, store_, this);
+    } else if (fate.enter) {
+      EnterHeldCall(held[k]);
+    }
+    if (held[k].draw) spareDraws_.push_back(std::move(held[k].draw));
+  }
+  entering_ = nullptr;
+}
+
+void LazyDevice::EnterHeldCall(KeptCall& call) {
+  // A draw's vertices are already stored, where they stay; anything else comes as it was made.
+  if (call.kind == CallKind::kDrawUser) EnterDraw(call, nullptr);
+  else Call_Replay(call, call.draw.get(), store_, this);
 }
 
 bool LazyDevice::SubmitDraw(const KeptCall& call, const std::vector<PixelRect>* visible) {

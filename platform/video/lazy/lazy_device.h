@@ -100,6 +100,25 @@ class LazyDevice : public PassThroughDevice {
   // The draws' parts (kept_call.h) made since the device was made: the pool lends them again.
   int64_t DrawsMade() const { return drawsMade_; }
 
+  // A course the device in front holds on its way to a cache (reuse_device.h) enters the list here,
+  // once, as calls marked held: the last calls of the list, which no pass sees and no hand-on
+  // reaches. When the holder lets them go, each is entered in order as if it came then, or left
+  // out, or stands for the calls the holder gives instead (a cache's clear and copy), as its fate
+  // says; a draw entered then is worked out from the vertices stored when it was held.
+  struct HeldFate {
+    bool enter = true;
+    const std::vector<StoredCall>* instead = nullptr;  // entered in its place (enter is then ignored)
+  };
+  // Keeps a held call that draws no vertices of its own, or sets one state, or draws the vertices
+  // given (stored once; `draw` gives its shape): each gives the place of its entry among the held.
+  size_t KeepHeld(StoredCall&& call, const StoredDraw* draw = nullptr);
+  KeptState& KeepHeldState(CallKind kind);
+  uint32_t KeepHeldMatrix(const float matrix[16]) { return store_.AddMatrix(matrix); }
+  size_t KeepHeldDraw(const StoredDraw& draw, const void* vertices, size_t bytes, const DrawQuads* quads);
+  // The calls held now, and their fates, one a held call in order (fewer: the rest are entered).
+  size_t Held() const { return heldFrom_ == kNoneHeld ? 0 : calls_.size() - heldFrom_; }
+  void EnterHeld(const std::vector<HeldFate>& fates);
+
   bool Reset(const VideoPresentParams& params) override;
   bool BeginScene() override;
   void EndScene() override;
@@ -151,6 +170,19 @@ class LazyDevice : public PassThroughDevice {
 
   // Keeps a call that binds, uploads or destroys.
   KeptCall& Keep(CallKind kind);
+  // A draw of vertices already stored, through the passes: kept, or left out (its part given back).
+  // faded: the quads that change nothing as the device in front decided them (null: not decided).
+  void EnterDraw(KeptCall& call, const std::vector<bool>* faded);
+  // A held call entered as if it came now.
+  void EnterHeldCall(KeptCall& call);
+  // Where the held calls begin in calls_ (kNoneHeld: none is held), and, while they are entered, those
+  // taken off the list not yet entered, whose stored parts the store still keeps.
+  static constexpr size_t kNoneHeld = ~size_t(0);
+  // A held call's entry at the end of the list, the first marking where the held calls begin.
+  KeptCall& KeepHeldCall();
+  size_t heldFrom_ = kNoneHeld;
+  std::vector<KeptCall>* entering_ = nullptr;
+  size_t enteringAt_ = 0;
   // Keeps a call that only sets state, in the run of them the calls kept last (call_store.h).
   KeptState& KeepState(CallKind kind);
   // Hands on a run of calls that only set state, as they were made.

@@ -96,7 +96,9 @@ double ClippedArea(const double (*tri)[2], double x0, double y0, double x1, doub
 }
 }  // namespace
 
-ReuseDevice::ReuseDevice(VideoDevice* inner) : PassThroughDevice(inner) { back_.contents = Fresh(); }
+ReuseDevice::ReuseDevice(VideoDevice* inner) : PassThroughDevice(inner), lazy_(dynamic_cast<LazyDevice*>(inner)) {
+  back_.contents = Fresh();
+}
 
 ReuseDevice::~ReuseDevice() {
   ReleaseAll();
@@ -153,11 +155,24 @@ ReuseDevice::Call ReuseDevice::Copy(VideoTexture* from, VideoTexture* to, int wi
 }
 
 void ReuseDevice::Emit(Call call) {
-  if (Holding()) held_.push_back(Held{.call = std::move(call)});
+  if (Holding()) PushHeld(Held{.call = std::move(call)});
   else Call_Replay(call, nullptr, store_, inner_);
 }
 
+void ReuseDevice::PushHeld(Held&& h) {
+  if (!lazy_) {
+    if (h.vertices) store_.KeepVertices(&h.draw, h.vertices, h.bytes, h.quads);
+    held_.push_back(std::move(h));
+    return;
+  }
+  const CallKind kind = h.call.kind;
+  const size_t at = kind == CallKind::kDrawUser ? lazy_->KeepHeldDraw(h.draw, h.vertices, h.bytes, h.quads)
+                                                : lazy_->KeepHeld(std::move(h.call), kind == CallKind::kDrawVertexBuffer ? &h.draw : nullptr);
+  if (h.hold) marks_.push_back({at, std::move(h.hold), h.first});
+}
+
 KeptState& ReuseDevice::HeldState(CallKind kind) {
+  if (lazy_) return lazy_->KeepHeldState(kind);
   if (held_.empty() || held_.back().call.kind != CallKind::kStates) held_.push_back(Held{.call = {.kind = CallKind::kStates}});
   return store_.AddState(&held_.back().call, kind);
 }
@@ -173,6 +188,17 @@ void ReuseDevice::ReleaseAll() {
 }
 
 void ReuseDevice::RunHeld() {
+  if (lazy_) {
+    // A reached course's first call stands for its clear and copy, the rest of it for nothing;
+    // every other held call is entered as it came.
+    fates_.assign(lazy_->Held(), {});
+    for (const HeldMark& m : marks_)
+      if (m.hold->reached) fates_[m.at] = m.first ? LazyDevice::HeldFate{.instead = &m.hold->instead} : LazyDevice::HeldFate{.enter = false};
+    lazy_->EnterHeld(fates_);
+    marks_.clear();
+    heldBytes_ = 0;
+    return;
+  }
   while (!held_.empty()) {
     Held h = std::move(held_.front());
     held_.pop_front();
@@ -310,7 +336,7 @@ double ReuseDevice::Covered(int primitiveType, const uint8_t* vertices, int coun
 template <typename RecordFn>
 bool ReuseDevice::HeldBehind(const RecordFn& record) {
   if (!Holding()) return false;
-  held_.push_back(record());
+  PushHeld(record());
   return true;
 }
 
@@ -351,7 +377,7 @@ bool ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixel
     if (i < cached.size() && cached[i] == call && heldBytes_ < kMaxHeldBytes) {
       Held h = record();
       h.hold = c.hold;
-      held_.push_back(std::move(h));
+      PushHeld(std::move(h));
       c.matchesLast = matchesLast;
       if (i + 1 == cached.size()) {
         ReachCache(&c);
@@ -366,7 +392,7 @@ bool ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixel
     c.hold->instead = {first.call, Copy(c.cache.texture, target->self, target->width, target->height)};
     ++holding_;
     first.hold = c.hold, first.first = true;
-    held_.push_back(std::move(first));
+    PushHeld(std::move(first));
     c.matchesLast = matchesLast;
     if (cached.size() == 1) {
       ReachCache(&c);
@@ -647,7 +673,7 @@ void ReuseDevice::SetTransform(uint32_t kind, const float matrix[16]) {
   Changed();
   if (!Holding()) return inner_->SetTransform(kind, matrix);
   KeptState& held = HeldState(CallKind::kSetTransform);
-  held.state = kind, held.matrixAt = store_.AddMatrix(matrix);
+  held.state = kind, held.matrixAt = lazy_ ? lazy_->KeepHeldMatrix(matrix) : store_.AddMatrix(matrix);
 }
 
 void ReuseDevice::SetLight(int index, const VideoLight& light) {
@@ -705,7 +731,7 @@ bool ReuseDevice::DrawUser(int primitiveType, int primitiveCount, const void* ve
       const auto record = [&] {
         Held h{.call = {.kind = CallKind::kDrawUser},
                .draw = {.primitiveType = primitiveType, .primitiveCount = primitiveCount, .layout = layout}};
-        store_.KeepVertices(&h.draw, bytes, size, quads);
+        h.vertices = bytes, h.bytes = size, h.quads = quads;
         return h;
       };
       if (Holding()) heldBytes_ += size;

@@ -20,9 +20,11 @@
 // counting none of the declared quads faded to nothing that the lazy device behind leaves out. A
 // held course that stops short sends on everything as made. The window, the playthroughs' host and
 // bench/scenes' recording draw through it; the replay of a recorded scene does not.
-// A held call is kept as the lazy device keeps its calls (call_store.h): a plain record of what the
-// call is and its arguments, over one store of the held draws' vertices and declared quads and of
-// the held calls that only set state, emptied (its space kept) once everything held is sent on. A
+// In front of a lazy device, as in every stack built, a held call enters the lazy device's list
+// once, marked held (lazy_device.h): its passes see it only when the hold is given up, in order, as
+// if it came then, and a course that reaches its cache has its held calls replaced there by the
+// clear and the copy. In front of any other device a held call is kept here as the lazy device keeps
+// its calls (call_store.h), over a store emptied (its space kept) once everything held is sent on. A
 // call not held, which is nearly every call of a moving frame, goes on to the device behind as it
 // came, with no record made of it: the device names and weighs it first and then hands it on once,
 // so a draw's vertices pass through this device a single time.
@@ -35,6 +37,7 @@
 #include <unordered_map>
 #include <vector>
 #include "platform/video/call_store.h"
+#include "platform/video/lazy/lazy_device.h"
 #include "platform/video/pass_through_device.h"
 #include "platform/video/seen_states.h"
 
@@ -111,6 +114,16 @@ class ReuseDevice : public PassThroughDevice {
     StoredDraw draw;             // a draw's part: its primitives, layout and place in the store
     std::shared_ptr<Hold> hold;  // set for a course's own held pixel call
     bool first = false;          // where `instead` runs
+    // A draw of vertices: what the caller lent, stored as the call is held.
+    const void* vertices = nullptr;
+    size_t bytes = 0;
+    const DrawQuads* quads = nullptr;
+  };
+  // Over a lazy device, a held course's own pixel calls, by their place among the calls it holds.
+  struct HeldMark {
+    size_t at = 0;
+    std::shared_ptr<Hold> hold;
+    bool first = false;
   };
   struct Cache {
     VideoTexture* texture = nullptr;
@@ -189,6 +202,13 @@ class ReuseDevice : public PassThroughDevice {
   void DrawnIntoSeveral();
   bool DepthOrStencilTested() const { return renderStates_.DepthTested() || renderStates_.StencilTested(); }
 
+  // Holds a call behind what is held: in the lazy device behind, when it is one, else here.
+  void PushHeld(Held&& h);
+  // The lazy device this one stands in front of, when it is one: what is held enters its list once,
+  // and neither held_ nor store_ is used.
+  LazyDevice* lazy_ = nullptr;
+  std::vector<HeldMark> marks_;
+  std::vector<LazyDevice::HeldFate> fates_;  // their space, lent to each letting go
   std::deque<Held> held_;
   CallStore store_;  // what the held calls lent
   int holding_ = 0;
