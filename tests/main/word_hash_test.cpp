@@ -1,4 +1,4 @@
-#include "core/word_hash.h"
+#include "platform/sys/word_hash.h"
 
 #include <gtest/gtest.h>
 

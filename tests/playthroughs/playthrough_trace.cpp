@@ -48,7 +48,7 @@
 #include <unordered_set>
 
 #include "audio/audio_engine.h"
-#include "core/word_hash.h"
+#include "platform/sys/word_hash.h"
 #include "graphics/layout_record.h"
 #include "object/global_object.h"
 #include "object/instance.h"

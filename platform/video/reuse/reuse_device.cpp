@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/sys/word_hash.h"
 #include "platform/video/faded_quads.h"
 #include "platform/video/projection.h"
 
@@ -24,17 +25,9 @@ int BytesPerPixel(VideoFormat format) { return format == VFMT_A4R4G4B4 || format
 // small to matter.
 class Namer {
  public:
+  // The last word carries its count of data bytes in its top byte, the whole count last.
   void Add(const void* data, size_t bytes) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    size_t i = 0;
-    for (; i + 8 <= bytes; i += 8) {
-      uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      Word(w);
-    }
-    uint64_t tail = 0;
-    if (bytes > i) std::memcpy(&tail, p + i, bytes - i);
-    Word(tail ^ (uint64_t(bytes - i) << 56));
+    WordHash_Split(data, bytes, [this](uint64_t w, size_t used) { Word(used == 8 ? w : w ^ (uint64_t(used) << 56)); });
     Word(bytes);
   }
   void Add(uint64_t v) { Word(v); }
