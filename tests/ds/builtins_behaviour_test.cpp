@@ -158,6 +158,18 @@ TEST_F(BuiltinsTest, Priority) {
   EXPECT_EQ("3", D(CallBuiltin("ds_priority_find_priority", {p, 1.0005})));
 }
 
+// A value taken out from before the last entry is let go of, not only written over by the last
+// one moved into its place (the check after every test counts the texts left alive).
+TEST_F(BuiltinsTest, PriorityDeleteValueLetsGoOfWhatItTakesOut) {
+  TestValue p = CallBuiltin("ds_priority_create", {});
+  for (const char* name : {"first", "second", "third"}) CallBuiltin("ds_priority_add", {p, std::string(name) + " value", 1});
+  CallBuiltin("ds_priority_delete_value", {p, "first value"});
+  CallBuiltin("ds_priority_delete_value", {p, "second value"});
+  EXPECT_EQ("1", D(CallBuiltin("ds_priority_size", {p})));
+  EXPECT_EQ("\"third value\"", D(CallBuiltin("ds_priority_find_min", {p})));
+  CallBuiltin("ds_priority_destroy", {p});
+}
+
 TEST_F(BuiltinsTest, ListSetFamilyAndMarks) {
   TestValue l = CallBuiltin("ds_list_create", {});
   CallBuiltin("ds_list_set", {l, 3, "v"});
