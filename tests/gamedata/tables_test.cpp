@@ -13,6 +13,8 @@
 #include "gamedata/language_table.h"
 #include "core/run_error.h"
 #include "room/object_table.h"
+#include "room/game_object.h"
+#include "code/code_piece.h"
 #include "support/run_error_capture.h"
 
 using container::GameDataDesc;
@@ -183,6 +185,22 @@ TEST(ObjectTable, AddedObjectsTakeTheCountAsIndex) {
   EXPECT_EQ(4, ObjectTable_AddNew());
   EXPECT_EQ(-1, ObjectTable_FindByName("oChild"));
   EXPECT_EQ(4, ObjectTable_FindByName("__newobject4"));
+}
+
+// An object deleted while the game runs is kept for the instances still holding it, but not past
+// the table's end: its compiled events leave the list of live code with it.
+TEST(ObjectTable, FreeingTheTableFreesDeletedObjectsEvents) {
+  testdata::LoadedContainer loaded;
+  ASSERT_TRUE(loaded.Load(testdata::FullGame()));
+  const int32_t before = g_CodeListCount;
+  CGameObject* child = ObjectTable_Get(1);
+  ASSERT_NE(nullptr, child);
+  ASSERT_TRUE(child->PrepareEvents());
+  ASSERT_GT(g_CodeListCount, before) << "the fixture's object needs an event with code";
+  EXPECT_TRUE(ObjectTable_Delete(1));
+  EXPECT_GT(g_CodeListCount, before);  // still held for its instances
+  ObjectTable_Free();
+  EXPECT_EQ(before, g_CodeListCount);
 }
 
 TEST(ObjectTable, InvalidEventArgumentIsFatal) {
