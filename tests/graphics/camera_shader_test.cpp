@@ -138,6 +138,9 @@ TEST_F(ShaderTest, AnEntryWithoutSourcesStaysInTheTableUncompiled) {
   EXPECT_EQ(CallBuiltin("shader_is_compiled", {99}).Real(), 0);
   EXPECT_EQ(errors.Last(), "Illegal shader handle");
   EXPECT_EQ(Shader_FindByName("broken"), broken);
+  // A script naming a shader the game does not have reads the no-asset handle.
+  EXPECT_EQ(Shader_FindByName("missing"), -1);
+  EXPECT_EQ(Shader_FindByName(nullptr), -1);
 }
 
 // A shader freed while it is the one drawing is no longer the current one: nothing is left

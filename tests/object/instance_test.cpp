@@ -281,7 +281,10 @@ TEST(Instance, SpriteChangeResetsAFrameBeyondTheSprite) {
   EXPECT_EQ(in->GetImageNumber(), 4);
   in->SetSpriteIndex(99);  // no such sprite: no frames
   EXPECT_EQ(in->image_index, 0.0f);
-  EXPECT_EQ(in->GetImageNumber(), 0);
+  EXPECT_EQ(in->GetImageNumber(), 0);  // Even a frame inside the first one is beyond a sprite that has none.
+  in->image_index = 0.5f;
+  in->SetSpriteIndex(99);
+  EXPECT_EQ(in->image_index, 0.0f);
 }
 
 TEST(Instance, SettingAnotherObjectLeavesTheOldObjectsLists) {

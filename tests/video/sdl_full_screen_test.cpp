@@ -56,6 +56,8 @@ TEST(SdlFullScreen, PictureCoversTheDisplayWithoutAWindowManager) {
     const char* stage;
     Covered expected;
   } cases[] = {
+      // The display's own size is among the modes the video layer lists for it.
+      {"desktop-mode", {0, 0, kDisplayWidth, kDisplayHeight, 1}},
       {"made-full", {0, 0, kDisplayWidth, kDisplayHeight, whole}},
       // The probe's window is 800 × 600, centred again when it leaves full screen.
       {"windowed", {320, 150, 800, 600, 800L * 600}},

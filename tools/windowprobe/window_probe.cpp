@@ -18,7 +18,9 @@
 //               shown: the box is still the mark's
 //   marked-gl   the same, the frame copied into the window through OpenGL and swapped
 //   fitted      full screen again, then back to a window asked 2000 × 1000, larger than the display
-// Exit code 0 after the seven stages; 2 when no display or no OpenGL window could be had.
+// and first, "desktop-mode 0 0 <width> <height> <found>": the first display's desktop size and 1
+// when a mode of that size is among the display's modes the video layer lists (else 0).
+// Exit code 0 after the eight stages; 2 when no display or no OpenGL window could be had.
 //
 //   window_probe layer <W> <H>
 //   window_probe runner <W> <H>
@@ -205,6 +207,12 @@ int main(int argc, char** argv) {
   if (!x || !Video_Init(false) || Video_IsHeadless()) {
     std::fprintf(stderr, "window_probe: no X display to show a window on\n");
     return 2;
+  }
+  VideoDisplayInfo first{};
+  if (Video_GetDisplayInfo(0, &first)) {
+    int found = 0;
+    for (const VideoDisplayMode& m : first.modes) found |= m.width == first.width && m.height == first.height;
+    std::printf("desktop-mode 0 0 %d %d %d\n", first.width, first.height, found);
   }
   VideoPresentParams params;
   VideoDevice* device = MakeFullScreenWindow(kWindowWidth, kWindowHeight, &params);
