@@ -166,6 +166,23 @@ TEST_F(ControlTableTest, ANameGivenTwiceTakesTheLaterCopy) {
   EXPECT_EQ(Controls(iv::ControlNames, 37).Text(), "Loot");
 }
 
+// A block without a name line is a control of no name, even where an earlier load of the table
+// had a named control at its place: the defaults restored over a table built once keep the
+// nameless block out of the table.
+TEST_F(ControlTableTest, ABlockWithoutANameNamesNothingWhenTheDefaultsAreLoadedAgain) {
+  CreateControls();
+  ExpectOrganised();
+  WriteDefaults("<Control>\r\nKeyboardButton = 74\r\nMouseButton = -1\r\nGamepadButton = -1\r\n\r\n" +
+                ShippedDefaults());
+  Run(game::qsl_Script_LoadDefaultControls);
+  ExpectOrganised();
+  EXPECT_EQ(Controls(iv::KeyboardButton, 0).Real(), 69);
+  EXPECT_EQ(Controls(iv::ControlNames, 37).Text(), "");
+  EXPECT_EQ(Controls(iv::KeyboardButton, 37).Real(), 74);
+  EXPECT_EQ(ToldLines("DefaultControls.txt\" is damaged"), 0);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
 TEST_F(ControlTableTest, AnEntryAlreadyInPlaceIsNotSearchedFor) {
   // "Use" stands at index 0 already; a second "Use" further down is not the one organised.
   WriteDefaults(TableBlock("Use", 11) + TableWithout(ShippedDefaults(), "Use") + TableBlock("Use", 12));

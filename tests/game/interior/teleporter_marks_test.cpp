@@ -189,6 +189,23 @@ TEST_F(TeleporterMarksTest, AnOwnerCarriedAtTheReturnEarnsItsAchievement) {
   EXPECT_EQ(CallsTo("UnlockAchievement")[0].args[0].Text(), "ACH_WEIGHT_LIFTED");
 }
 
+// An owner adrift in space when its point aboard comes due is brought onto the point's ship and
+// listed once among the ship's contents, so the ship carries it from then on.
+TEST_F(TeleporterMarksTest, AnOwnerAdriftIsBroughtAboardAndListedInTheShipsContents) {
+  const Value point = ReturnPoint(player_);
+  RunOn(qsl_Script_RemoveFromParentsContents, player_, {player_});
+  On(player_, iv::Parent) = player_;
+  On(point, iv::SecondsUntilReturn) = 1.0 / 60;
+  Step(point);
+  EXPECT_FALSE(Stands(point));
+  EXPECT_EQ(On(player_, iv::Parent).Real(), ship_->id);
+  int listed = 0;
+  for (int i = 0; i < On(ship_->id, iv::ContentsCount).Real(); ++i)
+    if (On(ship_->id, iv::Contents)[i] == player_) ++listed;
+  EXPECT_EQ(listed, 1);
+  EXPECT_TRUE(host_.Errors().Messages().empty());
+}
+
 TEST_F(TeleporterMarksTest, ASnakePathOfNPointsDrawsNMinusOneSegmentsEachFromTheEarlierPoint) {
   for (int points : {1, 2, 4}) {
     Value snake = PutAboard(ship_, oTeleporterSnakePath, floor_[0].first, floor_[0].second);

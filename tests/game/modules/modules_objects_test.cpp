@@ -653,6 +653,26 @@ TEST_F(ModulesSensorTest, TheCircleShowsOnlyFromOutsideOrAsAnIcon) {
   EXPECT_NEAR(Real(radius_, bv::image_alpha), 0.5, 1e-6);
 }
 
+// The sensor's hull sprite is drawn at its ship's exterior alpha, and not at all once the hull has
+// faded out: a hull at no alpha asks the device for nothing of it.
+TEST_F(ModulesSensorTest, TheHullSpriteIsDrawnOnlyWhileTheExteriorShows) {
+  On(ship_->id, iv::InteriorRevealed) = 0;
+  On(sensor_->id, iv::ModuleSprite) = sWhiteCross;
+  const std::string sprite = std::to_string(static_cast<int>(sWhiteCross));
+  for (double alpha : {0.0, 0.25, 1.0}) {
+    On(ship_->id, iv::ExteriorAlpha) = alpha;
+    DeviceCalls().clear();
+    RunEvent(sensor_, 8, 0);
+    size_t hull = 0;
+    for (const CameraCall& call : DeviceCalls("draw_sprite_ext")) {
+      if (call.args.empty() || call.args[0] != sprite) continue;
+      ++hull;
+      EXPECT_EQ(std::stod(call.args.back()), alpha);
+    }
+    EXPECT_EQ(hull, alpha > 0 ? 1u : 0u) << alpha;
+  }
+}
+
 TEST_F(ModulesObjectsTest, ADestroyedTurretFreesTheModuleItClaimed) {
   CInstance* turret = Module(ship_, oTurretModule, 0, 0);
   EXPECT_EQ(Real(turret, iv::Manned), 1);

@@ -350,4 +350,31 @@ TEST_F(PodProblemTest, TheRowsButtonIsOrangeOrGreenAndAFixedOneSaysSoWithoutItsK
   }
 }
 
+// A shaking row's line stands off by the shake along the direction drawn for it, to the right
+// for a direction to the right and up for one upwards, the button beside it staying still.
+TEST_F(PodProblemTest, AShakingRowsLineStandsOffAlongTheDirectionDrawnForIt) {
+  CInstance* p = Problem(3, 100, true);
+  On(p->id, iv::Shake) = 0;
+  host_.ClearCalls();
+  RunEvent(p, 8, 64);
+  const std::vector<HostCall> still = host_.Calls("draw_text_ext");
+  ASSERT_EQ(still.size(), 2u);
+  const double shake = 12;
+  for (int32_t seed : {7, 20261231, 99}) {
+    SCOPED_TRACE(seed);
+    Random_SetSeed(seed);
+    const double direction = Random_Real(360) * M_PI / 180;
+    Random_SetSeed(seed);
+    On(p->id, iv::Shake) = shake;
+    host_.ClearCalls();
+    RunEvent(p, 8, 64);
+    const std::vector<HostCall> texts = host_.Calls("draw_text_ext");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NEAR(std::stod(texts[0].args[0]) - std::stod(still[0].args[0]), shake * std::cos(direction), 0.011);  // the calls are recorded to two decimals
+    EXPECT_NEAR(std::stod(texts[0].args[1]) - std::stod(still[0].args[1]), -shake * std::sin(direction), 0.011);
+    EXPECT_EQ(std::stod(texts[1].args[0]), std::stod(still[1].args[0]));
+    EXPECT_EQ(std::stod(texts[1].args[1]), std::stod(still[1].args[1]));
+  }
+}
+
 }  // namespace

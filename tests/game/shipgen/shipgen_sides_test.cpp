@@ -88,10 +88,25 @@ TEST_F(ShipgenSidesTest, DoorsStandHalfACellInsideTheEdgeOfTheirSide) {
   EXPECT_EQ(LiveOf(oDoor).size(), 4u);
 }
 
+// Whichever side it is on, a door where its module has no wall seals a big room; the same door
+// where the wall stands does not.
 TEST_F(ShipgenSidesTest, ADoorWhereTheModuleHasNoWallSealsABigRoom) {
-  On(module_, iv::PortWall) = false;
-  Value door = Run(qsl_Script_GiveModuleDoorInDirection, {module_, "Port"});
-  EXPECT_TRUE(On(door, iv::BigRoomSealer) > 0.5);
+  struct Case {
+    const char* word;
+    InstanceSlot wall;
+  };
+  const Case cases[] = {
+      {"Fore", iv::ForeWall}, {"Port", iv::PortWall}, {"Aft", iv::AftWall}, {"Starboard", iv::StarboardWall}};
+  int column = 0;
+  for (const Case& c : cases) {
+    for (bool walled : {false, true}) {
+      Value m = Module(column / 3, column % 3);
+      ++column;
+      On(m, c.wall) = walled;
+      Value door = Run(qsl_Script_GiveModuleDoorInDirection, {m, c.word});
+      EXPECT_EQ(On(door, iv::BigRoomSealer) > 0.5, !walled) << c.word << (walled ? ", walled" : ", open");
+    }
+  }
 }
 
 TEST_F(ShipgenSidesTest, AnUnknownWordStillMakesADoorAtTheModulesCentre) {

@@ -81,6 +81,31 @@ TEST_F(DamageSplitTest, APiecesGridHoldsItsModulesWhateverItHeldBefore) {
   }
 }
 
+// A ship with a count that is not a whole number still empties its piece's grid across every cell
+// below its length and width, and none beyond: with one count whole and the other not, the whole
+// one is the last row or column written, and the other rounds up.
+TEST_F(DamageSplitTest, APiecesGridIsTheShipsSizeWhenACountIsNotWhole) {
+  const struct {
+    double length, width;
+  } cases[] = {{1.5, 3}, {2, 2.5}};
+  for (const auto& c : cases) {
+    CInstance* ship = ShipFromText({"M.M", "MM."});
+    On(ship->id, iv::ModulesLong) = c.length;
+    On(ship->id, iv::ModulesWide) = c.width;
+    const Value piece = CallBuiltin("instance_create", {0, 0, static_cast<double>(oShip)}).v.real;
+    for (int r = 0; r < 2; ++r)
+      for (int k = 0; k < 3; ++k)
+        if (CInstance* m = Cell(r, k)) On(m->id, iv::BreakChecked) = false;
+    On(ship->id, iv::TotalModulesChecked) = 0;
+    Run(qsl_Script_MakeModulesConnectedToABelongToParentB, {Cell(0, 0)->id, piece}, ship);
+    const Value grid = On(piece, iv::ModuleGrid);
+    ASSERT_EQ(grid.Raw()->Kind(), KIND_ARRAY) << c.length << " by " << c.width;
+    const RefArray* a = grid.Raw()->arr;
+    ASSERT_EQ(a->rowCount, 2) << c.length << " by " << c.width;
+    for (int r = 0; r < a->rowCount; ++r) EXPECT_EQ(a->rows[r].length, 3) << c.length << " by " << c.width << ", row " << r;
+  }
+}
+
 TEST_F(DamageSplitTest, PiecesAreKeptByBridgeThenSizeThenOrder) {
   struct Case {
     const char* name;
