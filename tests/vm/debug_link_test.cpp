@@ -30,6 +30,7 @@
 #include "io/byte_order.h"
 #include "io/debug_packet.h"
 #include "io/net_socket.h"
+#include "code/frame_profiler.h"
 #include "core/console.h"
 #include "core/run_error.h"
 #include "core/timing.h"
@@ -294,6 +295,41 @@ TEST_F(DebugLinkTest, PausingTwiceAndResumingOnceLeavesTheGameRunning) {
   host_->Step(3);
   EXPECT_EQ(before + 3, Global("ticks"));
   EXPECT_GE(ticksWhilePaused, 1.0);
+}
+
+// With the profiler on, the frames a pause holds are no frames of the game's: none is counted
+// while paused, and counting goes on once the debugger resumes.
+TEST_F(DebugLinkTest, APausedGameIsNotProfiledUntilItResumes) {
+  int32_t countWhilePaused = -1, countAfterPause = -1;
+  std::atomic<int> phase{0};
+  Converse(
+      [&](Client& c) {
+        const Bytes profilerOn = Words({0, 1});  // a status asking for the profiler's figures
+        c.Ask(1, profilerOn);
+        c.Send(Request(3));
+        EXPECT_EQ(1u, U32At(c.Ask(1, profilerOn), 12));
+        phase = 1;
+        WaitFor(phase, 2);
+        c.Send(Request(4));
+        EXPECT_EQ(0u, U32At(c.Ask(1, profilerOn), 12));
+        phase = 3;
+        WaitFor(phase, 4);
+      },
+      [&] {
+        if (phase == 1) {
+          countWhilePaused = g_FrameProfiler.FrameCount();
+          host_->Step(5);
+          countAfterPause = g_FrameProfiler.FrameCount();
+          phase = 2;
+        } else if (phase == 3) {
+          const int32_t before = g_FrameProfiler.FrameCount();
+          host_->Step(3);
+          EXPECT_EQ(before + 3, g_FrameProfiler.FrameCount());
+          phase = 4;
+        }
+      });
+  EXPECT_GE(countWhilePaused, 0);
+  EXPECT_EQ(countWhilePaused, countAfterPause);
 }
 
 // Code the debugger has listed but the game has not run yet is the game's code all the same: a
