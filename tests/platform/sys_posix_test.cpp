@@ -515,6 +515,7 @@ TEST(SysSignals, TheWordsOfABusFaultAreSaidWholeHoweverLongTheFolder) {
       if (fd < 0 || ftruncate(fd, pageSize) != 0) return 20;
       auto* pages = static_cast<volatile char*>(mmap(nullptr, pageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
       if (pages == MAP_FAILED || ftruncate(fd, 0) != 0) return 21;
+      alarm(20);  // a handler that never ends its look at the maps ends the child
       return pages[0] == 0 ? 0 : 22;
     });
     const std::string& words = guarded ? survived : ended;
