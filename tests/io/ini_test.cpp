@@ -151,7 +151,11 @@ TEST(IniFile, DeletionAndIntegers) {
   EXPECT_EQ(42, ini.ReadInt("s", "n", -1));
   EXPECT_EQ(0, ini.ReadInt("s", "m", -1));
   EXPECT_EQ(-1, ini.ReadInt("s", "none", -1));
+  EXPECT_FALSE(ini.Modified());
+  EXPECT_FALSE(ini.DeleteKey("s", "none"));
+  EXPECT_FALSE(ini.Modified()) << "nothing was taken out";
   EXPECT_TRUE(ini.DeleteKey("s", "n"));
+  EXPECT_TRUE(ini.Modified()) << "a key taken out alone is written back";
   EXPECT_FALSE(ini.DeleteKey("s", "n"));
   EXPECT_TRUE(ini.DeleteSection("t"));
   EXPECT_FALSE(ini.DeleteSection("t"));

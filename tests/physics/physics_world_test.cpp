@@ -225,9 +225,13 @@ TEST(PhysicsWorld, WorldCreateMakesOrRescalesAndRefusesAScaleOfZeroOrLess) {
   ASSERT_NE(World(), nullptr);
   CPhysicsWorld* first = World();
   CallBuiltin(in, in, "physics_world_gravity", {0, 5});
+  // A second create also puts the update speed a script changed back to the room's speed.
+  CallBuiltin(in, in, "physics_world_update_speed", {120});
+  ASSERT_EQ(World()->updateSpeed, 120);
   CallBuiltin(in, in, "physics_world_create", {0.25});
   EXPECT_EQ(World(), first);
   EXPECT_FLOAT_EQ(World()->scale, 0.25f);
+  EXPECT_EQ(World()->updateSpeed, 60);
   EXPECT_EQ(World()->world->GetGravity().y, 5.0f);
 }
 

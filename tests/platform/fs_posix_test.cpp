@@ -596,4 +596,22 @@ TEST(FsPosix, UserDataFolderFollowsXdgThenHome) {
   if (hadHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
 }
 
+// A stream with no descriptor to wait on (none at all, or one held in memory) reads nothing and
+// says it failed, with the bytes asked for left as they were.
+TEST(FsPosix, AStoppableReadOfAStreamWithoutADescriptorReadsNothing) {
+  char text[] = "abcdefgh";
+  std::FILE* memory = fmemopen(text, sizeof text - 1, "r");
+  ASSERT_NE(nullptr, memory);
+  ASSERT_LT(fileno(memory), 0);
+  for (std::FILE* stream : {static_cast<std::FILE*>(nullptr), memory}) {
+    SCOPED_TRACE(stream ? "in memory" : "none");
+    unsigned char bytes[4] = {9, 9, 9, 9};
+    FsReadEnd end = FsReadEnd::kWhole;
+    EXPECT_EQ(0u, Fs_ReadStoppable(stream, bytes, sizeof bytes, &end));
+    EXPECT_EQ(FsReadEnd::kFailed, end);
+    EXPECT_EQ(std::vector<unsigned char>(4, 9), std::vector<unsigned char>(bytes, bytes + 4));
+  }
+  std::fclose(memory);
+}
+
 }  // namespace

@@ -3,12 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
 
 #include "platform/net/socket.h"
 
@@ -65,6 +74,58 @@ TEST(SocketPeer, TheSocketServiceAnswersWithoutTheTableOfConnections) {
   ASSERT_EQ(child, waitpid(child, &status, 0));
   ASSERT_TRUE(WIFEXITED(status)) << status;
   if (WEXITSTATUS(status) == kNoTableOfItsOwn) GTEST_SKIP() << "no mount table of its own here";
+  EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+#if defined(__x86_64__)
+constexpr uint32_t kOwnArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr uint32_t kOwnArch = AUDIT_ARCH_AARCH64;
+#else
+constexpr uint32_t kOwnArch = 0;
+#endif
+
+// Makes every later netlink socket of this process fail as on a kernel built without the socket
+// service; everything else goes through.
+bool RefuseNetlinkSockets() {
+  sock_filter program[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kOwnArch, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_socket, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AF_NETLINK, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EAFNOSUPPORT),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog filter{static_cast<unsigned short>(sizeof program / sizeof program[0]), program};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
+    return false;
+  const int probe = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (probe >= 0) close(probe);
+  return probe < 0;
+}
+
+constexpr int kNoFilter = 78;
+
+// A child whose kernel gives no socket service reads the account from the table of connections.
+TEST(SocketPeer, WithoutTheSocketServiceTheTableOfConnectionsAnswers) {
+  if (kOwnArch == 0) GTEST_SKIP() << "no filter written for this machine";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int accepted = -1, client = -1;
+    if (!LoopbackPair(&accepted, &client)) _exit(kNoFilter);
+    if (!RefuseNetlinkSockets()) _exit(kNoFilter);
+    long uid = -2;
+    const bool own = NetSock_PeerIsOwnAccount(accepted, &uid);
+    _exit(own && uid == static_cast<long>(geteuid()) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  if (WEXITSTATUS(status) == kNoFilter) GTEST_SKIP() << "no system call filter here";
   EXPECT_EQ(0, WEXITSTATUS(status));
 }
 

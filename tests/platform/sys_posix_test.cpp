@@ -16,6 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -464,6 +465,11 @@ TEST(SysSignals, ABusFaultOfTheGuardedFolderIsSurvivedAndAnyOtherIsTold) {
       auto* pages = static_cast<volatile char*>(mmap(nullptr, 2 * pageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
       if (pages == MAP_FAILED || ftruncate(fd, 0) != 0) return 21;
       const int descriptors = DescriptorsHeld();
+      // The faulting code may have met an interrupted call just before: the handler's read of the
+      // maps must still end at their end, not wait on (the alarm ends a child that hangs there).
+      alarm(20);
+      errno = EINTR;
+      std::atomic_signal_fence(std::memory_order_seq_cst);
       if (pages[0] != 0) return 22;  // past the end of the file: a bus fault
       pages[0] = 5;
       pages[pageSize] = 6;           // the second page faults too
@@ -509,6 +515,7 @@ TEST(SysSignals, TheWordsOfABusFaultAreSaidWholeHoweverLongTheFolder) {
       if (fd < 0 || ftruncate(fd, pageSize) != 0) return 20;
       auto* pages = static_cast<volatile char*>(mmap(nullptr, pageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
       if (pages == MAP_FAILED || ftruncate(fd, 0) != 0) return 21;
+      alarm(20);  // a handler that never ends its look at the maps ends the child
       return pages[0] == 0 ? 0 : 22;
     });
     const std::string& words = guarded ? survived : ended;

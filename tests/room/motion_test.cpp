@@ -263,6 +263,23 @@ TEST(MotionBuiltins, ContactOutsideWrapSnapAndSet) {
   }
 }
 
+// move_contact goes by solid instances only, both ways: a plain instance in the way neither stops
+// the run to contact nor holds the mover once it is out of a wall.
+TEST(MotionBuiltins, MoveContactPassesOverInstancesThatAreNotSolid) {
+  MotionWorld w;
+  w.game.Place(0, 0, 0, 0);   // 100001 mover
+  w.game.Place(0, 1, 20, 0);  // 100002 wall: box 20..23
+  w.game.Place(0, 2, 13, 0);  // 100003 plain block: box 13..16, beside the wall's left face
+  TestHost host;
+  ASSERT_TRUE(host.Start(w.game));
+  CInstance* in = At(100001);
+  CallBuiltin(in, nullptr, "move_contact", {0});
+  EXPECT_NEAR(16, in->x, 1e-3) << "through the block up to the wall";
+  in->SetPosition(18, 0);
+  CallBuiltin(in, nullptr, "move_contact", {180});
+  EXPECT_NEAR(16, in->x, 1e-3) << "out of the wall, still on the block";
+}
+
 // Started inside a block that is not solid, move_outside_all steps out of it and move_outside_solid
 // stays where it is; inside a solid wall both step out.
 TEST(MotionBuiltins, MovingOutsideLeavesTheInstancesEachVariantCounts) {

@@ -409,6 +409,41 @@ TEST(GLDevice, ASpriteSampledWithinTexelsDrawsWholeWithThePixelsOfItsTriangles) 
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 
+// A sprite at whole pixels but wholly off the target reaches no pixel, so it is not taken as
+// sampled within texels: far past the edges it is cut to the target, not left to the renderer.
+TEST(GLDevice, ASpriteThatReachesNoPixelIsNotSampledWithinTexels) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  auto* gl = static_cast<GLDevice*>(dev);
+  VideoTexture* texture = dev->CreateTexture(16, 16, VFMT_A8R8G8B8, false);
+  ASSERT_NE(texture, nullptr);
+  const std::vector<uint32_t> texels(16 * 16, 0xFF80C040u);
+  ASSERT_TRUE(dev->UpdateTexture(texture, 0, 0, 0, 16, 16, texels.data(), 16 * 4));
+  dev->SetRenderTarget(0, nullptr);
+  GLTest_SetPixelProjection(dev, 64, 64);
+  dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_POINT);
+  dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_POINT);
+  dev->SetTexture(0, texture);
+  const VideoVertexLayout& layout = *Video_LayoutForCode(0x142);
+  const struct {
+    const char* name;
+    float x, y;
+    bool within;
+  } cases[] = {{"on the target", 20, 12, true},
+               {"far left of it", -300, 12, false},
+               {"far below it", 20, 400, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float right = c.x + 16, bottom = c.y + 16;
+    std::vector<TexturedVertex> v = {{c.x, c.y, 0, 0xFFFFFFFFu, 0, 0},       {right, c.y, 0, 0xFFFFFFFFu, 1, 0},
+                                     {right, bottom, 0, 0xFFFFFFFFu, 1, 1}, {right, bottom, 0, 0xFFFFFFFFu, 1, 1},
+                                     {c.x, bottom, 0, 0xFFFFFFFFu, 0, 1},    {c.x, c.y, 0, 0xFFFFFFFFu, 0, 0}};
+    EXPECT_EQ(gl->SamplesWithinTexels(v.data(), 6, layout), c.within);
+    EXPECT_EQ(gl->Guarded(VPT_TRIANGLELIST, v.data(), 6, layout), c.within);
+  }
+  ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
 // The depth-stencil buffer is left off the framebuffer only where that changes no pixel: while
 // neither a depth nor a stencil test is on, the draw samples linearly or not at all, and no part
 // of it is clipped (a draw reaching past the target's edge by less than half the viewport is not).

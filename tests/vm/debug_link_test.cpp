@@ -30,6 +30,7 @@
 #include "io/byte_order.h"
 #include "io/debug_packet.h"
 #include "io/net_socket.h"
+#include "code/frame_profiler.h"
 #include "core/console.h"
 #include "core/run_error.h"
 #include "core/timing.h"
@@ -294,6 +295,41 @@ TEST_F(DebugLinkTest, PausingTwiceAndResumingOnceLeavesTheGameRunning) {
   host_->Step(3);
   EXPECT_EQ(before + 3, Global("ticks"));
   EXPECT_GE(ticksWhilePaused, 1.0);
+}
+
+// With the profiler on, the frames a pause holds are no frames of the game's: none is counted
+// while paused, and counting goes on once the debugger resumes.
+TEST_F(DebugLinkTest, APausedGameIsNotProfiledUntilItResumes) {
+  int32_t countWhilePaused = -1, countAfterPause = -1;
+  std::atomic<int> phase{0};
+  Converse(
+      [&](Client& c) {
+        const Bytes profilerOn = Words({0, 1});  // a status asking for the profiler's figures
+        c.Ask(1, profilerOn);
+        c.Send(Request(3));
+        EXPECT_EQ(1u, U32At(c.Ask(1, profilerOn), 12));
+        phase = 1;
+        WaitFor(phase, 2);
+        c.Send(Request(4));
+        EXPECT_EQ(0u, U32At(c.Ask(1, profilerOn), 12));
+        phase = 3;
+        WaitFor(phase, 4);
+      },
+      [&] {
+        if (phase == 1) {
+          countWhilePaused = g_FrameProfiler.FrameCount();
+          host_->Step(5);
+          countAfterPause = g_FrameProfiler.FrameCount();
+          phase = 2;
+        } else if (phase == 3) {
+          const int32_t before = g_FrameProfiler.FrameCount();
+          host_->Step(3);
+          EXPECT_EQ(before + 3, g_FrameProfiler.FrameCount());
+          phase = 4;
+        }
+      });
+  EXPECT_GE(countWhilePaused, 0);
+  EXPECT_EQ(countWhilePaused, countAfterPause);
 }
 
 // Code the debugger has listed but the game has not run yet is the game's code all the same: a
@@ -754,23 +790,38 @@ TEST_F(DebugLinkTest, InsideAScriptTheCallStackNamesTheCallersCodeAndWhereItGoes
 }
 
 TEST_F(DebugLinkTest, WhileAModalDialogBlocksTheFrameLoopTheKeepAliveThreadServesTheDebugger) {
-  // The frame loop stands still here, as behind a modal dialog; only the thread polls the server.
+  // The frame loop stands still here, as behind a modal dialog opened mid-frame; only the thread
+  // polls the server. The profiler is on, and stands still with the frame.
+  g_FrameProfiler.SetEnabled(true);
+  g_FrameProfiler.BeginFrame();
+  const int32_t framesBefore = g_FrameProfiler.FrameCount();
   DebugKeepAlive_Start();
   uint32_t paused = 0xDEADDEAD;
   Bytes batch;
+  std::atomic<int> phase{0};
   std::thread debugger([&] {
     Client c;
-    if (!c.Connect(port_) || !c.LogIn()) return;
-    paused = c.Paused();
-    batch = c.Ask(19, Words({0}));
+    if (c.Connect(port_) && c.LogIn()) {
+      paused = U32At(c.Ask(1, Words({0, 1})), 12);  // a status that keeps the profiler on
+      batch = c.Ask(19, Words({0}));
+    }
+    // Connected still while the frames go on: a debugger that leaves switches the profiler off.
+    phase = 1;
+    WaitFor(phase, 2);
   });
-  debugger.join();
+  WaitFor(phase, 1);
   DebugKeepAlive_Stop();
+  g_FrameProfiler.EndFrame();
   EXPECT_EQ(0u, paused);
   EXPECT_EQ(Words({NET_DEBUG_PACKET_TAG, 16, 19, 0}), batch);
+  EXPECT_EQ(framesBefore, g_FrameProfiler.FrameCount()) << "the frame the dialog held is not profiled";
   const double ticks = Global("ticks");
   host_->Step(2);
   EXPECT_EQ(ticks + 2, Global("ticks"));
+  EXPECT_EQ(framesBefore + 2, g_FrameProfiler.FrameCount()) << "the frames after the dialog are";
+  phase = 2;
+  debugger.join();
+  g_FrameProfiler.SetEnabled(false);
 }
 
 // Reads a reply from the front, as a debugger parses it.
