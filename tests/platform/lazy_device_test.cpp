@@ -2706,3 +2706,49 @@ TEST(LazyDevice, APresentedDrawIsNotHiddenByTheNextFramesCover) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fewer fates than held calls: those past the last fate given are entered as if they came then, as
+// calls made straight to the device are; none is read from past the fates given.
+TEST(LazyDevice, HeldCallsPastTheLastFateGivenAreEntered) {
+  struct Row {
+    const char* fates;
+    std::vector<LazyDevice::HeldFate> given;
+    std::vector<uint32_t> entered;  // the colours of the clears made straight to the other device
+  };
+  const Row rows[] = {{"none", {}, {0xFF0000FFu, 0xFF00FF00u}},
+                      {"the first left out", {LazyDevice::HeldFate{.enter = false}}, {0xFF00FF00u}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.fates);
+    Fixture held, made;
+    for (const uint32_t colour : {0xFF0000FFu, 0xFF00FF00u})
+      held.lazy.KeepHeld(StoredCall{.kind = CallKind::kClear, .flags = VCLEAR_TARGET, .colour = colour, .z = 1});
+    ASSERT_EQ(held.lazy.Held(), 2u);
+    // Exactly as many as given, so a read past them leaves what was lent.
+    std::vector<LazyDevice::HeldFate> fates(row.given.begin(), row.given.end());
+    fates.shrink_to_fit();
+    held.lazy.EnterHeld(fates);
+    for (const uint32_t colour : row.entered) made.lazy.Clear(VCLEAR_TARGET, colour, 1, 0);
+    EXPECT_EQ(held.lazy.Held(), 0u);
+    // Half the back buffer drawn over, so what the clears left shows beside it.
+    for (Fixture* f : {&held, &made}) {
+      const float corners[3][2] = {{0, 0}, {float(kSize), 0}, {0, float(kSize)}};
+      const uint32_t white = 0xFFFFFFFFu;
+      for (int v = 0; v < 3; ++v) {
+        f->vertices[v * 4] = corners[v][0], f->vertices[v * 4 + 1] = corners[v][1];
+        std::memcpy(&f->vertices[v * 4 + 3], &white, sizeof white);
+      }
+      f->Draw();
+      f->lazy.Flush();
+    }
+    ASSERT_EQ(held.inner.calls.size(), made.inner.calls.size());
+    for (size_t i = 0; i < held.inner.calls.size(); ++i) {
+      EXPECT_EQ(held.inner.calls[i].op, made.inner.calls[i].op) << "call " << i;
+      EXPECT_EQ(held.inner.calls[i].args, made.inner.calls[i].args) << "call " << i;
+    }
+    EXPECT_EQ(held.inner.Find("Clear").size(), 1u);
+  }
+}
+
+}  // namespace

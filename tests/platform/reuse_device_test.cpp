@@ -1066,3 +1066,58 @@ TEST(ReuseDevice, OverALazyDeviceStillFramesMakeNoNewDrawParts) {
 }
 
 }  // namespace reuse_test
+
+namespace reuse_test {
+
+// A course held over a lazy device with draws of both kinds in it, from a vertex buffer and from
+// the caller's vertices, then given up before its cache: each draw reaches the device behind as it
+// was made, as when the reuse device keeps the course itself.
+TEST(ReuseDevice, OverALazyDeviceAGivenUpCourseSendsOnDrawsOfBothKindsAsMade) {
+  LazyDevice* lazy = nullptr;
+  Fixture held([&](Fixture& f) {
+    auto device = std::make_unique<LazyDevice>(&f.inner, false, false, LazyDevice::Quads::kWithin);
+    lazy = device.get();
+    f.between.push_back(std::move(device));
+  });
+  Fixture kept([&](Fixture& f) {
+    f.between.push_back(std::make_unique<LazyDevice>(&f.inner, false, false, LazyDevice::Quads::kWithin));
+    f.between.push_back(std::make_unique<Veil>(f.between.back().get()));
+  });
+  const Look look{.backdropFromBuffer = true};
+  for (int i = 0; i < 4; ++i) {
+    held.Frame(look), kept.Frame(look);
+    std::string first;
+    ASSERT_TRUE(SameCalls(held.inner, kept.inner, &first)) << "frame " << i << ", " << first;
+  }
+  EXPECT_GT(held.reuse->Reused(), 0);
+  // The map's course as its cache has it up to the pages, then the galaxy drawn in another colour.
+  for (Fixture* f : {&held, &kept}) {
+    f->Target(f->map);
+    f->reuse->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF000000u, 1, 0);
+    f->Transforms(0, 1);
+    f->reuse->SetRenderState(VRS_ZENABLE, 0);
+    f->BufferQuad(0, 0, kSize, kSize, 0xFF202020u);
+    f->reuse->SetRenderState(VRS_ZENABLE, 0);
+    f->reuse->SetTexture(0, f->pages);
+    f->Quad(0, 0, kSize, kSize, 0xFFFFFFFFu);
+  }
+  ASSERT_GT(lazy->Held(), 3u) << "held through both draws";
+  for (Fixture* f : {&held, &kept}) {
+    f->reuse->SetTexture(0, f->galaxy);
+    f->Quad(0, 0, kSize, kSize, 0xFF336699u);
+    f->reuse->SetTexture(0, nullptr);
+    f->Target(nullptr);
+    f->reuse->SetTexture(0, f->map);
+    f->Quad(0, 0, kSize, kSize, 0xFFFFFFFFu);
+    f->reuse->SetTexture(0, nullptr);
+    f->reuse->Present();
+  }
+  EXPECT_EQ(lazy->Held(), 0u);
+  std::string first;
+  EXPECT_TRUE(SameCalls(held.inner, kept.inner, &first)) << first;
+  EXPECT_FALSE(held.inner.Find("DrawVertexBuffer").empty());
+  held.Frame(look), kept.Frame(look);
+  EXPECT_TRUE(SameCalls(held.inner, kept.inner, &first)) << first;
+}
+
+}  // namespace reuse_test
