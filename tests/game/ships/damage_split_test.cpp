@@ -33,6 +33,14 @@ class DamageSplitTest : public DamageTest {
     ASSERT_NE(m, nullptr);
     Run(qsl_Script_DestroyModule, {m->id, cause});
   }
+  // Grows `piece` from the first cell of the two-by-three `ship`, every module not yet checked.
+  void GrowPieceFromFirstCell(CInstance* ship, const Value& piece) {
+    for (int r = 0; r < 2; ++r)
+      for (int k = 0; k < 3; ++k)
+        if (CInstance* m = Cell(r, k)) On(m->id, iv::BreakChecked) = false;
+    On(ship->id, iv::TotalModulesChecked) = 0;
+    Run(qsl_Script_MakeModulesConnectedToABelongToParentB, {Cell(0, 0)->id, piece}, ship);
+  }
 };
 
 // A piece's grid, whatever it held before, ends with the ship's length and width at least: every
@@ -56,11 +64,7 @@ TEST_F(DamageSplitTest, APiecesGridHoldsItsModulesWhateverItHeldBefore) {
     if (c.number) On(piece, iv::ModuleGrid) = 3;
     for (int r = 0; r < c.rows; ++r)
       for (int k = 0; k < c.columns; ++k) On(piece, iv::ModuleGrid)(r, k) = -7;
-    for (int r = 0; r < 2; ++r)
-      for (int k = 0; k < 3; ++k)
-        if (CInstance* m = Cell(r, k)) On(m->id, iv::BreakChecked) = false;
-    On(ship->id, iv::TotalModulesChecked) = 0;
-    Run(qsl_Script_MakeModulesConnectedToABelongToParentB, {Cell(0, 0)->id, piece}, ship);
+    GrowPieceFromFirstCell(ship, piece);
     const Value grid = On(piece, iv::ModuleGrid);
     ASSERT_EQ(grid.Raw()->Kind(), KIND_ARRAY) << c.name;
     const RefArray* a = grid.Raw()->arr;
@@ -93,11 +97,7 @@ TEST_F(DamageSplitTest, APiecesGridIsTheShipsSizeWhenACountIsNotWhole) {
     On(ship->id, iv::ModulesLong) = c.length;
     On(ship->id, iv::ModulesWide) = c.width;
     const Value piece = CallBuiltin("instance_create", {0, 0, static_cast<double>(oShip)}).v.real;
-    for (int r = 0; r < 2; ++r)
-      for (int k = 0; k < 3; ++k)
-        if (CInstance* m = Cell(r, k)) On(m->id, iv::BreakChecked) = false;
-    On(ship->id, iv::TotalModulesChecked) = 0;
-    Run(qsl_Script_MakeModulesConnectedToABelongToParentB, {Cell(0, 0)->id, piece}, ship);
+    GrowPieceFromFirstCell(ship, piece);
     const Value grid = On(piece, iv::ModuleGrid);
     ASSERT_EQ(grid.Raw()->Kind(), KIND_ARRAY) << c.length << " by " << c.width;
     const RefArray* a = grid.Raw()->arr;
