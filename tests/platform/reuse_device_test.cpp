@@ -894,6 +894,17 @@ class Veil : public PassThroughDevice {
   using PassThroughDevice::PassThroughDevice;
 };
 
+// Puts a lazy device behind the reuse device, in front of the recording one, as the window's stack
+// has it; `veiled` puts a plain pass-through between them, so the reuse device keeps its courses
+// itself. Returns the lazy device.
+LazyDevice* PutLazyBehind(Fixture& f, bool window = false, bool veiled = false) {
+  auto device = std::make_unique<LazyDevice>(&f.inner, window, window, LazyDevice::Quads::kWithin);
+  LazyDevice* lazy = device.get();
+  f.between.push_back(std::move(device));
+  if (veiled) f.between.push_back(std::make_unique<Veil>(f.between.back().get()));
+  return lazy;
+}
+
 bool SameCalls(const RecordingDevice& a, const RecordingDevice& b, std::string* first) {
   for (size_t i = 0; i < std::max(a.calls.size(), b.calls.size()); ++i) {
     if (i >= a.calls.size() || i >= b.calls.size()) {
@@ -929,15 +940,8 @@ TEST(ReuseDevice, OverALazyDeviceAHeldCourseIsKeptInItsListAndHandsOnTheSame) {
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(row.change) + (window ? " (window)" : " (test host)"));
       LazyDevice* lazy = nullptr;
-      Fixture held([&](Fixture& f) {
-        auto device = std::make_unique<LazyDevice>(&f.inner, window, window, LazyDevice::Quads::kWithin);
-        lazy = device.get();
-        f.between.push_back(std::move(device));
-      });
-      Fixture kept([&](Fixture& f) {
-        f.between.push_back(std::make_unique<LazyDevice>(&f.inner, window, window, LazyDevice::Quads::kWithin));
-        f.between.push_back(std::make_unique<Veil>(f.between.back().get()));
-      });
+      Fixture held([&](Fixture& f) { lazy = PutLazyBehind(f, window); });
+      Fixture kept([&](Fixture& f) { PutLazyBehind(f, window, true); });
       std::vector<Look> looks(4, Look{});
       looks.insert(looks.end(), 3, row.look);
       looks.insert(looks.end(), 3, Look{});
@@ -1053,11 +1057,7 @@ namespace reuse_test {
 // every draw it hands on does: still frames lend the same parts again and make none.
 TEST(ReuseDevice, OverALazyDeviceStillFramesMakeNoNewDrawParts) {
   LazyDevice* lazy = nullptr;
-  Fixture f([&](Fixture& fixture) {
-    auto device = std::make_unique<LazyDevice>(&fixture.inner, false, false, LazyDevice::Quads::kWithin);
-    lazy = device.get();
-    fixture.between.push_back(std::move(device));
-  });
+  Fixture f([&](Fixture& fixture) { lazy = PutLazyBehind(fixture); });
   for (int i = 0; i < 6; ++i) f.Frame();
   const int64_t made = lazy->DrawsMade(), reused = f.reuse->Reused();
   for (int i = 0; i < 4; ++i) f.Frame();
@@ -1074,15 +1074,8 @@ namespace reuse_test {
 // was made, as when the reuse device keeps the course itself.
 TEST(ReuseDevice, OverALazyDeviceAGivenUpCourseSendsOnDrawsOfBothKindsAsMade) {
   LazyDevice* lazy = nullptr;
-  Fixture held([&](Fixture& f) {
-    auto device = std::make_unique<LazyDevice>(&f.inner, false, false, LazyDevice::Quads::kWithin);
-    lazy = device.get();
-    f.between.push_back(std::move(device));
-  });
-  Fixture kept([&](Fixture& f) {
-    f.between.push_back(std::make_unique<LazyDevice>(&f.inner, false, false, LazyDevice::Quads::kWithin));
-    f.between.push_back(std::make_unique<Veil>(f.between.back().get()));
-  });
+  Fixture held([&](Fixture& f) { lazy = PutLazyBehind(f); });
+  Fixture kept([&](Fixture& f) { PutLazyBehind(f, false, true); });
   const Look look{.backdropFromBuffer = true};
   for (int i = 0; i < 4; ++i) {
     held.Frame(look), kept.Frame(look);
