@@ -40,12 +40,7 @@ TEST(DSPrecisionAtStart, IsOneHundredMillionth) {
     const bool far = CallBuiltin("ds_list_find_index", {list, 1.0 + 1.2e-8}).Real() == -1;
     std::_Exit(near && far ? 0 : 1);
   }
-  const pid_t copy = StartTestInFreshProcess("precision");
-  ASSERT_GT(copy, 0);
-  int status = 0;
-  ASSERT_EQ(copy, waitpid(copy, &status, 0));
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(0, WEXITSTATUS(status));
+  EXPECT_EQ(0, RunTestInFreshProcess("precision"));
 }
 
 TEST_F(BuiltinsTest, StackAndQueue) {

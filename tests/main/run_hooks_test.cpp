@@ -24,12 +24,7 @@ TEST(RunHooks, EveryHookALowerLayerCallsIsInstalled) {
                         (g_CollisionAdvancePath ? 0 : 4);
     std::_Exit(missing);
   }
-  const pid_t copy = StartTestInFreshProcess("run hooks");
-  ASSERT_GT(copy, 0);
-  int status = 0;
-  ASSERT_EQ(copy, waitpid(copy, &status, 0));
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(0, WEXITSTATUS(status)) << "1: game speed, 2: animation update, 4: path advance";
+  EXPECT_EQ(0, RunTestInFreshProcess("run hooks")) << "1: game speed, 2: animation update, 4: path advance";
 }
 
 }  // namespace

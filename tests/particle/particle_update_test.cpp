@@ -399,12 +399,7 @@ TEST(ParticleFirstUpdate, TheProcesssFirstUpdateMovesItsParticles) {
     const CParticle& p = ParticleSystem_Get(ps)->particles.at(0);
     std::exit(p.x == 7 && p.y == 7 && p.age == 1 ? 0 : 1);
   }
-  const pid_t child = StartTestInFreshProcess("first update");
-  ASSERT_GT(child, 0);
-  int status = 0;
-  ASSERT_EQ(child, waitpid(child, &status, 0));
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(0, WEXITSTATUS(status)) << "the first update left the particle where it was made";
+  EXPECT_EQ(0, RunTestInFreshProcess("first update")) << "the first update left the particle where it was made";
 }
 
 }  // namespace
