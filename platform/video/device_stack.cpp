@@ -4,7 +4,6 @@
 
 #include "platform/video/lazy/lazy_device.h"
 #include "platform/video/pass_through_device.h"
-#include "platform/video/reuse/reuse_device.h"
 
 namespace {
 
@@ -31,10 +30,10 @@ VideoDevice* VideoStack_Build(VideoStackPurpose purpose, VideoDevice* bottom) {
       break;
     case VideoStackPurpose::kWindow:
     case VideoStackPurpose::kSceneCapture:
-      top = new ReuseDevice(new LazyDevice(bottom, true, true, LazyDevice::Quads::kWithin));
+      top = new LazyDevice(bottom, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
       break;
     case VideoStackPurpose::kTestHost:
-      top = new ReuseDevice(new LazyDevice(bottom, false, false, LazyDevice::Quads::kWithin));
+      top = new LazyDevice(bottom, false, false, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
       break;
   }
   Built()[top] = bottom;
@@ -46,7 +45,7 @@ VideoDevice* VideoStack_TakeApart(VideoDevice* top) {
   if (found == Built().end()) return top;
   VideoDevice* bottom = found->second;
   Built().erase(found);
-  // The reuse device sends on what it holds and lets its caches go; the lazy device behind it then
+  // The lazy device's reuse lets what it holds enter the list and its caches go; the lazy device then
   // hands on what it still keeps.
   for (VideoDevice* device = top; device != bottom;) {
     VideoDevice* inner = InnerOf(device);
@@ -59,9 +58,6 @@ VideoDevice* VideoStack_TakeApart(VideoDevice* top) {
 VideoDevice* VideoStack_Find(VideoDevice* top, VideoStackLayer layer) {
   for (VideoDevice* device = top; device; device = InnerOf(device)) {
     switch (layer) {
-      case VideoStackLayer::kReuse:
-        if (dynamic_cast<ReuseDevice*>(device)) return device;
-        break;
       case VideoStackLayer::kLazy:
         if (dynamic_cast<LazyDevice*>(device)) return device;
         break;

@@ -16,7 +16,6 @@
 #include "platform/video/lazy/lazy_device.h"
 #include "platform/video/quad_facts.h"
 #include "platform/video/recording/recording_device.h"
-#include "platform/video/reuse/reuse_device.h"
 #include "room_drawing.h"
 
 namespace call_store_test {
@@ -216,14 +215,14 @@ std::vector<Seen> SeenOf(const RecordingDevice& d, const std::string& op) {
   return out;
 }
 
-// A frame of the course the reuse device caches: a whole clear, the row's call when it is a pixel
+// A frame of the course the lazy device's reuse caches: a whole clear, the row's call when it is a pixel
 // call or the frame is the held one, two screens (the first `first`), then a draw that changes
 // each frame, so that what comes before it is cached; then the surface shown on the back buffer.
 // The held frame's first screen differs: its course stops short there, before what it held is
 // worth a cache of its own, and what it held goes on as made.
 struct Behind {
   RecordingDevice* device;
-  const ReuseDevice* reuse;
+  const LazyDevice* reuse;
   size_t reached = 0, stored = 0;  // by the row's call, while it is held
 };
 void CourseFrame(VideoDevice& d, const Things& t, const Row& row, bool held, uint32_t first, uint32_t last,
@@ -256,27 +255,29 @@ void CourseFrame(VideoDevice& d, const Things& t, const Row& row, bool held, uin
 
 TEST(CallStore, AHeldCallReachesTheDeviceBehindWithEveryArgumentAsMade) {
   for (const Row& row : Rows()) {
-    LayoutRecording inner, plain;
-    ReuseDevice reuse(&inner);
+    // The same stack without the reuse is what a held call that never reaches its cache hands on.
+    LayoutRecording inner, plainInner;
+    LazyDevice reuse(&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
+    LazyDevice plain(&plainInner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kDrawn);
     const Things t = Make(reuse), p = Make(plain);
     for (int i = 0; i < 3; ++i) {
       CourseFrame(reuse, t, row, false, 0xFF000001u, 0xFF000010u + i);
       CourseFrame(plain, p, row, false, 0xFF000001u, 0xFF000010u + i);
     }
-    ASSERT_EQ(reuse.Filled(), 1) << row.call;
-    inner.ClearCalls(), plain.ClearCalls();
+    ASSERT_EQ(reuse.CachesFilled(), 1) << row.call;
+    inner.ClearCalls(), plainInner.ClearCalls();
     Behind behind{&inner, &reuse};
     CourseFrame(reuse, t, row, true, 0xFF000009u, 0xFF000020u, &behind);
     CourseFrame(plain, p, row, true, 0xFF000009u, 0xFF000020u);
     EXPECT_EQ(behind.reached, 0u) << row.call << ": not held, so not kept";
-    EXPECT_EQ(reuse.Filled(), 1) << row.call;
+    EXPECT_EQ(reuse.CachesFilled(), 1) << row.call;
     // What a held call lent is stored while it is held, and the store keeps nothing once it is sent.
     const std::string call = row.call;
     if (call == "DrawUser" || call == "SetRenderState" || call == "SetTransform") {
       EXPECT_GT(behind.stored, 0u) << row.call;
     }
     EXPECT_EQ(reuse.Stored(), 0u) << row.call;
-    const std::vector<Seen> got = SeenOf(inner, row.call), want = SeenOf(plain, row.call);
+    const std::vector<Seen> got = SeenOf(inner, row.call), want = SeenOf(plainInner, row.call);
     EXPECT_FALSE(want.empty()) << row.call;
     EXPECT_TRUE(got == want) << row.call;
     Unmake(reuse, t, row), Unmake(plain, p, row);

@@ -35,7 +35,7 @@ int TwoFrames(VideoDevice* top, const RecordingDevice& bottom) {
 struct StackCase {
   const char* what;
   VideoStackPurpose purpose;
-  bool reused;          // the reuse device stands in front
+  bool reused;          // the lazy device reuses still pictures
   bool lazy;            // the lazy device stands in front of the bottom
   int byFirstPresent;   // the first frame's draw has reached the bottom at its present
   int drawnInAll;       // once the stack is taken apart
@@ -58,16 +58,10 @@ TEST(DeviceStack, EachPurposeStacksItsLayersAndHandsFramesOnAsItShould) {
     VideoDevice* top = VideoStack_Build(c.purpose, &bottom);
     ASSERT_NE(nullptr, top);
     EXPECT_NE(&bottom, top);
-    VideoDevice* reuse = VideoStack_Find(top, VideoStackLayer::kReuse);
     VideoDevice* lazy = VideoStack_Find(top, VideoStackLayer::kLazy);
-    EXPECT_EQ(c.reused ? top : nullptr, reuse);
-    if (!c.reused) {
-      EXPECT_EQ(top, lazy);  // the lazy device heads a stack the reuse device does not
-    }
+    EXPECT_EQ(top, lazy);  // the lazy device heads every stack, reusing still pictures or not
     EXPECT_EQ(c.lazy, lazy != nullptr);
-    if (reuse) {
-      EXPECT_EQ(lazy, static_cast<PassThroughDevice*>(reuse)->Inner());
-    }
+    EXPECT_EQ(c.reused, lazy && static_cast<LazyDevice*>(lazy)->Reuses());
     if (lazy) {
       EXPECT_EQ(&bottom, static_cast<PassThroughDevice*>(lazy)->Inner());
     }

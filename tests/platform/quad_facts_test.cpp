@@ -14,7 +14,6 @@
 #include "platform/video/lazy/lazy_device.h"
 #include "platform/video/quad_facts.h"
 #include "platform/video/recording/recording_device.h"
-#include "platform/video/reuse/reuse_device.h"
 
 namespace {
 
@@ -128,6 +127,10 @@ std::vector<const DrawQuads*> HandedOn(const RecordingDevice& inner) {
   return out;
 }
 
+std::unique_ptr<VideoDevice> ReusingLazy(RecordingDevice* in) {
+  return std::make_unique<LazyDevice>(in, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
+}
+
 TEST(QuadFacts, EveryDeviceInFrontHandsTheDeclaredQuadsOnWithTheDraw) {
   struct Case {
     std::string what;
@@ -139,10 +142,8 @@ TEST(QuadFacts, EveryDeviceInFrontHandsTheDeclaredQuadsOnWithTheDraw) {
        [](RecordingDevice* in) { return std::make_unique<LazyDevice>(in, false); }, false},
       {"the lazy device, into a surface", [](RecordingDevice* in) { return std::make_unique<LazyDevice>(in, false); },
        true},
-      {"the reuse device, onto the back buffer",
-       [](RecordingDevice* in) { return std::make_unique<ReuseDevice>(in); }, false},
-      {"the reuse device, into a surface it holds",
-       [](RecordingDevice* in) { return std::make_unique<ReuseDevice>(in); }, true},
+      {"the lazy device reusing still pictures, onto the back buffer", ReusingLazy, false},
+      {"the lazy device reusing still pictures, into a surface it weighs", ReusingLazy, true},
   };
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   const float pixels[16] = {2.0f / 64, 0, 0, 0, 0, -2.0f / 64, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
@@ -178,7 +179,7 @@ TEST(QuadFacts, EveryDeviceInFrontHandsTheDeclaredQuadsOnWithTheDraw) {
 TEST(QuadFacts, TheFirstDeviceChecksTheDeclarationAndHandsItOnVetted) {
   const std::function<std::unique_ptr<VideoDevice>(RecordingDevice*)> firsts[] = {
       [](RecordingDevice* in) { return std::make_unique<LazyDevice>(in, false, true); },
-      [](RecordingDevice* in) { return std::make_unique<ReuseDevice>(in); },
+      ReusingLazy,
   };
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   for (const auto& make : firsts) {

@@ -1,5 +1,5 @@
-// The device that draws a still picture once, in front of a recording device: which calls reach the
-// inner device while a map stays still, and when it changes.
+// The lazy device's reuse of a still picture, drawn once, on a recording device: which calls reach
+// the device behind while a map stays still, and when it changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +15,6 @@
 #include "platform/video/pass_through_device.h"
 #include "platform/video/quad_facts.h"
 #include "platform/video/recording/recording_device.h"
-#include "platform/video/reuse/reuse_device.h"
 #include "room_drawing.h"
 
 namespace reuse_test {
@@ -53,18 +52,16 @@ struct Look {
 
 struct Fixture {
   RecordingDevice inner;
-  // What stands between the reuse device and the recording device, nearest the recording one first.
-  std::vector<std::unique_ptr<VideoDevice>> between;
-  std::unique_ptr<ReuseDevice> reuse;
+  std::unique_ptr<LazyDevice> reuse;
   VideoVertexLayout layout = RoomVertexLayout();
   VideoTexture *map = nullptr, *galaxy = nullptr, *pages = nullptr;
   VideoVertexBuffer* buffer = nullptr;
   int frame = 0;
 
-  // behind: builds what stands between over the recording device (null: nothing).
-  explicit Fixture(const std::function<void(Fixture&)>& behind = nullptr) {
-    if (behind) behind(*this);
-    reuse = std::make_unique<ReuseDevice>(between.empty() ? static_cast<VideoDevice*>(&inner) : between.back().get());
+  // window: the lazy device hands each frame on at its present, which shows it, as the window's
+  // does (else a frame late, as the test host's). still: whether it reuses still pictures.
+  explicit Fixture(bool window = true, LazyDevice::Still still = LazyDevice::Still::kReused) {
+    reuse = std::make_unique<LazyDevice>(&inner, window, window, LazyDevice::Quads::kWithin, still);
     map = reuse->CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
     galaxy = reuse->CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
     pages = reuse->CreateTexture(8, 8, VFMT_A8R8G8B8, false);
@@ -72,9 +69,7 @@ struct Fixture {
   }
   ~Fixture() {
     if (buffer && reuse) reuse->DestroyVertexBuffer(buffer);
-    // The reuse device goes first, handing on what it holds; then what stood behind it, in front first.
     reuse.reset();
-    while (!between.empty()) between.pop_back();
   }
   void Upload(uint32_t texel) {
     std::vector<uint32_t> px(64, texel);
@@ -307,7 +302,7 @@ TEST(ReuseDevice, CallsMadeWhileACourseIsHeldReachTheInnerDeviceInTheOrderMade) 
   };
   for (const Row& row : rows) {
     RecordingDevice inner, plain;
-    ReuseDevice reuse(&inner);
+    LazyDevice reuse(&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
     VideoTexture* surface = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
     VideoTexture* plainSurface = plain.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
     for (int i = 0; i < 3; ++i) {
@@ -334,7 +329,7 @@ TEST(ReuseDevice, CallsMadeWhileACourseIsHeldReachTheInnerDeviceInTheOrderMade) 
 // declared with it, as a draw sent on at once does.
 TEST(ReuseDevice, AHeldDrawSentOnAsMadeKeepsItsDeclaredQuads) {
   RecordingDevice inner;
-  ReuseDevice reuse(&inner);
+  LazyDevice reuse(&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
   const VideoVertexLayout layout = RoomVertexLayout();
   VideoTexture* surface = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
   // A quad over the whole surface in clip space, declared.
@@ -374,7 +369,7 @@ TEST(ReuseDevice, AHeldDrawSentOnAsMadeKeepsItsDeclaredQuads) {
     reuse.Present();
   };
   for (int i = 0; i < 3; ++i) frame(false, 0xFF000010u + i);
-  ASSERT_GE(reuse.Filled(), 1);
+  ASSERT_GE(reuse.CachesFilled(), 1);
   inner.ClearCalls();
   // The course is held from its clear and through its first draw, then stops short of its cache at
   // its second: everything held goes on as made.
@@ -395,7 +390,7 @@ TEST(ReuseDevice, AHeldDrawSentOnAsMadeKeepsItsDeclaredQuads) {
 TEST(ReuseDevice, CoursesHeldAtOnceReachTheirCachesOrAreSentOnInOrder) {
   struct Turns {
     RecordingDevice inner;
-    ReuseDevice device{&inner};
+    LazyDevice device{&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused};
     VideoDevice& reuse;  // the reusing device, or the recording one with nothing in front
     VideoTexture *a = nullptr, *b = nullptr;
     explicit Turns(bool direct = false) : reuse(direct ? static_cast<VideoDevice&>(inner) : device) {
@@ -450,6 +445,7 @@ TEST(ReuseDevice, TheCacheGoesWithItsSurfaceAndWithTheDevice) {
     EXPECT_EQ(f.inner.LiveTextures(), before + 1);
     EXPECT_GT(f.reuse->CacheBytes(), 0u);
     f.reuse->DestroyTexture(f.map);
+    f.reuse->Flush();
     EXPECT_EQ(f.inner.LiveTextures(), before - 1);
     EXPECT_EQ(f.reuse->CacheBytes(), 0u);
   }
@@ -471,7 +467,7 @@ struct TwiceDrawn {
 };
 TwiceDrawn DrawTwiceEachFrame(const float (&tri)[3][4]) {
   RecordingDevice inner;
-  ReuseDevice reuse(&inner);
+  LazyDevice reuse(&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
   VideoVertexLayout layout;
   layout.Add(VVU_POSITIONT, VVT_FLOAT4, 0);
   VideoTexture* t = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
@@ -486,7 +482,7 @@ TwiceDrawn DrawTwiceEachFrame(const float (&tri)[3][4]) {
     uint32_t px = 0;
     reuse.ReadPixels(t, 0, 0, 1, 1, &px, 4);
   }
-  return {inner.Count("DrawUser"), inner.Count("StretchRect"), reuse.Filled()};
+  return {inner.Count("DrawUser"), inner.Count("StretchRect"), reuse.CachesFilled()};
 }
 
 // A surface that covers too little to be worth a copy draws every frame.
@@ -513,22 +509,20 @@ struct Faded {
   bool declared = true;
   bool shader = false;
 };
-// Between the reuse device and the one behind: of each draw handed on, how many of its quads the
-// reuse device decided faded to nothing (-1: it decided none).
+// Behind the lazy device: of each draw handed on, how many quads were declared with it (-1: none).
 struct FadedSeen : PassThroughDevice {
   using PassThroughDevice::PassThroughDevice;
   std::vector<int> marked;
   bool DrawUser(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
                 const DrawQuads* quads) override {
-    marked.push_back(quads && quads->faded ? static_cast<int>(std::count(quads->faded->begin(), quads->faded->end(), true))
-                                           : -1);
+    marked.push_back(quads ? quads->count : -1);
     return inner_->DrawUser(primitiveType, primitiveCount, vertices, layout, quads);
   }
 };
 int64_t FilledWith(const Faded& c, std::vector<int>* marked = nullptr) {
   RecordingDevice recording;
   FadedSeen inner(&recording);
-  ReuseDevice reuse(&inner);
+  LazyDevice reuse(&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
   const VideoVertexLayout layout = RoomVertexLayout();
   VideoTexture* t = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
   VideoTexture* page = reuse.CreateTexture(8, 8, VFMT_A8R8G8B8, false);
@@ -582,7 +576,7 @@ int64_t FilledWith(const Faded& c, std::vector<int>* marked = nullptr) {
   }
   if (shader) reuse.DestroyShader(shader);
   if (marked) *marked = inner.marked;
-  return reuse.Filled();
+  return reuse.CachesFilled();
 }
 
 // Two screens of quads, one of them faded to nothing, leave one screen that is drawn, too little to
@@ -619,15 +613,15 @@ TEST(ReuseDevice, QuadsFadedToNothingCountNothingTowardACopy) {
   }
 }
 
-// Where the reuse device weighs a course, what it decided of the faded quads goes on with each
-// draw, so the lazy device behind takes it rather than deciding again; where it does not weigh
-// (the first frame, before the course is known to match the last), nothing is decided. Rows from
-// the quads the reuse device's own test of a copy's worth draws.
-TEST(ReuseDevice, HandsOnWithEachDrawItWeighedTheQuadsItFoundFaded) {
+// Where the reuse weighs a course it decides the faded quads once, and the lazy device takes that
+// decision as the draw enters; where it does not weigh (the first frame, before the course is known
+// to match the last), the lazy device decides. Either way each draw handed on is without the quads
+// faded to nothing. Rows from the quads the reuse's own test of a copy's worth draws.
+TEST(ReuseDevice, EachDrawHandedOnLeavesOutTheQuadsFoundFadedWeighedOrNot) {
   const struct {
     const char* what;
     Faded draw;
-    int marked;  // on each frame weighed
+    int marked;  // faded quads left out of each draw
   } cases[] = {
       {"a visible quad and a faded one", {}, 1},
       {"a visible quad and three faded ones", {.faded = 3}, 3},
@@ -637,12 +631,13 @@ TEST(ReuseDevice, HandsOnWithEachDrawItWeighedTheQuadsItFoundFaded) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<int> marked;
-    FilledWith(c.draw, &marked);
+    std::vector<int> handed;
+    FilledWith(c.draw, &handed);
     // (A course cached is drawn from its copy from the third frame on: no draw goes on then.)
-    ASSERT_GE(marked.size(), 2u);
-    EXPECT_EQ(marked[0], -1);
-    for (size_t frame = 1; frame < marked.size(); ++frame) EXPECT_EQ(marked[frame], c.marked) << frame;
+    ASSERT_GE(handed.size(), 2u);
+    const int declared = c.draw.visible + c.draw.faded;
+    for (size_t frame = 0; frame < handed.size(); ++frame)
+      EXPECT_EQ(handed[frame], c.marked < 0 ? -1 : declared - c.marked) << frame;
   }
 }
 
@@ -650,7 +645,7 @@ TEST(ReuseDevice, HandsOnWithEachDrawItWeighedTheQuadsItFoundFaded) {
 // buffer from a whole clear, the surface copied onto it, a dimming layer over all of it and a panel.
 struct Menu {
   RecordingDevice inner;
-  ReuseDevice reuse{&inner};
+  LazyDevice reuse{&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused};
   VideoTexture* surface = nullptr;
 
   Menu() {
@@ -778,7 +773,7 @@ TEST(ReuseDevice, AFrameMatchingItsCacheButNotTheLastFrameFillsNoCache) {
     }
     EXPECT_EQ(copiesIntoTheBack, 1) << "the copy from the cache";
     EXPECT_EQ(copiesOutOfTheBack, 0) << "no cache filled from the back buffer";
-    EXPECT_EQ(m.reuse.Filled(), 2) << "the surface's cache and the back buffer's, filled once each";
+    EXPECT_EQ(m.reuse.CachesFilled(), 2) << "the surface's cache and the back buffer's, filled once each";
   }
 }
 
@@ -846,19 +841,23 @@ TEST(ReuseDevice, ABackBufferResizedJustAfterItsClearSendsOnTheClearAtOnce) {
   m.reuse.SetRenderTarget(0, nullptr);
   m.reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
   m.reuse.Clear(VCLEAR_TARGET, 0xFFFFFFFFu, 1, 0);
-  ASSERT_TRUE(m.inner.Find("Clear").empty()) << "the clear is held, as the cache begins with it";
+  ASSERT_EQ(m.reuse.Held(), 1u) << "the clear is held, as the cache begins with it";
   VideoPresentParams larger;
   larger.width = larger.height = 2 * kSize;
   ASSERT_TRUE(m.inner.Reset(larger));
   m.inner.ClearCalls();
   const int from[4] = {0, 0, kSize, kSize};
   m.reuse.StretchRect(m.surface, from, nullptr, from, false);
+  EXPECT_EQ(m.reuse.Held(), 0u) << "what was held entered the list at the resize";
+  m.reuse.Flush();
   std::vector<std::string> ops;
   for (const RecordedCall& c : m.inner.calls) ops.push_back(c.op);
-  EXPECT_EQ(ops, (std::vector<std::string>{"Clear", "DestroyTexture", "StretchRect"}));
+  EXPECT_EQ(ops, (std::vector<std::string>{"SetRenderTarget", "SetViewport", "Clear", "DestroyTexture", "StretchRect"}));
   m.inner.ClearCalls();
   m.Quad(8, 8, 40, 40, Menu::Look{}.panel);
-  EXPECT_EQ(m.inner.Find("DrawUser").size(), 1u) << "nothing held past the resize";
+  EXPECT_EQ(m.reuse.Held(), 0u) << "nothing held past the resize";
+  m.reuse.Flush();
+  EXPECT_EQ(m.inner.Find("DrawUser").size(), 1u);
 }
 
 // A draw counts only the part of it inside the viewport: a triangle of four and a half screens that
@@ -887,44 +886,29 @@ TEST(ReuseDevice, ADrawCountsOnlyWhatLiesInsideTheViewport) {
 
 namespace reuse_test {
 
-// A device that only hands every call on: a lazy device behind it is not seen as one, so the reuse
-// device in front keeps what it holds in a store of its own and makes each held call again.
-class Veil : public PassThroughDevice {
- public:
-  using PassThroughDevice::PassThroughDevice;
-};
-
-// Puts a lazy device behind the reuse device, in front of the recording one, as the window's stack
-// has it; `veiled` puts a plain pass-through between them, so the reuse device keeps its courses
-// itself. Returns the lazy device.
-LazyDevice* PutLazyBehind(Fixture& f, bool window = false, bool veiled = false) {
-  auto device = std::make_unique<LazyDevice>(&f.inner, window, window, LazyDevice::Quads::kWithin);
-  LazyDevice* lazy = device.get();
-  f.between.push_back(std::move(device));
-  if (veiled) f.between.push_back(std::make_unique<Veil>(f.between.back().get()));
-  return lazy;
-}
-
-bool SameCalls(const RecordingDevice& a, const RecordingDevice& b, std::string* first) {
-  for (size_t i = 0; i < std::max(a.calls.size(), b.calls.size()); ++i) {
-    if (i >= a.calls.size() || i >= b.calls.size()) {
-      *first = "call " + std::to_string(i) + ": one list ends";
+// The draws and clears a recording device was given, with what they drew and within what: a course
+// given up before its cache reaches it as the same frame drawn without the reuse.
+bool SameDraws(const RecordingDevice& a, const RecordingDevice& b, std::string* first) {
+  std::vector<const RecordedCall*> x, y;
+  for (const auto& [from, to] : {std::pair{&a, &x}, {&b, &y}})
+    for (const RecordedCall& call : from->calls)
+      if (call.op == "DrawUser" || call.op == "DrawVertexBuffer" || call.op == "Clear") to->push_back(&call);
+  for (size_t i = 0; i < std::max(x.size(), y.size()); ++i) {
+    if (i >= x.size() || i >= y.size()) {
+      *first = "draw " + std::to_string(i) + ": one list ends";
       return false;
     }
-    const RecordedCall &x = a.calls[i], &y = b.calls[i];
-    if (x.op != y.op || x.args != y.args || x.floats != y.floats || x.data != y.data || x.rects != y.rects ||
-        x.quads.quads.size() != y.quads.quads.size() || (x.mask == nullptr) != (y.mask == nullptr)) {
-      *first = "call " + std::to_string(i) + ": " + x.op + " against " + y.op;
+    if (x[i]->op != y[i]->op || x[i]->args != y[i]->args || x[i]->data != y[i]->data || x[i]->rects != y[i]->rects) {
+      *first = "draw " + std::to_string(i) + ": " + x[i]->op + " against " + y[i]->op;
       return false;
     }
   }
   return true;
 }
 
-// Over a lazy device a held course enters the lazy device's list, once, and nothing of it stays in
-// a store of the reuse device; what reaches the device behind is, call for call, what it is when the
-// reuse device keeps the course itself and makes it again into the lazy device.
-TEST(ReuseDevice, OverALazyDeviceAHeldCourseIsKeptInItsListAndHandsOnTheSame) {
+// A held course enters the lazy device's list once, as its last calls, which no flush hands on;
+// given up, what reaches the device behind is what the same frame drawn without the reuse sends.
+TEST(ReuseDevice, AHeldCourseIsKeptInTheListAndGivenUpHandsOnAsDrawnWithoutIt) {
   struct Row {
     const char* change;
     Look look;
@@ -939,25 +923,22 @@ TEST(ReuseDevice, OverALazyDeviceAHeldCourseIsKeptInItsListAndHandsOnTheSame) {
   for (const bool window : {false, true}) {
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(row.change) + (window ? " (window)" : " (test host)"));
-      LazyDevice* lazy = nullptr;
-      Fixture held([&](Fixture& f) { lazy = PutLazyBehind(f, window); });
-      Fixture kept([&](Fixture& f) { PutLazyBehind(f, window, true); });
+      Fixture held(window), plain(window, LazyDevice::Still::kDrawn);
+      LazyDevice* lazy = held.reuse.get();
       std::vector<Look> looks(4, Look{});
       looks.insert(looks.end(), 3, row.look);
       looks.insert(looks.end(), 3, Look{});
-      for (size_t i = 0; i < looks.size(); ++i) {
-        held.Frame(looks[i]), kept.Frame(looks[i]);
-        std::string first;
-        ASSERT_TRUE(SameCalls(held.inner, kept.inner, &first)) << "frame " << i << ", " << first;
-        EXPECT_EQ(held.reuse->Stored(), 0u);
+      for (const Look& look : looks) {
+        held.Frame(look), plain.Frame(look);
         EXPECT_EQ(lazy->Held(), 0u);
       }
       EXPECT_GT(held.reuse->Reused(), 0);
-      EXPECT_EQ(held.reuse->Reused(), kept.reuse->Reused());
-      EXPECT_EQ(held.reuse->Filled(), kept.reuse->Filled());
+      EXPECT_EQ(plain.reuse->Reused(), 0);
+      lazy->Flush(), plain.reuse->Flush();
+      held.inner.ClearCalls(), plain.inner.ClearCalls();
       // The map's clear matches its cache: the course is held from it, in the lazy device's list, and
       // a texture uploaded while it is held goes on as made once the course stops matching.
-      for (Fixture* f : {&held, &kept}) {
+      for (Fixture* f : {&held, &plain}) {
         f->Target(f->map);
         f->reuse->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF000000u, 1, 0);
         f->Transforms(0, 1);
@@ -966,25 +947,22 @@ TEST(ReuseDevice, OverALazyDeviceAHeldCourseIsKeptInItsListAndHandsOnTheSame) {
       }
       // The clear, the run of state calls and the backdrop.
       EXPECT_EQ(lazy->Held(), 3u);
-      EXPECT_EQ(held.reuse->Stored(), 0u);
-      EXPECT_GT(kept.reuse->Stored(), 0u);
       // A flush of the lazy device while a course is held hands on what came before it, nothing held.
       lazy->Flush();
-      static_cast<LazyDevice*>(kept.between.front().get())->Flush();
       EXPECT_EQ(lazy->Held(), 3u);
-      std::string flushed;
-      EXPECT_TRUE(SameCalls(held.inner, kept.inner, &flushed)) << flushed;
-      for (Fixture* f : {&held, &kept}) {
+      EXPECT_EQ(held.inner.Count("Clear"), 0);
+      for (Fixture* f : {&held, &plain}) {
         f->Upload(0xFF404040u);
         f->Quad(0, 0, kSize, kSize, 0xFF112233u);
         f->Target(nullptr);
         f->reuse->Present();
+        f->reuse->Flush();
       }
       EXPECT_EQ(lazy->Held(), 0u);
+      EXPECT_EQ(lazy->Stored(), 0u);
       std::string first;
-      EXPECT_TRUE(SameCalls(held.inner, kept.inner, &first)) << first;
-      held.Frame(), kept.Frame();
-      EXPECT_TRUE(SameCalls(held.inner, kept.inner, &first)) << first;
+      EXPECT_TRUE(SameDraws(held.inner, plain.inner, &first)) << first;
+      EXPECT_EQ(held.inner.Count("UpdateTexture"), 1);
     }
   }
 }
@@ -994,18 +972,14 @@ TEST(ReuseDevice, OverALazyDeviceAHeldCourseIsKeptInItsListAndHandsOnTheSame) {
 namespace reuse_test {
 
 // A held course given up after so many calls that entering them hands the list on part way: the
-// held calls not yet entered keep what they stored, and what reaches the device behind is what it is
-// when the reuse device keeps the course itself.
+// held calls not yet entered keep what they stored, and what reaches the device behind is what the
+// same frame drawn without the reuse sends.
 TEST(ReuseDevice, HeldCallsEnteredPastTheListsBoundKeepTheirVertices) {
   struct Stack {
     RecordingDevice inner;
-    std::unique_ptr<LazyDevice> lazy;
-    std::unique_ptr<Veil> veil;
-    std::unique_ptr<ReuseDevice> reuse;
-    explicit Stack(bool kept) {
-      lazy = std::make_unique<LazyDevice>(&inner, false, false, LazyDevice::Quads::kWithin);
-      if (kept) veil = std::make_unique<Veil>(lazy.get());
-      reuse = std::make_unique<ReuseDevice>(kept ? static_cast<VideoDevice*>(veil.get()) : lazy.get());
+    std::unique_ptr<LazyDevice> reuse;
+    explicit Stack(LazyDevice::Still still) {
+      reuse = std::make_unique<LazyDevice>(&inner, false, false, LazyDevice::Quads::kWithin, still);
       VideoPresentParams params;
       params.width = params.height = kSize;
       reuse->Reset(params);
@@ -1035,18 +1009,21 @@ TEST(ReuseDevice, HeldCallsEnteredPastTheListsBoundKeepTheirVertices) {
       reuse->Present();
     }
   };
-  Stack held(false), kept(true);
+  Stack held(LazyDevice::Still::kReused), kept(LazyDevice::Still::kDrawn);
   // Twice the same, so the second fills the cache; then the same up to the last layer, held from
   // the clear past the list's bound of kept calls.
   for (const auto& [calls, last] : {std::pair{0, 0x80FFFFFFu}, {0, 0x80FFFFFFu}, {400001, 0x80808080u}, {0, 0x80FFFFFFu}}) {
     held.Frame(calls, last), kept.Frame(calls, last);
+    held.reuse->Flush(), kept.reuse->Flush();
+    // The frame held past the bound and given up at its last layer.
     std::string first;
-    ASSERT_TRUE(SameCalls(held.inner, kept.inner, &first)) << first;
+    if (calls) {
+      EXPECT_TRUE(SameDraws(held.inner, kept.inner, &first)) << first;
+    }
     held.inner.ClearCalls(), kept.inner.ClearCalls();
   }
-  EXPECT_GE(held.reuse->Filled(), 1);
-  EXPECT_EQ(held.reuse->Filled(), kept.reuse->Filled());
-  EXPECT_EQ(held.lazy->Held(), 0u);
+  EXPECT_GE(held.reuse->CachesFilled(), 1);
+  EXPECT_EQ(held.reuse->Held(), 0u);
 }
 
 }  // namespace reuse_test
@@ -1056,8 +1033,8 @@ namespace reuse_test {
 // The draws of a course that reached its cache give their parts back to the lazy device's pool, as
 // every draw it hands on does: still frames lend the same parts again and make none.
 TEST(ReuseDevice, OverALazyDeviceStillFramesMakeNoNewDrawParts) {
-  LazyDevice* lazy = nullptr;
-  Fixture f([&](Fixture& fixture) { lazy = PutLazyBehind(fixture); });
+  Fixture f(false);
+  LazyDevice* lazy = f.reuse.get();
   for (int i = 0; i < 6; ++i) f.Frame();
   const int64_t made = lazy->DrawsMade(), reused = f.reuse->Reused();
   for (int i = 0; i < 4; ++i) f.Frame();
@@ -1071,18 +1048,15 @@ namespace reuse_test {
 
 // A course held over a lazy device with draws of both kinds in it, from a vertex buffer and from
 // the caller's vertices, then given up before its cache: each draw reaches the device behind as it
-// was made, as when the reuse device keeps the course itself.
+// was made, as the same frame drawn without the reuse sends it.
 TEST(ReuseDevice, OverALazyDeviceAGivenUpCourseSendsOnDrawsOfBothKindsAsMade) {
-  LazyDevice* lazy = nullptr;
-  Fixture held([&](Fixture& f) { lazy = PutLazyBehind(f); });
-  Fixture kept([&](Fixture& f) { PutLazyBehind(f, false, true); });
+  Fixture held(false), kept(false, LazyDevice::Still::kDrawn);
+  LazyDevice* lazy = held.reuse.get();
   const Look look{.backdropFromBuffer = true};
-  for (int i = 0; i < 4; ++i) {
-    held.Frame(look), kept.Frame(look);
-    std::string first;
-    ASSERT_TRUE(SameCalls(held.inner, kept.inner, &first)) << "frame " << i << ", " << first;
-  }
+  for (int i = 0; i < 4; ++i) held.Frame(look), kept.Frame(look);
   EXPECT_GT(held.reuse->Reused(), 0);
+  held.reuse->Flush(), kept.reuse->Flush();
+  held.inner.ClearCalls(), kept.inner.ClearCalls();
   // The map's course as its cache has it up to the pages, then the galaxy drawn in another colour.
   for (Fixture* f : {&held, &kept}) {
     f->Target(f->map);
@@ -1104,13 +1078,12 @@ TEST(ReuseDevice, OverALazyDeviceAGivenUpCourseSendsOnDrawsOfBothKindsAsMade) {
     f->Quad(0, 0, kSize, kSize, 0xFFFFFFFFu);
     f->reuse->SetTexture(0, nullptr);
     f->reuse->Present();
+    f->reuse->Flush();
   }
   EXPECT_EQ(lazy->Held(), 0u);
   std::string first;
-  EXPECT_TRUE(SameCalls(held.inner, kept.inner, &first)) << first;
+  EXPECT_TRUE(SameDraws(held.inner, kept.inner, &first)) << first;
   EXPECT_FALSE(held.inner.Find("DrawVertexBuffer").empty());
-  held.Frame(look), kept.Frame(look);
-  EXPECT_TRUE(SameCalls(held.inner, kept.inner, &first)) << first;
 }
 
 }  // namespace reuse_test

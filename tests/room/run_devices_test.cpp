@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/video/device_stack.h"
+#include "platform/video/lazy/lazy_device.h"
 #include "platform/video/pass_through_device.h"
 #include "platform/video/video.h"
 #include "support/test_host.h"
@@ -13,7 +14,7 @@ namespace {
 struct RunCase {
   const char* what;
   bool drawOnlyWhatIsRead, asWindow, drawEverything;
-  bool reused;  // the reuse device heads the run's device
+  bool reused;  // the run's device heads with a lazy device reusing still pictures
   int lazy;     // lazy devices between the top and the OpenGL device
 };
 
@@ -40,7 +41,8 @@ TEST(RunDevices, EachWayOfDrawingStacksItsDevicesOnceOnTheOpenGLDevice) {
     if (!host.Start(game) || !Video_Device()) GTEST_SKIP() << "no off-screen OpenGL device";
     ASSERT_EQ(2, host.Step(2));
     VideoDevice* top = Video_Device();
-    EXPECT_EQ(c.reused, VideoStack_Find(top, VideoStackLayer::kReuse) == top);
+    const auto* heading = dynamic_cast<const LazyDevice*>(top);
+    EXPECT_EQ(c.reused, heading && heading->Reuses());
     int lazy = 0;
     VideoDevice* device = top;
     for (; dynamic_cast<PassThroughDevice*>(device); device = static_cast<PassThroughDevice*>(device)->Inner())

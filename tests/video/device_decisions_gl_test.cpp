@@ -29,7 +29,6 @@
 #include "platform/video/device_stack.h"
 #include "platform/video/lazy/lazy_device.h"
 #include "platform/video/pass_through_device.h"
-#include "platform/video/reuse/reuse_device.h"
 
 namespace device_decisions_gl_test {
 
@@ -795,18 +794,21 @@ const Row kRows[] = {
 // The stacks of devices the runner builds over the OpenGL device, each made by the builder for its
 // purpose and taken apart by it, so that these rows follow whatever it stacks: the window's in every
 // run, a run without a window's (the lazy device alone) and the test host's in the soak as well.
-// The reuse device alone in front of it stands in no stack the builder makes, so it is built here.
+// A lazy device reusing still pictures that weighs a list's large quads in cells as every triangle
+// is stands in no stack the builder makes, so it is built here.
 struct Stack {
   const char* name;
   std::optional<VideoStackPurpose> purpose;  // the builder's stack, or else
   VideoDevice* (*alone)(VideoDevice*);       // the one device made here
 };
-VideoDevice* ReuseAlone(VideoDevice* gl) { return new ReuseDevice(gl); }
+VideoDevice* ReusingInCells(VideoDevice* gl) {
+  return new LazyDevice(gl, true, true, LazyDevice::Quads::kWhole, LazyDevice::Still::kReused);
+}
 const Stack kStacks[] = {
     {"as the window", VideoStackPurpose::kWindow, nullptr},
     {"headless", VideoStackPurpose::kHeadless, nullptr},
     {"as the test host", VideoStackPurpose::kTestHost, nullptr},
-    {"reuse alone", std::nullopt, ReuseAlone},
+    {"reusing, its large quads weighed in cells", std::nullopt, ReusingInCells},
 };
 
 // The device to draw through, in front of the OpenGL device.
@@ -820,17 +822,17 @@ VideoDevice* TakeApart(const Stack& stack, VideoDevice* top) {
   delete top;
   return behind;
 }
-// The stack's name and what stands in it, from the top: "as the window (reuse over lazy over the
-// drawing device)", so a failing frame says which devices drew it.
+// The stack's name and what stands in it, from the top: "as the window (lazy reusing still pictures
+// over the drawing device)", so a failing frame says which devices drew it.
 std::string Named(const Stack& stack, VideoDevice* top) {
   std::string layers;
   for (VideoDevice* d = top; d;) {
     if (!layers.empty()) layers += " over ";
     auto* through = dynamic_cast<PassThroughDevice*>(d);
-    layers += d == VideoStack_Find(d, VideoStackLayer::kReuse)  ? "reuse"
-              : d == VideoStack_Find(d, VideoStackLayer::kLazy) ? "lazy"
-              : through                                         ? "a device passing calls on"
-                                                                : "the drawing device";
+    const auto* lazy = dynamic_cast<const LazyDevice*>(d);
+    layers += lazy ? (lazy->Reuses() ? "lazy reusing still pictures" : "lazy")
+              : through ? "a device passing calls on"
+                        : "the drawing device";
     d = through ? through->Inner() : nullptr;
   }
   return std::string(stack.name) + " (" + layers + ")";
@@ -872,9 +874,8 @@ struct Decisions {
     leftOut += VideoStack_DrawsLeftOut(top);
     if (const auto* lazy = static_cast<const LazyDevice*>(VideoStack_Find(top, VideoStackLayer::kLazy)))
       covers += lazy->Covers(), folds += lazy->Folds(), straights += lazy->DirectSurfaces(),
-          partsHidden += lazy->PartsHidden(), cellCuts += lazy->DrawsWithinCells(), piecesWithin += lazy->PiecesWithin();
-    if (const auto* reuse = static_cast<const ReuseDevice*>(VideoStack_Find(top, VideoStackLayer::kReuse)))
-      reused += reuse->Reused();
+          partsHidden += lazy->PartsHidden(), cellCuts += lazy->DrawsWithinCells(), piecesWithin += lazy->PiecesWithin(),
+          reused += lazy->Reused();
   }
 };
 

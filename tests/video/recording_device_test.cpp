@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/video/recording/recording_device.h"
-#include "platform/video/reuse/reuse_device.h"
+#include "platform/video/pass_through_device.h"
 
 namespace {
 
@@ -172,7 +172,7 @@ TEST(RecordingClear, FillsEveryPixelOfTheTargetWithTheColour) {
 }  // namespace
 
 // A draw made within rectangles is recorded as a draw with them; a device that draws no part
-// apart from the whole (here the reuse device, in front) hands it on as the whole draw.
+// apart from the whole (here a device in front that hands every call on) hands it on as the whole draw.
 TEST(RecordingDrawWithin, RecordsTheRectanglesWithTheDrawAndADeviceInFrontDrawsItWhole) {
   RecordingDevice device;
   VideoVertexLayout layout;
@@ -184,7 +184,7 @@ TEST(RecordingDrawWithin, RecordsTheRectanglesWithTheDrawAndADeviceInFrontDrawsI
   const RecordedCall* call = device.Find("DrawUser")[0];
   EXPECT_EQ((std::vector<std::array<int, 4>>{{0, 0, 64, 64}, {64, 128, 192, 192}}), call->rects);
   EXPECT_EQ(0, std::memcmp(call->data.data(), vertices, sizeof vertices));
-  ReuseDevice reuse(&device);
+  PassThroughDevice reuse(&device);
   ASSERT_TRUE(reuse.DrawUserWithin(VPT_TRIANGLELIST, 1, vertices, layout, rects, 2));
   ASSERT_EQ(2, device.Count("DrawUser"));
   EXPECT_TRUE(device.Find("DrawUser")[1]->rects.empty());

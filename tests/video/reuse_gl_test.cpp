@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gl_fixture.h"
-#include "platform/video/reuse/reuse_device.h"
+#include "platform/video/lazy/lazy_device.h"
 
 namespace reuse_gl_test {
 
@@ -125,9 +125,9 @@ struct Scene {
   }
 };
 
-TEST(ReuseDevice, OnOpenGLEveryFrameIsTheSameToTheBitWithAndWithoutTheCache) {
+TEST(ReusePass, OnOpenGLEveryFrameIsTheSameToTheBitWithAndWithoutTheCache) {
   GLTEST_REQUIRE_DEVICE(dev);
-  ReuseDevice reuse(dev);
+  LazyDevice reuse(dev, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
   Scene scene;
   scene.map = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
   scene.galaxy = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
@@ -170,9 +170,9 @@ TEST(ReuseDevice, OnOpenGLEveryFrameIsTheSameToTheBitWithAndWithoutTheCache) {
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 
-TEST(ReuseDevice, OnOpenGLABackBufferDrawnFromItsCacheIsTheSameToTheBit) {
+TEST(ReusePass, OnOpenGLABackBufferDrawnFromItsCacheIsTheSameToTheBit) {
   GLTEST_REQUIRE_DEVICE(dev);
-  ReuseDevice reuse(dev);
+  LazyDevice reuse(dev, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
   Scene scene;
   scene.map = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
   scene.pages = reuse.CreateTexture(8, 8, VFMT_A8R8G8B8, false);
@@ -212,7 +212,7 @@ TEST(ReuseDevice, OnOpenGLABackBufferDrawnFromItsCacheIsTheSameToTheBit) {
 // target is one, however much of the target what follows covers. A world drawn differently every
 // frame lies under each (under translucent layers drawn again and again, and a marker that moves),
 // and is drawn every frame, never taken from a cache made a frame before.
-TEST(ReuseDevice, OnOpenGLWhatLiesUnderACallThatIsNoWholeClearIsDrawnEachFrame) {
+TEST(ReusePass, OnOpenGLWhatLiesUnderACallThatIsNoWholeClearIsDrawnEachFrame) {
   GLTEST_REQUIRE_DEVICE(dev);
   Scene scene;
   // Two layers, each over the whole target.
@@ -249,7 +249,7 @@ TEST(ReuseDevice, OnOpenGLWhatLiesUnderACallThatIsNoWholeClearIsDrawnEachFrame) 
        }},
   };
   for (const Case& c : cases) {
-    ReuseDevice reuse(dev);
+    LazyDevice reuse(dev, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
     Side sides[2] = {{&reuse, nullptr, nullptr}, {dev, nullptr, nullptr}};
     for (Side& s : sides) {
       s.target = s.device->CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);

@@ -1,4 +1,5 @@
 #include "platform/video/lazy/lazy_device.h"
+#include "platform/video/lazy/reuse_pass.h"
 
 #include <algorithm>
 #include <array>
@@ -77,17 +78,49 @@ const LazyDevice::Hooked& LazyDevice::HookedPasses() {
   return hooked;
 }
 
-LazyDevice::LazyDevice(VideoDevice* inner, bool presentsShown, bool wholeFrames, Quads quads)
+LazyDevice::LazyDevice(VideoDevice* inner, bool presentsShown, bool wholeFrames, Quads quads, Still still)
     : PassThroughDevice(inner), presentsShown_(presentsShown), wholeFrames_(wholeFrames), quads_(quads) {
   backEpoch_ = NewEpoch();
   EpochOf(backEpoch_).back = true;
+  if (still == Still::kReused) reuse_ = std::make_unique<ReusePass>(this);
 }
 
 LazyDevice::~LazyDevice() {
+  // The reuse lets what it holds enter the list and its caches go, as calls made of this device.
+  if (reuse_) {
+    inReuse_ = true;
+    reuse_.reset();
+    inReuse_ = false;
+  }
   Flush();
   // Whatever still holds the inner device's surfaces may read them.
   if (deferred_) MakeDeferred();
   if (scratch_) inner_->DestroyTexture(scratch_);
+}
+
+template <typename Fn>
+decltype(auto) LazyDevice::ThroughReuse(Fn&& fn) {
+  struct Entered {
+    bool& in;
+    explicit Entered(bool& flag) : in(flag) { in = true; }
+    ~Entered() { in = false; }
+  } entered(inReuse_);
+  return fn(*reuse_);
+}
+
+int64_t LazyDevice::Reused() const { return reuse_ ? reuse_->Reused() : 0; }
+int64_t LazyDevice::CachesFilled() const { return reuse_ ? reuse_->Filled() : 0; }
+size_t LazyDevice::CacheBytes() const { return reuse_ ? reuse_->CacheBytes() : 0; }
+
+VideoVertexBuffer* LazyDevice::CreateVertexBuffer(int bytes, bool dynamic) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.CreateVertexBuffer(bytes, dynamic); });
+  return inner_->CreateVertexBuffer(bytes, dynamic);
+}
+
+VideoShader* LazyDevice::CreateShader(const char* vertexSource, const char* fragmentSource, std::string* messages,
+                                      int* failedStage) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.CreateShader(vertexSource, fragmentSource, messages, failedStage); });
+  return inner_->CreateShader(vertexSource, fragmentSource, messages, failedStage);
 }
 
 int64_t LazyDevice::NewEpoch() {
@@ -287,6 +320,7 @@ void LazyDevice::DropHandedOn(size_t end) {
 void LazyDevice::Flush() { Submit(calls_.size()); }
 
 bool LazyDevice::Reset(const VideoPresentParams& params) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.Reset(params); });
   Flush();
   // The back buffer goes with the reset: what a surface is owed from it is made first.
   if (deferred_) MakeDeferred();
@@ -316,13 +350,18 @@ bool LazyDevice::Reset(const VideoPresentParams& params) {
 }
 
 bool LazyDevice::BeginScene() {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.BeginScene(); });
   Keep(CallKind::kBeginScene);
   return true;
 }
 
-void LazyDevice::EndScene() { Keep(CallKind::kEndScene); }
+void LazyDevice::EndScene() {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.EndScene(); });
+  Keep(CallKind::kEndScene);
+}
 
 bool LazyDevice::Present() {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.Present(); });
   if (presentsShown_) EpochOf(backEpoch_).seen = true;
   // What was shown keeps the colour it was cleared to. What the back buffer holds after a present
   // is the device's affair: its alpha is not counted on.
@@ -337,6 +376,7 @@ bool LazyDevice::Present() {
 }
 
 bool LazyDevice::SetRenderTarget(int slot, VideoTexture* target) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetRenderTarget(slot, target); });
   if (slot < 0 || slot >= Caps().maxRenderTargets || slot >= 4) return false;
   if (target) {
     auto it = textures_.find(target);
@@ -351,6 +391,7 @@ bool LazyDevice::SetRenderTarget(int slot, VideoTexture* target) {
 VideoTexture* LazyDevice::GetRenderTarget(int slot) { return slot >= 0 && slot < 4 ? targets_[slot] : nullptr; }
 
 bool LazyDevice::SetDepthStencil(VideoTexture* owner) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetDepthStencil(owner); });
   if (owner) {
     auto it = textures_.find(owner);
     if (it == textures_.end() || !it->second.renderTarget) return false;
@@ -361,6 +402,7 @@ bool LazyDevice::SetDepthStencil(VideoTexture* owner) {
 }
 
 void LazyDevice::SetViewport(int x, int y, int width, int height, float minZ, float maxZ) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetViewport(x, y, width, height, minZ, maxZ); });
   viewport_[0] = x, viewport_[1] = y, viewport_[2] = width, viewport_[3] = height;
   viewportKnown_ = true;
   KeptCall& call = Keep(CallKind::kSetViewport);
@@ -368,6 +410,7 @@ void LazyDevice::SetViewport(int x, int y, int width, int height, float minZ, fl
 }
 
 void LazyDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.Clear(flags, colour, z, stencil); });
   // A clear of every pixel starts a new epoch of each bound target; what the old one held is seen
   // only if something read it before now.
   const bool keepsDepth = depthUsed_ && (flags & (VCLEAR_ZBUFFER | VCLEAR_STENCIL)) != (VCLEAR_ZBUFFER | VCLEAR_STENCIL);
@@ -499,6 +542,7 @@ DrawFacts LazyDevice::FactsOf(int primitiveType, int count, const uint8_t* verti
 }
 
 VideoTexture* LazyDevice::CreateTexture(int width, int height, VideoFormat format, bool renderTarget) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.CreateTexture(width, height, format, renderTarget); });
   VideoTexture* texture = inner_->CreateTexture(width, height, format, renderTarget);
   if (texture) {
     LazyTextureFacts facts;
@@ -518,6 +562,7 @@ VideoTexture* LazyDevice::CreateTexture(int width, int height, VideoFormat forma
 }
 
 void LazyDevice::DestroyTexture(VideoTexture* texture) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.DestroyTexture(texture); });
   if (!texture) return;
   auto it = textures_.find(texture);
   if (it != textures_.end()) {
@@ -534,6 +579,7 @@ void LazyDevice::DestroyTexture(VideoTexture* texture) {
 
 bool LazyDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height,
                                const void* pixels, int pitch, std::shared_ptr<const OpacityMask> known) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.UpdateTexture(texture, level, x, y, width, height, pixels, pitch, std::move(known)); });
   auto it = textures_.find(texture);
   if (!texture || it == textures_.end() || level != 0 || width <= 0 || height <= 0 || !pixels) return false;
   const LazyTextureFacts& facts = it->second;
@@ -577,6 +623,7 @@ bool LazyDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, i
 }
 
 bool LazyDevice::ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.ReadPixels(source, x, y, width, height, out, pitch); });
   EpochOf(CurrentEpoch(source)).seen = true;
   Flush();
   if (deferred_ && source && deferred_->surface == source) MakeDeferred();
@@ -585,6 +632,7 @@ bool LazyDevice::ReadPixels(VideoTexture* source, int x, int y, int width, int h
 
 bool LazyDevice::StretchRect(VideoTexture* source, const int sourceRect[4], VideoTexture* dest,
                              const int destRect[4], bool linear) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.StretchRect(source, sourceRect, dest, destRect, linear); });
   if (source == dest) return false;
   KeptCall call;
   call.kind = CallKind::kStretchRect;
@@ -610,6 +658,7 @@ bool LazyDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vide
 }
 
 void LazyDevice::SetTexture(int stage, VideoTexture* texture) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetTexture(stage, texture); });
   auto bound = std::find_if(stageTextures_.begin(), stageTextures_.end(), [stage](const auto& s) { return s.first == stage; });
   if (bound == stageTextures_.end()) stageTextures_.emplace_back(stage, texture);
   else bound->second = texture;
@@ -618,23 +667,27 @@ void LazyDevice::SetTexture(int stage, VideoTexture* texture) {
 }
 
 void LazyDevice::SetRenderState(uint32_t state, uint32_t value) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetRenderState(state, value); });
   renderStates_.Set(state, value);
   KeptState& call = KeepState(CallKind::kSetRenderState);
   call.state = state, call.value = value;
 }
 
 void LazyDevice::SetSamplerState(int stage, uint32_t type, uint32_t value) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetSamplerState(stage, type, value); });
   if (stage == 0) stage0Samplers_.Set(type, value);
   KeptState& call = KeepState(CallKind::kSetSamplerState);
   call.stage = stage, call.state = type, call.value = value;
 }
 
 void LazyDevice::SetStageModulate(bool on) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetStageModulate(on); });
   modulate_ = on ? 1 : 0;
   KeepState(CallKind::kSetStageModulate).on = on;
 }
 
 void LazyDevice::SetTransform(uint32_t kind, const float matrix[16]) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetTransform(kind, matrix); });
   std::array<float, 16> m{};
   std::copy(matrix, matrix + 16, m.begin());
   // In the order of DrawFacts::transforms.
@@ -645,16 +698,19 @@ void LazyDevice::SetTransform(uint32_t kind, const float matrix[16]) {
 }
 
 void LazyDevice::SetLight(int index, const VideoLight& light) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetLight(index, light); });
   KeptCall& call = Keep(CallKind::kSetLight);
   call.lightIndex = index, call.light = std::make_shared<const VideoLight>(light);
 }
 
 void LazyDevice::EnableLight(int index, bool on) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.EnableLight(index, on); });
   KeptState& call = KeepState(CallKind::kEnableLight);
   call.stage = index, call.on = on;
 }
 
 void LazyDevice::SetMaterial(const VideoMaterial& material) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetMaterial(material); });
   Keep(CallKind::kSetMaterial).material = std::make_shared<const VideoMaterial>(material);
 }
 
@@ -666,6 +722,7 @@ bool LazyDevice::LeftOutWhen(DrawStep& step) {
 
 bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
                           const VideoVertexLayout& layout, const DrawQuads* quads) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.DrawUser(primitiveType, primitiveCount, vertices, layout, quads); });
   const int n = Video_VertexCountFor(primitiveType, primitiveCount);
   if (n <= 0 || !vertices || layout.stride <= 0) return false;
   KeptCall call;
@@ -849,9 +906,13 @@ bool LazyDevice::DrawSubmitted(int primitiveType, int primitiveCount, const void
   return true;
 }
 
-void LazyDevice::DestroyVertexBuffer(VideoVertexBuffer* buffer) { Keep(CallKind::kDestroyVertexBuffer).buffer = buffer; }
+void LazyDevice::DestroyVertexBuffer(VideoVertexBuffer* buffer) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.DestroyVertexBuffer(buffer); });
+  Keep(CallKind::kDestroyVertexBuffer).buffer = buffer;
+}
 
 bool LazyDevice::UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.UploadVertexBuffer(buffer, offset, data, bytes); });
   if (!buffer || offset < 0 || bytes < 0 || offset + static_cast<int64_t>(bytes) > buffer->bytes || (bytes && !data))
     return false;
   std::vector<uint8_t> copy = CopyOf(data, static_cast<size_t>(bytes));
@@ -863,6 +924,7 @@ bool LazyDevice::UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const
 
 bool LazyDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVertexBuffer* buffer, int byteOffset,
                                   const VideoVertexLayout& layout) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout); });
   const int n = Video_VertexCountFor(primitiveType, primitiveCount);
   if (!buffer || n <= 0 || layout.stride <= 0 || byteOffset < 0) return false;
   if (byteOffset + static_cast<int64_t>(n) * layout.stride > buffer->bytes) return false;
@@ -876,15 +938,20 @@ bool LazyDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVe
   return true;
 }
 
-void LazyDevice::DestroyShader(VideoShader* shader) { Keep(CallKind::kDestroyShader).shader = shader; }
+void LazyDevice::DestroyShader(VideoShader* shader) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.DestroyShader(shader); });
+  Keep(CallKind::kDestroyShader).shader = shader;
+}
 
 void LazyDevice::SetShader(VideoShader* shader) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetShader(shader); });
   shader_ = shader;
   Keep(CallKind::kSetShader).shader = shader;
 }
 
 bool LazyDevice::SetShaderConstant(VideoShader* shader, const VideoShaderConstant& constant, const void* registers,
                                    int registerCount) {
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetShaderConstant(shader, constant, registers, registerCount); });
   if (!shader || !registers || constant.sampler || registerCount <= 0) return false;
   if (constant.handle < 0 || constant.handle >= static_cast<int>(shader->uniforms.size())) return false;
   KeptCall& call = Keep(CallKind::kSetShaderConstant);

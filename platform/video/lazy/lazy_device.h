@@ -47,6 +47,7 @@
 #include "platform/video/lazy/rules.h"
 #include "platform/video/pass_through_device.h"
 
+class ReusePass;
 
 class LazyDevice : public PassThroughDevice {
  public:
@@ -55,8 +56,19 @@ class LazyDevice : public PassThroughDevice {
   // kWhole: they are weighed in cells as every triangle is. kWithin: each goes as it is, within the
   // pixels of the pieces of its page that may change one.
   enum class Quads { kWhole, kWithin };
-  LazyDevice(VideoDevice* inner, bool presentsShown, bool wholeFrames = false, Quads quads = Quads::kWhole);
+  // still: whether a still picture is drawn once and copied from its cache after (reuse_pass.h),
+  // decided as each call enters, before it is kept.
+  enum class Still { kDrawn, kReused };
+  LazyDevice(VideoDevice* inner, bool presentsShown, bool wholeFrames = false, Quads quads = Quads::kWhole,
+             Still still = Still::kDrawn);
   ~LazyDevice() override;
+
+  // Still pictures drawn from their cache, caches filled, and the bytes the caches hold now (zero
+  // without the reuse).
+  bool Reuses() const { return reuse_ != nullptr; }
+  int64_t Reused() const;
+  int64_t CachesFilled() const;
+  size_t CacheBytes() const;
 
   // Submits every kept call now, leaving out the draws already known unseen.
   void Flush();
@@ -97,10 +109,12 @@ class LazyDevice : public PassThroughDevice {
   size_t EpochsFollowed() const { return epochs_.size(); }
   // The calls that only set state still held in their store: those of the calls still kept.
   size_t StatesHeld() const { return store_.StatesHeld(); }
+  // What the store of the calls kept holds now (call_store.h), held calls' too.
+  size_t Stored() const { return store_.Stored(); }
   // The draws' parts (kept_call.h) made since the device was made: the pool lends them again.
   int64_t DrawsMade() const { return drawsMade_; }
 
-  // A course the device in front holds on its way to a cache (reuse_device.h) enters the list here,
+  // A course the reuse holds on its way to a cache (reuse_pass.h) enters the list here,
   // once, as calls marked held: the last calls of the list, which no pass sees and no hand-on
   // reaches. When the holder lets them go, each is entered in order as if it came then, or left
   // out, or stands for the calls the holder gives instead (a cache's clear and copy), as its fate
@@ -147,10 +161,13 @@ class LazyDevice : public PassThroughDevice {
   // The quads declared with the draw are kept with it and handed on with it.
   bool DrawUser(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
                 const DrawQuads* quads = nullptr) override;
+  VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) override;
   void DestroyVertexBuffer(VideoVertexBuffer* buffer) override;
   bool UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) override;
   bool DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVertexBuffer* buffer, int byteOffset,
                         const VideoVertexLayout& layout) override;
+  VideoShader* CreateShader(const char* vertexSource, const char* fragmentSource, std::string* messages,
+                            int* failedStage) override;
   void DestroyShader(VideoShader* shader) override;
   void SetShader(VideoShader* shader) override;
   bool SetShaderConstant(VideoShader* shader, const VideoShaderConstant& constant, const void* registers,
@@ -158,6 +175,13 @@ class LazyDevice : public PassThroughDevice {
 
  private:
   using Reach = KeptCall::Reach;
+  // The reuse takes each call first, as it enters (the calls it makes of this device, and those it
+  // lets go, then come here as a caller's would, not to it again).
+  bool Reusing() const { return reuse_ && !inReuse_; }
+  template <typename Fn>
+  decltype(auto) ThroughReuse(Fn&& fn);
+  std::unique_ptr<ReusePass> reuse_;
+  bool inReuse_ = false;
   // The pixels of a surface drawn directly into the back buffer, not yet made: the surface, the
   // epoch they belong to, and the pieces of the back buffer the draws after the copy touch, kept
   // aside in scratch_ at the same place (`aside`).

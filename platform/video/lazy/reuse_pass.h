@@ -31,67 +31,61 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 #include "platform/video/call_store.h"
 #include "platform/video/lazy/lazy_device.h"
-#include "platform/video/pass_through_device.h"
 #include "platform/video/seen_states.h"
 
-class ReuseDevice : public PassThroughDevice {
+class ReusePass {
  public:
-  // The inner device is not owned.
-  explicit ReuseDevice(VideoDevice* inner);
-  ~ReuseDevice() override;
+  // The lazy device owns the pass and hands it each call first (lazy_device.h).
+  explicit ReusePass(LazyDevice* lazy);
+  ~ReusePass();
 
   // Courses that reached a cache and drew from it, caches filled, and the bytes caches hold now.
   int64_t Reused() const { return reused_; }
   int64_t Filled() const { return filled_; }
   size_t CacheBytes() const { return cacheBytes_; }
-  // What the store of held calls holds now (call_store.h): nothing once what was held is sent on.
-  size_t Stored() const { return store_.Stored(); }
 
-  bool Reset(const VideoPresentParams& params) override;
-  bool BeginScene() override;
-  void EndScene() override;
-  bool Present() override;
-  bool SetRenderTarget(int slot, VideoTexture* target) override;
-  VideoTexture* GetRenderTarget(int slot) override;
-  bool SetDepthStencil(VideoTexture* owner) override;
-  VideoTexture* GetDepthStencil() override { return depthOwner_; }
-  void SetViewport(int x, int y, int width, int height, float minZ, float maxZ) override;
-  void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
-  VideoTexture* CreateTexture(int width, int height, VideoFormat format, bool renderTarget) override;
-  void DestroyTexture(VideoTexture* texture) override;
+  bool Reset(const VideoPresentParams& params);
+  bool BeginScene();
+  void EndScene();
+  bool Present();
+  bool SetRenderTarget(int slot, VideoTexture* target);
+  bool SetDepthStencil(VideoTexture* owner);
+  void SetViewport(int x, int y, int width, int height, float minZ, float maxZ);
+  void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil);
+  VideoTexture* CreateTexture(int width, int height, VideoFormat format, bool renderTarget);
+  void DestroyTexture(VideoTexture* texture);
   bool UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height, const void* pixels,
-                     int pitch, std::shared_ptr<const OpacityMask> known = nullptr) override;
-  bool ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch) override;
+                     int pitch, std::shared_ptr<const OpacityMask> known = nullptr);
+  bool ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch);
   bool StretchRect(VideoTexture* source, const int sourceRect[4], VideoTexture* dest, const int destRect[4],
-                   bool linear) override;
-  void SetTexture(int stage, VideoTexture* texture) override;
-  void SetRenderState(uint32_t state, uint32_t value) override;
-  void SetSamplerState(int stage, uint32_t type, uint32_t value) override;
-  void SetStageModulate(bool on) override;
-  void SetTransform(uint32_t kind, const float matrix[16]) override;
-  void SetLight(int index, const VideoLight& light) override;
-  void EnableLight(int index, bool on) override;
-  void SetMaterial(const VideoMaterial& material) override;
+                   bool linear);
+  void SetTexture(int stage, VideoTexture* texture);
+  void SetRenderState(uint32_t state, uint32_t value);
+  void SetSamplerState(int stage, uint32_t type, uint32_t value);
+  void SetStageModulate(bool on);
+  void SetTransform(uint32_t kind, const float matrix[16]);
+  void SetLight(int index, const VideoLight& light);
+  void EnableLight(int index, bool on);
+  void SetMaterial(const VideoMaterial& material);
   bool DrawUser(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                const DrawQuads* quads = nullptr) override;
-  VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) override;
-  void DestroyVertexBuffer(VideoVertexBuffer* buffer) override;
-  bool UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) override;
+                const DrawQuads* quads = nullptr);
+  VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic);
+  void DestroyVertexBuffer(VideoVertexBuffer* buffer);
+  bool UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes);
   bool DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVertexBuffer* buffer, int byteOffset,
-                        const VideoVertexLayout& layout) override;
+                        const VideoVertexLayout& layout);
   VideoShader* CreateShader(const char* vertexSource, const char* fragmentSource, std::string* messages,
-                            int* failedStage) override;
-  void DestroyShader(VideoShader* shader) override;
-  void SetShader(VideoShader* shader) override;
+                            int* failedStage);
+  void DestroyShader(VideoShader* shader);
+  void SetShader(VideoShader* shader);
   bool SetShaderConstant(VideoShader* shader, const VideoShaderConstant& constant, const void* registers,
-                         int registerCount) override;
+                         int registerCount);
 
   struct Name {
     uint64_t a = 0, b = 0;
@@ -202,15 +196,15 @@ class ReuseDevice : public PassThroughDevice {
   void DrawnIntoSeveral();
   bool DepthOrStencilTested() const { return renderStates_.DepthTested() || renderStates_.StencilTested(); }
 
-  // Holds a call behind what is held: in the lazy device behind, when it is one, else here.
+  // Holds a call behind what is held: it enters the lazy device's list at once, marked held.
   void PushHeld(Held&& h);
-  // The lazy device this one stands in front of, when it is one: what is held enters its list once,
-  // and neither held_ nor store_ is used.
+  // Sends on a call made while nothing is held: to the lazy device's own keeping.
+  void Send(const Call& call);
+  // The lazy device whose entry this is: a call not held goes on to its own keeping, a held one
+  // enters its list.
   LazyDevice* lazy_ = nullptr;
   std::vector<HeldMark> marks_;
   std::vector<LazyDevice::HeldFate> fates_;  // their space, lent to each letting go
-  std::deque<Held> held_;
-  CallStore store_;  // what the held calls lent
   int holding_ = 0;
   size_t heldBytes_ = 0;
   uint64_t serial_ = 1;

@@ -1,4 +1,4 @@
-#include "platform/video/reuse/reuse_device.h"
+#include "platform/video/lazy/reuse_pass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +31,8 @@ class Namer {
     Word(bytes);
   }
   void Add(uint64_t v) { Word(v); }
-  void Add(const ReuseDevice::Name& n) { Word(n.a), Word(n.b); }
-  ReuseDevice::Name Done() const { return {Mix(a_ ^ 0x9E3779B97F4A7C15ull), Mix(b_ + 0xC2B2AE3D27D4EB4Full)}; }
+  void Add(const ReusePass::Name& n) { Word(n.a), Word(n.b); }
+  ReusePass::Name Done() const { return {Mix(a_ ^ 0x9E3779B97F4A7C15ull), Mix(b_ + 0xC2B2AE3D27D4EB4Full)}; }
 
  private:
   static uint64_t Mix(uint64_t x) {
@@ -89,36 +89,36 @@ double ClippedArea(const double (*tri)[2], double x0, double y0, double x1, doub
 }
 }  // namespace
 
-ReuseDevice::ReuseDevice(VideoDevice* inner) : PassThroughDevice(inner), lazy_(dynamic_cast<LazyDevice*>(inner)) {
+ReusePass::ReusePass(LazyDevice* lazy) : lazy_(lazy) {
   back_.contents = Fresh();
 }
 
-ReuseDevice::~ReuseDevice() {
+ReusePass::~ReusePass() {
   ReleaseAll();
   for (auto& [texture, facts] : textures_) DropCache(&facts);
   DropCache(&back_);
 }
 
-ReuseDevice::Name ReuseDevice::Fresh() {
+ReusePass::Name ReusePass::Fresh() {
   Namer n;
   n.Add(serial_++);
   n.Add(reinterpret_cast<uintptr_t>(this));
   return n.Done();
 }
 
-ReuseDevice::TextureFacts* ReuseDevice::FactsOf(const VideoTexture* texture) {
+ReusePass::TextureFacts* ReusePass::FactsOf(const VideoTexture* texture) {
   if (!texture) return nullptr;
   auto it = textures_.find(texture);
   return it == textures_.end() ? nullptr : &it->second;
 }
 
-bool ReuseDevice::Weighed(const TextureFacts* target) {
+bool ReusePass::Weighed(const TextureFacts* target) {
   return target && target->course.open && target->course.matchesLast;
 }
 
-ReuseDevice::TextureFacts* ReuseDevice::BackFacts() {
+ReusePass::TextureFacts* ReusePass::BackFacts() {
   int width = 0, height = 0;
-  inner_->GetBackBufferSize(&width, &height);
+  lazy_->GetBackBufferSize(&width, &height);
   if (width != back_.width || height != back_.height) {
     // A cache of another size stands for nothing the back buffer can now hold.
     if (back_.course.hold) ReleaseAll();
@@ -130,47 +130,44 @@ ReuseDevice::TextureFacts* ReuseDevice::BackFacts() {
   return &back_;
 }
 
-ReuseDevice::TextureFacts* ReuseDevice::TargetFacts(VideoTexture* texture) {
+ReusePass::TextureFacts* ReusePass::TargetFacts(VideoTexture* texture) {
   return texture ? FactsOf(texture) : BackFacts();
 }
 
-void ReuseDevice::DrawnIntoSeveral() {
+void ReusePass::DrawnIntoSeveral() {
   for (int slot = 0; slot < 4; ++slot) {
     TextureFacts* facts = slot == 0 ? TargetFacts(targets_[0]) : FactsOf(targets_[slot]);
     if (facts) Read(facts), facts->contents = Fresh();
   }
 }
 
-ReuseDevice::Call ReuseDevice::Copy(VideoTexture* from, VideoTexture* to, int width, int height) {
+ReusePass::Call ReusePass::Copy(VideoTexture* from, VideoTexture* to, int width, int height) {
   const std::array<int, 4> whole = {0, 0, width, height};
   return {.kind = CallKind::kStretchRect, .hasFrom = true, .hasTo = true, .texture = from, .dest = to,
           .from = whole, .to = whole};
 }
 
-void ReuseDevice::Emit(Call call) {
+void ReusePass::Emit(Call call) {
   if (Holding()) PushHeld(Held{.call = std::move(call)});
-  else Call_Replay(call, nullptr, store_, inner_);
+  else Send(call);
 }
 
-void ReuseDevice::PushHeld(Held&& h) {
-  if (!lazy_) {
-    if (h.vertices) store_.KeepVertices(&h.draw, h.vertices, h.bytes, h.quads);
-    held_.push_back(std::move(h));
-    return;
-  }
+void ReusePass::Send(const Call& call) {
+  // What the pass makes of its own lends nothing: a copy, a clear, or an end of a resource.
+  static const CallStore kNothingLent;
+  Call_Replay(call, nullptr, kNothingLent, lazy_);
+}
+
+void ReusePass::PushHeld(Held&& h) {
   const CallKind kind = h.call.kind;
   const size_t at = kind == CallKind::kDrawUser ? lazy_->KeepHeldDraw(h.draw, h.vertices, h.bytes, h.quads)
                                                 : lazy_->KeepHeld(std::move(h.call), kind == CallKind::kDrawVertexBuffer ? &h.draw : nullptr);
   if (h.hold) marks_.push_back({at, std::move(h.hold), h.first});
 }
 
-KeptState& ReuseDevice::HeldState(CallKind kind) {
-  if (lazy_) return lazy_->KeepHeldState(kind);
-  if (held_.empty() || held_.back().call.kind != CallKind::kStates) held_.push_back(Held{.call = {.kind = CallKind::kStates}});
-  return store_.AddState(&held_.back().call, kind);
-}
+KeptState& ReusePass::HeldState(CallKind kind) { return lazy_->KeepHeldState(kind); }
 
-void ReuseDevice::ReleaseAll() {
+void ReusePass::ReleaseAll() {
   for (auto& [texture, facts] : textures_) {
     Course& c = facts.course;
     if (c.hold) c.hold->pending = false, c.hold.reset();
@@ -180,30 +177,18 @@ void ReuseDevice::ReleaseAll() {
   RunHeld();
 }
 
-void ReuseDevice::RunHeld() {
-  if (lazy_) {
-    // A reached course's first call stands for its clear and copy, the rest of it for nothing;
-    // every other held call is entered as it came.
-    fates_.assign(lazy_->Held(), {});
-    for (const HeldMark& m : marks_)
-      if (m.hold->reached) fates_[m.at] = m.first ? LazyDevice::HeldFate{.instead = &m.hold->instead} : LazyDevice::HeldFate{.enter = false};
-    lazy_->EnterHeld(fates_);
-    marks_.clear();
-    heldBytes_ = 0;
-    return;
-  }
-  while (!held_.empty()) {
-    Held h = std::move(held_.front());
-    held_.pop_front();
-    if (!h.hold || !h.hold->reached) Call_Replay(h.call, &h.draw, store_, inner_);
-    else if (h.first)
-      for (const Call& c : h.hold->instead) Call_Replay(c, nullptr, store_, inner_);
-  }
-  store_.Clear();
+void ReusePass::RunHeld() {
+  // A reached course's first call stands for its clear and copy, the rest of it for nothing;
+  // every other held call is entered as it came.
+  fates_.assign(lazy_->Held(), {});
+  for (const HeldMark& m : marks_)
+    if (m.hold->reached) fates_[m.at] = m.first ? LazyDevice::HeldFate{.instead = &m.hold->instead} : LazyDevice::HeldFate{.enter = false};
+  lazy_->EnterHeld(fates_);
+  marks_.clear();
   heldBytes_ = 0;
 }
 
-ReuseDevice::Name ReuseDevice::StateName() {
+ReusePass::Name ReusePass::StateName() {
   if (!stateDirty_) return stateName_;
   Namer n;
   renderStates_.ForEach([&](uint32_t state, uint32_t value) { n.Add(uint64_t(state) << 32 | value); });
@@ -228,12 +213,12 @@ ReuseDevice::Name ReuseDevice::StateName() {
   return stateName_;
 }
 
-void ReuseDevice::ReadSampled() {
+void ReusePass::ReadSampled() {
   for (const auto& [stage, t] : stageTextures_)
     if (TextureFacts* facts = FactsOf(t)) Read(facts);
 }
 
-ReuseDevice::Name ReuseDevice::DrawName(int kind, int primitiveType, int primitiveCount, const uint8_t* vertices,
+ReusePass::Name ReusePass::DrawName(int kind, int primitiveType, int primitiveCount, const uint8_t* vertices,
                                         size_t bytes, const VideoVertexLayout& layout) {
   Namer n;
   n.Add(StateName());
@@ -253,7 +238,7 @@ ReuseDevice::Name ReuseDevice::DrawName(int kind, int primitiveType, int primiti
   return n.Done();
 }
 
-const std::vector<bool>* ReuseDevice::FadedOf(int primitiveType, int count, const VideoVertexLayout& layout,
+const std::vector<bool>* ReusePass::FadedOf(int primitiveType, int count, const VideoVertexLayout& layout,
                                               const DrawQuads* quads, std::vector<bool>* faded) const {
   if (!quads) return nullptr;
   const VideoVertexElement *position = nullptr, *colour = nullptr, *uv = nullptr;
@@ -274,7 +259,7 @@ const std::vector<bool>* ReuseDevice::FadedOf(int primitiveType, int count, cons
   return FadedQuads_Mark(states, quads, faded) ? faded : nullptr;
 }
 
-double ReuseDevice::Covered(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout,
+double ReusePass::Covered(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout,
                             const std::vector<bool>* faded) const {
   if (primitiveType < VPT_TRIANGLELIST || !viewportKnown_) return 0;
   const double vx = viewport_[0], vy = viewport_[1], vw = viewport_[2], vh = viewport_[3];
@@ -327,14 +312,14 @@ double ReuseDevice::Covered(int primitiveType, const uint8_t* vertices, int coun
 }
 
 template <typename RecordFn>
-bool ReuseDevice::HeldBehind(const RecordFn& record) {
+bool ReusePass::HeldBehind(const RecordFn& record) {
   if (!Holding()) return false;
   PushHeld(record());
   return true;
 }
 
 template <typename RecordFn>
-bool ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixels, bool wholeClear, bool tested,
+bool ReusePass::PixelCall(TextureFacts* target, const Name& call, double pixels, bool wholeClear, bool tested,
                             const RecordFn& record) {
   if (!target || !target->renderTarget) {
     if (target) target->contents = Fresh();
@@ -399,7 +384,7 @@ bool ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixel
 
 // A held course that has come to the end of its cache: what it drew to here is what the cache
 // holds, so the copy stands for it.
-void ReuseDevice::ReachCache(Course* c) {
+void ReusePass::ReachCache(Course* c) {
   c->hold->reached = true, c->hold->pending = false;
   c->hold.reset();
   c->reachedCache = true;
@@ -407,7 +392,7 @@ void ReuseDevice::ReachCache(Course* c) {
   if (--holding_ == 0) RunHeld();
 }
 
-void ReuseDevice::Fill(TextureFacts* facts, size_t length) {
+void ReusePass::Fill(TextureFacts* facts, size_t length) {
   Course& c = facts->course;
   // Only colour targets of the common format: a copy between float targets is not one every device makes.
   if (length == 0 || facts->format != VFMT_A8R8G8B8) return;
@@ -418,7 +403,7 @@ void ReuseDevice::Fill(TextureFacts* facts, size_t length) {
   if (!c.cache.texture) {
     if (cacheBytes_ + bytes > kMaxCacheBytes) return;
     // Made below whatever is held: a texture has no order to keep until it is used.
-    c.cache.texture = inner_->CreateTexture(facts->width, facts->height, facts->format, true);
+    c.cache.texture = lazy_->CreateTexture(facts->width, facts->height, facts->format, true);
     if (!c.cache.texture) return;
     cacheBytes_ += bytes;
   }
@@ -430,7 +415,7 @@ void ReuseDevice::Fill(TextureFacts* facts, size_t length) {
   ++filled_;
 }
 
-void ReuseDevice::Read(TextureFacts* facts) {
+void ReusePass::Read(TextureFacts* facts) {
   Course& c = facts->course;
   if (c.hold) ReleaseAll();
   if (!c.open) return;
@@ -439,14 +424,14 @@ void ReuseDevice::Read(TextureFacts* facts) {
   c.last = c.calls;
 }
 
-void ReuseDevice::EndCourse(TextureFacts* facts) {
+void ReusePass::EndCourse(TextureFacts* facts) {
   Course& c = facts->course;
   if (c.hold) ReleaseAll();
   if (c.open) c.last = c.calls;
   c.open = false;
 }
 
-void ReuseDevice::DropCache(TextureFacts* facts) {
+void ReusePass::DropCache(TextureFacts* facts) {
   Cache& cache = facts->course.cache;
   if (!cache.texture) return;
   Emit({.kind = CallKind::kDestroyTexture, .texture = cache.texture});
@@ -454,7 +439,7 @@ void ReuseDevice::DropCache(TextureFacts* facts) {
   cache = Cache{};
 }
 
-bool ReuseDevice::Reset(const VideoPresentParams& params) {
+bool ReusePass::Reset(const VideoPresentParams& params) {
   ReleaseAll();
   for (auto& [texture, facts] : textures_) {
     DropCache(&facts);
@@ -467,62 +452,61 @@ bool ReuseDevice::Reset(const VideoPresentParams& params) {
   renderStates_.Forget(), samplers_.clear(), transforms_.clear(), lights_.clear(), lightsOn_.clear();
   modulate_ = -1, materialSet_ = false, viewportKnown_ = false;
   Changed();
-  return inner_->Reset(params);
+  return lazy_->Reset(params);
 }
 
-bool ReuseDevice::BeginScene() {
-  if (!Holding()) return inner_->BeginScene();
+bool ReusePass::BeginScene() {
+  if (!Holding()) return lazy_->BeginScene();
   Emit({.kind = CallKind::kBeginScene});
   return true;
 }
 
-void ReuseDevice::EndScene() {
-  if (!Holding()) return inner_->EndScene();
+void ReusePass::EndScene() {
+  if (!Holding()) return lazy_->EndScene();
   Emit({.kind = CallKind::kEndScene});
 }
 
-bool ReuseDevice::Present() {
+bool ReusePass::Present() {
   // A present shows the back buffer: its course ends there, kept whole when it matched the last.
   Read(BackFacts());
   ReleaseAll();
-  return inner_->Present();
+  return lazy_->Present();
 }
 
-bool ReuseDevice::SetRenderTarget(int slot, VideoTexture* target) {
-  if (slot < 0 || slot >= 4 || slot >= Caps().maxRenderTargets) return false;
+bool ReusePass::SetRenderTarget(int slot, VideoTexture* target) {
+  if (slot < 0 || slot >= 4 || slot >= lazy_->Caps().maxRenderTargets) return false;
   if (target) {
     const TextureFacts* facts = FactsOf(target);
     if (!facts || !facts->renderTarget) return false;
   }
   targets_[slot] = target;
-  if (!Holding()) return inner_->SetRenderTarget(slot, target);
+  if (!Holding()) return lazy_->SetRenderTarget(slot, target);
   Emit({.kind = CallKind::kSetRenderTarget, .slot = slot, .texture = target});
   return true;
 }
 
-VideoTexture* ReuseDevice::GetRenderTarget(int slot) { return slot >= 0 && slot < 4 ? targets_[slot] : nullptr; }
 
-bool ReuseDevice::SetDepthStencil(VideoTexture* owner) {
+bool ReusePass::SetDepthStencil(VideoTexture* owner) {
   if (owner) {
     const TextureFacts* facts = FactsOf(owner);
     if (!facts || !facts->renderTarget) return false;
   }
   depthOwner_ = owner;
-  if (!Holding()) return inner_->SetDepthStencil(owner);
+  if (!Holding()) return lazy_->SetDepthStencil(owner);
   Emit({.kind = CallKind::kSetDepthStencil, .texture = owner});
   return true;
 }
 
-void ReuseDevice::SetViewport(int x, int y, int width, int height, float minZ, float maxZ) {
+void ReusePass::SetViewport(int x, int y, int width, int height, float minZ, float maxZ) {
   viewport_[0] = x, viewport_[1] = y, viewport_[2] = width, viewport_[3] = height;
   depthRange_[0] = minZ, depthRange_[1] = maxZ;
   viewportKnown_ = true;
   Changed();
-  if (!Holding()) return inner_->SetViewport(x, y, width, height, minZ, maxZ);
+  if (!Holding()) return lazy_->SetViewport(x, y, width, height, minZ, maxZ);
   Emit({.kind = CallKind::kSetViewport, .rect = {x, y, width, height}, .minZ = minZ, .maxZ = maxZ});
 }
 
-void ReuseDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
+void ReusePass::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
   const Call call{.kind = CallKind::kClear, .flags = flags, .colour = colour, .stencil = stencil, .z = z};
   if (targets_[1] || targets_[2] || targets_[3]) {
     DrawnIntoSeveral();
@@ -546,11 +530,11 @@ void ReuseDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stenc
   const bool allChannels = !mask.known || (mask.value & 15) == 15;
   // A clear is sent on even when the cache stands for it, so it saves nothing.
   const auto record = [&] { return Held{.call = call}; };
-  if (!PixelCall(target, n.Done(), 0, whole && allChannels, false, record)) inner_->Clear(flags, colour, z, stencil);
+  if (!PixelCall(target, n.Done(), 0, whole && allChannels, false, record)) lazy_->Clear(flags, colour, z, stencil);
 }
 
-VideoTexture* ReuseDevice::CreateTexture(int width, int height, VideoFormat format, bool renderTarget) {
-  VideoTexture* texture = inner_->CreateTexture(width, height, format, renderTarget);
+VideoTexture* ReusePass::CreateTexture(int width, int height, VideoFormat format, bool renderTarget) {
+  VideoTexture* texture = lazy_->CreateTexture(width, height, format, renderTarget);
   if (texture) {
     TextureFacts facts;
     facts.self = texture;
@@ -561,7 +545,7 @@ VideoTexture* ReuseDevice::CreateTexture(int width, int height, VideoFormat form
   return texture;
 }
 
-void ReuseDevice::DestroyTexture(VideoTexture* texture) {
+void ReusePass::DestroyTexture(VideoTexture* texture) {
   if (!texture) return;
   if (TextureFacts* facts = FactsOf(texture)) {
     if (facts->course.hold) ReleaseAll();
@@ -576,14 +560,14 @@ void ReuseDevice::DestroyTexture(VideoTexture* texture) {
   Emit({.kind = CallKind::kDestroyTexture, .texture = texture});
 }
 
-bool ReuseDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height,
+bool ReusePass::UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height,
                                 const void* pixels, int pitch, std::shared_ptr<const OpacityMask> known) {
   TextureFacts* facts = FactsOf(texture);
   if (!facts || level != 0 || width <= 0 || height <= 0 || !pixels) return false;
   if (x < 0 || y < 0 || x + width > facts->width || y + height > facts->height) return false;
   if (facts->renderTarget) Read(facts);
   facts->contents = Fresh();
-  if (!Holding()) return inner_->UpdateTexture(texture, level, x, y, width, height, pixels, pitch, std::move(known));
+  if (!Holding()) return lazy_->UpdateTexture(texture, level, x, y, width, height, pixels, pitch, std::move(known));
   // A held upload goes on without its mask, which the device behind works out again from the pixels.
   const size_t row = static_cast<size_t>(width) * BytesPerPixel(facts->format);
   Call call{.kind = CallKind::kUpdateTexture, .rect = {x, y, width, height}, .texture = texture};
@@ -595,13 +579,13 @@ bool ReuseDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, 
   return true;
 }
 
-bool ReuseDevice::ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch) {
+bool ReusePass::ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch) {
   ReleaseAll();
   if (TextureFacts* facts = TargetFacts(source)) Read(facts);
-  return inner_->ReadPixels(source, x, y, width, height, out, pitch);
+  return lazy_->ReadPixels(source, x, y, width, height, out, pitch);
 }
 
-bool ReuseDevice::StretchRect(VideoTexture* source, const int sourceRect[4], VideoTexture* dest,
+bool ReusePass::StretchRect(VideoTexture* source, const int sourceRect[4], VideoTexture* dest,
                               const int destRect[4], bool linear) {
   if (source == dest) return false;
   TextureFacts* from = TargetFacts(source);
@@ -614,7 +598,7 @@ bool ReuseDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vid
                   .texture = source, .dest = dest, .from = s, .to = t};
   TextureFacts* to = TargetFacts(dest);
   if (!to) {
-    if (!Holding()) return inner_->StretchRect(source, sourceRect, dest, destRect, linear);
+    if (!Holding()) return lazy_->StretchRect(source, sourceRect, dest, destRect, linear);
     Emit(call);
     return true;
   }
@@ -625,74 +609,74 @@ bool ReuseDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vid
   const double pixels = hasTo ? double(std::abs(t[2] - t[0])) * std::abs(t[3] - t[1]) : double(to->width) * to->height;
   const auto record = [&] { return Held{.call = call}; };
   if (!PixelCall(to, n.Done(), pixels, false, false, record))
-    inner_->StretchRect(source, sourceRect, dest, destRect, linear);
+    lazy_->StretchRect(source, sourceRect, dest, destRect, linear);
   return true;
 }
 
-void ReuseDevice::SetTexture(int stage, VideoTexture* texture) {
+void ReusePass::SetTexture(int stage, VideoTexture* texture) {
   stageTextures_[stage] = texture;
-  if (!Holding()) return inner_->SetTexture(stage, texture);
+  if (!Holding()) return lazy_->SetTexture(stage, texture);
   KeptState& held = HeldState(CallKind::kSetTexture);
   held.stage = stage, held.texture = texture;
 }
 
-void ReuseDevice::SetRenderState(uint32_t state, uint32_t value) {
+void ReusePass::SetRenderState(uint32_t state, uint32_t value) {
   renderStates_.Set(state, value);
   Changed();
-  if (!Holding()) return inner_->SetRenderState(state, value);
+  if (!Holding()) return lazy_->SetRenderState(state, value);
   KeptState& held = HeldState(CallKind::kSetRenderState);
   held.state = state, held.value = value;
 }
 
-void ReuseDevice::SetSamplerState(int stage, uint32_t type, uint32_t value) {
+void ReusePass::SetSamplerState(int stage, uint32_t type, uint32_t value) {
   samplers_[{stage, type}] = value;
   Changed();
-  if (!Holding()) return inner_->SetSamplerState(stage, type, value);
+  if (!Holding()) return lazy_->SetSamplerState(stage, type, value);
   KeptState& held = HeldState(CallKind::kSetSamplerState);
   held.stage = stage, held.state = type, held.value = value;
 }
 
-void ReuseDevice::SetStageModulate(bool on) {
+void ReusePass::SetStageModulate(bool on) {
   modulate_ = on;
   Changed();
-  if (!Holding()) return inner_->SetStageModulate(on);
+  if (!Holding()) return lazy_->SetStageModulate(on);
   HeldState(CallKind::kSetStageModulate).on = on;
 }
 
-void ReuseDevice::SetTransform(uint32_t kind, const float matrix[16]) {
+void ReusePass::SetTransform(uint32_t kind, const float matrix[16]) {
   std::array<float, 16> m{};
   std::copy(matrix, matrix + 16, m.begin());
   transforms_[kind] = m;
   Changed();
-  if (!Holding()) return inner_->SetTransform(kind, matrix);
+  if (!Holding()) return lazy_->SetTransform(kind, matrix);
   KeptState& held = HeldState(CallKind::kSetTransform);
-  held.state = kind, held.matrixAt = lazy_ ? lazy_->KeepHeldMatrix(matrix) : store_.AddMatrix(matrix);
+  held.state = kind, held.matrixAt = lazy_->KeepHeldMatrix(matrix);
 }
 
-void ReuseDevice::SetLight(int index, const VideoLight& light) {
+void ReusePass::SetLight(int index, const VideoLight& light) {
   lights_[index] = light;
   Changed();
-  if (!Holding()) return inner_->SetLight(index, light);
+  if (!Holding()) return lazy_->SetLight(index, light);
   Emit({.kind = CallKind::kSetLight, .lightIndex = index, .light = std::make_shared<const VideoLight>(light)});
 }
 
-void ReuseDevice::EnableLight(int index, bool on) {
+void ReusePass::EnableLight(int index, bool on) {
   lightsOn_[index] = on;
   Changed();
-  if (!Holding()) return inner_->EnableLight(index, on);
+  if (!Holding()) return lazy_->EnableLight(index, on);
   KeptState& held = HeldState(CallKind::kEnableLight);
   held.stage = index, held.on = on;
 }
 
-void ReuseDevice::SetMaterial(const VideoMaterial& material) {
+void ReusePass::SetMaterial(const VideoMaterial& material) {
   material_ = material;
   materialSet_ = true;
   Changed();
-  if (!Holding()) return inner_->SetMaterial(material);
+  if (!Holding()) return lazy_->SetMaterial(material);
   Emit({.kind = CallKind::kSetMaterial, .material = std::make_shared<const VideoMaterial>(material)});
 }
 
-bool ReuseDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
+bool ReusePass::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
                            const VideoVertexLayout& layout, const DrawQuads* declared) {
   const int n = Video_VertexCountFor(primitiveType, primitiveCount);
   if (n <= 0 || !vertices || layout.stride <= 0) return false;
@@ -731,28 +715,28 @@ bool ReuseDevice::DrawUser(int primitiveType, int primitiveCount, const void* ve
       if (PixelCall(target, name, pixels, false, DepthOrStencilTested(), record)) return true;
     }
   }
-  const bool drawn = inner_->DrawUser(primitiveType, primitiveCount, vertices, layout, quads);
+  const bool drawn = lazy_->DrawUser(primitiveType, primitiveCount, vertices, layout, quads);
   return weighed || drawn;
 }
 
-VideoVertexBuffer* ReuseDevice::CreateVertexBuffer(int bytes, bool dynamic) {
-  VideoVertexBuffer* buffer = inner_->CreateVertexBuffer(bytes, dynamic);
+VideoVertexBuffer* ReusePass::CreateVertexBuffer(int bytes, bool dynamic) {
+  VideoVertexBuffer* buffer = lazy_->CreateVertexBuffer(bytes, dynamic);
   if (buffer) buffers_[buffer].assign(static_cast<size_t>(std::max(bytes, 0)), 0);
   return buffer;
 }
 
-void ReuseDevice::DestroyVertexBuffer(VideoVertexBuffer* buffer) {
+void ReusePass::DestroyVertexBuffer(VideoVertexBuffer* buffer) {
   buffers_.erase(buffer);
   Emit({.kind = CallKind::kDestroyVertexBuffer, .buffer = buffer});
 }
 
-bool ReuseDevice::UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) {
+bool ReusePass::UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) {
   if (!buffer || offset < 0 || bytes < 0 || offset + static_cast<int64_t>(bytes) > buffer->bytes || (bytes && !data))
     return false;
   auto found = buffers_.find(buffer);
   if (found != buffers_.end() && size_t(offset) + size_t(bytes) <= found->second.size() && bytes)
     std::memcpy(found->second.data() + offset, data, static_cast<size_t>(bytes));
-  if (!Holding()) return inner_->UploadVertexBuffer(buffer, offset, data, bytes);
+  if (!Holding()) return lazy_->UploadVertexBuffer(buffer, offset, data, bytes);
   const auto* from = static_cast<const uint8_t*>(data);
   Call call{.kind = CallKind::kUploadVertexBuffer, .byteOffset = offset, .buffer = buffer,
             .bytes = std::vector<uint8_t>(from, from + bytes)};
@@ -761,7 +745,7 @@ bool ReuseDevice::UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, cons
   return true;
 }
 
-bool ReuseDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVertexBuffer* buffer, int byteOffset,
+bool ReusePass::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVertexBuffer* buffer, int byteOffset,
                                    const VideoVertexLayout& layout) {
   const int n = Video_VertexCountFor(primitiveType, primitiveCount);
   if (!buffer || n <= 0 || layout.stride <= 0 || byteOffset < 0) return false;
@@ -772,11 +756,11 @@ bool ReuseDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoV
       size_t(byteOffset) + size > found->second.size()) {
     ReleaseAll();
     DrawnIntoSeveral();
-    return inner_->DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout);
+    return lazy_->DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout);
   }
   ReadSampled();
   TextureFacts* target = TargetFacts(targets_[0]);
-  if (!target && !Holding()) return inner_->DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout);
+  if (!target && !Holding()) return lazy_->DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout);
   const uint8_t* bytes = found->second.data() + byteOffset;
   const Name name = DrawName(2, primitiveType, primitiveCount, bytes, size, layout);
   const double pixels = Weighed(target) ? Covered(primitiveType, bytes, n, layout) : 0;
@@ -785,32 +769,32 @@ bool ReuseDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoV
                 .draw = {.primitiveType = primitiveType, .primitiveCount = primitiveCount, .layout = layout}};
   };
   if (!PixelCall(target, name, pixels, false, DepthOrStencilTested(), record))
-    inner_->DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout);
+    lazy_->DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout);
   return true;
 }
 
-VideoShader* ReuseDevice::CreateShader(const char* vertexSource, const char* fragmentSource, std::string* messages,
+VideoShader* ReusePass::CreateShader(const char* vertexSource, const char* fragmentSource, std::string* messages,
                                        int* failedStage) {
-  VideoShader* shader = inner_->CreateShader(vertexSource, fragmentSource, messages, failedStage);
+  VideoShader* shader = lazy_->CreateShader(vertexSource, fragmentSource, messages, failedStage);
   if (shader) shaderIds_[shader] = serial_++;
   return shader;
 }
 
-void ReuseDevice::DestroyShader(VideoShader* shader) {
+void ReusePass::DestroyShader(VideoShader* shader) {
   shaderIds_.erase(shader);
   constants_.erase(shader);
   if (shader_ == shader) shader_ = nullptr, Changed();
   Emit({.kind = CallKind::kDestroyShader, .shader = shader});
 }
 
-void ReuseDevice::SetShader(VideoShader* shader) {
+void ReusePass::SetShader(VideoShader* shader) {
   shader_ = shader;
   Changed();
-  if (!Holding()) return inner_->SetShader(shader);
+  if (!Holding()) return lazy_->SetShader(shader);
   Emit({.kind = CallKind::kSetShader, .shader = shader});
 }
 
-bool ReuseDevice::SetShaderConstant(VideoShader* shader, const VideoShaderConstant& constant, const void* registers,
+bool ReusePass::SetShaderConstant(VideoShader* shader, const VideoShaderConstant& constant, const void* registers,
                                     int registerCount) {
   if (!shader || !registers || constant.sampler || registerCount <= 0) return false;
   if (constant.handle < 0 || constant.handle >= static_cast<int>(shader->uniforms.size())) return false;
@@ -818,7 +802,7 @@ bool ReuseDevice::SetShaderConstant(VideoShader* shader, const VideoShaderConsta
   std::vector<uint8_t> copy(p, p + static_cast<size_t>(registerCount) * 16);
   constants_[shader][constant.handle] = copy;
   if (shader == shader_) Changed();
-  if (!Holding()) return inner_->SetShaderConstant(shader, constant, registers, registerCount);
+  if (!Holding()) return lazy_->SetShaderConstant(shader, constant, registers, registerCount);
   Emit({.kind = CallKind::kSetShaderConstant, 
         .shader = shader, .constant = std::make_shared<const VideoShaderConstant>(constant), .bytes = std::move(copy)});
   return true;
