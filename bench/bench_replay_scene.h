@@ -3,7 +3,7 @@
 // through the devices a run without a window draws through: the lazy device, handing each frame on
 // whole at its present as a window's does. Textures are sampled linearly from the object's creation
 // on, as the game's start script sets them (texture_set_interpolation), so a frame costs what the
-// player's frame costs, but for a still picture, which a window copies from its reuse device's
+// player's frame costs, but for a still picture, which a window copies from its lazy device's reuse
 // cache and these draw every frame.
 #pragma once
 #include <benchmark/benchmark.h>

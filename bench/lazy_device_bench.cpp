@@ -137,8 +137,7 @@ void ReplayThroughLazy(benchmark::State& state, const std::string& folder, bool 
   NullDevice null(scene.width, scene.height);
   int64_t frame = 0;
   {
-    // The lazy device of the stack a window or the test host builds, driven alone: the reuse device
-    // in front of it takes no part.
+    // The stack a window or the test host builds: its lazy device, reusing still pictures.
     VideoDevice* top = VideoStack_Build(window ? VideoStackPurpose::kWindow : VideoStackPurpose::kTestHost, &null);
     {
       // The replay gives its textures back to the device when it ends, so it ends before the stack.

@@ -7,11 +7,10 @@
 // vertices of its draws and the quads declared with them (a draw's StoredDraw says where they lie),
 // and the calls that only set state (a render or sampler state, a texture bound, the stage's
 // modulation, a transform, a light enabled) as small KeptState records, a run of them between two
-// other calls one StoredCall of kind kStates. Both devices that keep calls keep them so: the lazy
-// device every call of a frame (lazy/kept_call.h adds its marks to each), the reuse device the
-// calls it holds behind a course on its way to its cache. One record and one store mean a call is
-// copied one way and made again in one place, Call_Replay, so a new kind of call is kept and
-// replayed once for both.
+// other calls one StoredCall of kind kStates. The lazy device keeps every call of a frame so
+// (lazy/kept_call.h adds its marks to each), the calls its reuse holds behind a course on its way
+// to its cache among them. One record and one store mean a call is copied one way and made again in
+// one place, Call_Replay, so a new kind of call is kept and replayed once.
 #pragma once
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 // Quads faded to nothing: of the quads declared with a draw (quad_facts.h), those whose every
 // corner has an alpha of zero, drawn in states where such a quad leaves every pixel of its target as
-// it was. Decided here once for the two devices that need it: the lazy device leaves them out of
-// what it hands on (its rule of quads that change nothing, rules.h), and the reuse device in front
-// of it counts none of their pixels toward a copy's worth, since what is drawn behind it is without
-// them. Whether declared quads stand for a draw's vertices at all is told here too, for both, and
+// it was. Decided here once for the lazy device's two parts that need it: it leaves them out of
+// what it hands on (its rule of quads that change nothing, rules.h), and its reuse of still
+// pictures (lazy/reuse_pass.h) counts none of their pixels toward a copy's worth, since what is
+// handed on is without them. Whether declared quads stand for a draw's vertices at all is told here too, for both, and
 // for every rule of the lazy device that reads the declaration.
 #pragma once
 #include <vector>

@@ -1,7 +1,7 @@
 // Where a vertex lands on its target: the one written form of a position through the transforms
 // and of a clip position onto the viewport's pixels, for every device and rule that follows a
 // vertex (the OpenGL device's clip test, its guard and its nearest-sampling check; the lazy
-// device's covers, cells and a surface's content; the reuse device's weight of a draw).
+// device's covers, cells and a surface's content; the reuse's weight of a draw).
 //
 // The products are taken in the precision a decision was measured in and must stay in: float, as
 // the renderer's vertex program takes them (the clip test against the renderer's own, and the

@@ -34,8 +34,9 @@ bool Names(const EpochList& epochs, int64_t e) { return epochs.Names(e); }
 // the first `hands` that takes the call (else the call goes as it came, a draw within what the
 // passes left of it), and each `follows`; each `after` once they are all handed on. A pass that
 // needs another's decision comes after it. A pass that leaves out pixels of what is handed on that
-// a still picture's course would be weighed by must be counted so by the reuse device in front too
-// (which decides by what reaches the renderer), and says so at its entry. The device runs each hook
+// a still picture's course would be weighed by must be counted so by the reuse too (reuse_pass.h,
+// which decides as each call enters, before these passes, by what reaches the renderer), and says
+// so at its entry. The device runs each hook
 // over the passes that have it only (HookedPasses, made once from this list in its order), so a
 // call costs nothing at a pass with no work there. A run of calls that only set state is no pass's
 // to hand on or follow: it goes as it came (a pass reads what it needs of the state as the calls are
@@ -43,7 +44,8 @@ bool Names(const EpochList& epochs, int64_t e) { return epochs.Names(e); }
 const LazyDevice::Pass LazyDevice::kPasses[] = {
     {.name = "what nothing saw left out", .plan = &LazyDevice::WorkOutLive},
     {.name = "a blend that changes nothing", .atDraw = &LazyDevice::LeftOutWhen<Rule_BlendChangesNothing>},
-    // Mirrored: the reuse device counts none of these quads' pixels toward a copy (faded_quads.h).
+    // Mirrored: the reuse counts none of these quads' pixels toward a copy, and decides them once for
+    // both as the draw enters (faded_quads.h).
     {.name = "quads that change nothing", .atDraw = &LazyDevice::LeaveOutQuads},
     {.name = "a layer turned into a clear", .atDraw = &LazyDevice::FoldIntoClear, .counted = &LazyDevice::folds_},
     // A draw kept to be weighed later is weighed as it is handed on (SubmitDraw).

@@ -1,7 +1,7 @@
 // A device in front of another that draws only pixels something looks at.
 //
 // Every call is kept in order, as a plain record (kept_call.h) in one list over one store of what
-// the calls lent (call_store.h, the reuse device's too: the frame's vertices and declared quads, and
+// the calls lent (call_store.h, the held calls' too: the frame's vertices and declared quads, and
 // the calls that only set state as small records, a run of them one entry of the list), both reused
 // from frame to frame, and submitted to the inner
 // device a frame later (or at once when pixels are read), and a draw is left out when what it drew
@@ -32,6 +32,11 @@
 // clear box's clears) or the device's submitter, and what each follows of it. A new saving is an
 // entry of that list, after the passes whose decisions it needs; the device only runs it and
 // counts what it saved.
+//
+// Before any of that, where the device reuses still pictures (Still::kReused), each call is offered
+// first, as it enters, to the reuse (reuse_pass.h), which holds a course on its way to its cache in
+// the list's last calls and lets them enter as if they came then, or stands its clear and copy for
+// them; the calls the reuse makes of this device come in as a caller's would.
 //
 // The SDL window's device, a run without a window, the playthroughs and bench/scenes' recording
 // draw through it.

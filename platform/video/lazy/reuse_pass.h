@@ -1,4 +1,4 @@
-// A device in front of another that draws a still picture once.
+// The lazy device's reuse of a still picture: drawn once, then copied from a cache.
 //
 // What is drawn into a render target, or the back buffer, from a whole clear of it is its course
 // (the back buffer's ends at a present, which shows it). Each call of a course is known by what it
@@ -20,14 +20,12 @@
 // counting none of the declared quads faded to nothing that the lazy device behind leaves out. A
 // held course that stops short sends on everything as made. The window, the playthroughs' host and
 // bench/scenes' recording draw through it; the replay of a recorded scene does not.
-// In front of a lazy device, as in every stack built, a held call enters the lazy device's list
-// once, marked held (lazy_device.h): its passes see it only when the hold is given up, in order, as
-// if it came then, and a course that reaches its cache has its held calls replaced there by the
-// clear and the copy. In front of any other device a held call is kept here as the lazy device keeps
-// its calls (call_store.h), over a store emptied (its space kept) once everything held is sent on. A
-// call not held, which is nearly every call of a moving frame, goes on to the device behind as it
-// came, with no record made of it: the device names and weighs it first and then hands it on once,
-// so a draw's vertices pass through this device a single time.
+// The lazy device owns it and offers it each call first, as the call enters (lazy_device.h): a held
+// call enters the lazy device's list once, marked held, which its passes see only when the hold is
+// given up, in order, as if it came then; a course that reaches its cache has its held calls
+// replaced there by the clear and the copy. A call not held, which is nearly every call of a moving
+// frame, goes on to the lazy device's own keeping as it came, with no record made of it here: the
+// reuse names and weighs it first, so a draw's vertices are copied once, into the list.
 #pragma once
 #include <array>
 #include <cstdint>

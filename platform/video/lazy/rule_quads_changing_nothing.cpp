@@ -1,6 +1,6 @@
 // Quads that change nothing (rules.h). An icon faded out to nothing still covers its area, which a
 // software renderer pays for pixel by pixel; its quads go out of the list the device hands on. The
-// decision is faded_quads.h's, which the reuse device in front reads too.
+// decision is faded_quads.h's, which the lazy device's reuse reads too.
 #include <algorithm>
 #include <cstring>
 

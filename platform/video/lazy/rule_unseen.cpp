@@ -2,7 +2,7 @@
 // whole, or destroyed, before anything seen read it) is handed on as nothing but what it does to
 // depth and stencil. It comes first of the passes: every other saving works only on what is seen,
 // and the surface copy's plan needs to know which epochs are. It leaves out only pixels nothing
-// reads, so the reuse device in front, which weighs what a course draws for the picture it leaves,
+// reads, so the lazy device's reuse, which weighs what a course draws for the picture it leaves,
 // has nothing to mirror. Tested alone through the device on the recording device
 // (tests/platform/lazy_device_test.cpp) and against the OpenGL device by the frame-pair table.
 #include "platform/video/lazy/lazy_device.h"

@@ -17,7 +17,7 @@
 // at), with no depth or stencil written, no fog and no light.
 bool Rule_BlendChangesNothing(const DrawFacts& facts);
 // Quads that change nothing: of a draw's declared quads, those faded to nothing in its states
-// (FadedQuads_Mark, faded_quads.h, whose decision the reuse device in front reads too). Marks them
+// (FadedQuads_Mark, faded_quads.h, whose decision the lazy device's reuse reads too). Marks them
 // in `nothing` (one entry a quad) and gives how many there are: none, `nothing` left empty, where
 // quads are not declared or the states leave the draw's pixels to its colours.
 int Rule_QuadsChangingNothing(const DrawFacts& facts, std::vector<bool>* nothing);

@@ -158,7 +158,7 @@ struct Case {
   int changed[3], back;
 };
 
-TEST(ReuseDevice, AStillMapIsDrawnOnceAndAgainOnEachChange) {
+TEST(ReusePass, AStillMapIsDrawnOnceAndAgainOnEachChange) {
   const Case cases[] = {
       {"a pan", {.panX = 3}, {kWhole, kWhole, kReused}, kWhole},
       {"a zoom", {.zoom = 1.25f}, {kWhole, kWhole, kReused}, kWhole},
@@ -189,7 +189,7 @@ TEST(ReuseDevice, AStillMapIsDrawnOnceAndAgainOnEachChange) {
   }
 }
 
-TEST(ReuseDevice, NewContentsOfASampledTextureRedraw) {
+TEST(ReusePass, NewContentsOfASampledTextureRedraw) {
   Fixture f;
   for (int i = 0; i < 3; ++i) f.Frame();
   EXPECT_EQ(f.Drawn([&] { f.Frame(); }).draws, kReused);
@@ -199,7 +199,7 @@ TEST(ReuseDevice, NewContentsOfASampledTextureRedraw) {
   EXPECT_EQ(f.Drawn([&] { f.Frame(); }).draws, kReused);
 }
 
-TEST(ReuseDevice, ADepthTestedLayerIsNeverCached) {
+TEST(ReusePass, ADepthTestedLayerIsNeverCached) {
   Fixture f;
   Look tested;
   tested.depthTested = true;
@@ -210,7 +210,7 @@ TEST(ReuseDevice, ADepthTestedLayerIsNeverCached) {
   }
 }
 
-TEST(ReuseDevice, AReusedFrameStillSendsItsStateChanges) {
+TEST(ReusePass, AReusedFrameStillSendsItsStateChanges) {
   Fixture f;
   const auto first = f.Drawn([&] { f.Frame(); });
   f.Frame();
@@ -223,7 +223,7 @@ TEST(ReuseDevice, AReusedFrameStillSendsItsStateChanges) {
 
 // Calls held on the way to a cache and then sent on because the course changed reach the inner
 // device as they were made: the same draws, in the same order, with the same vertices.
-TEST(ReuseDevice, HeldCallsThatStopMatchingAreSentOnAsMade) {
+TEST(ReusePass, HeldCallsThatStopMatchingAreSentOnAsMade) {
   Fixture direct;
   RecordingDevice plain;
   // The frame the cached course changes in, drawn on a device with nothing in front.
@@ -253,7 +253,7 @@ TEST(ReuseDevice, HeldCallsThatStopMatchingAreSentOnAsMade) {
 // held with the course and reaches the inner device in the order it was made: whether the course
 // reaches its cache (its draws then stand for by the copy) or stops short of it (everything held
 // sent on as made). Rows: the frames after the course is cached, the same, then changed.
-TEST(ReuseDevice, CallsMadeWhileACourseIsHeldReachTheInnerDeviceInTheOrderMade) {
+TEST(ReusePass, CallsMadeWhileACourseIsHeldReachTheInnerDeviceInTheOrderMade) {
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   // A course of two screens' worth, the calls between its two draws, and a last draw that changes
   // from frame to frame where `last` says (so the first two are cached), then the back buffer.
@@ -327,7 +327,7 @@ TEST(ReuseDevice, CallsMadeWhileACourseIsHeldReachTheInnerDeviceInTheOrderMade) 
 
 // A draw held on the way to a cache and sent on because its course stopped short keeps the quads
 // declared with it, as a draw sent on at once does.
-TEST(ReuseDevice, AHeldDrawSentOnAsMadeKeepsItsDeclaredQuads) {
+TEST(ReusePass, AHeldDrawSentOnAsMadeKeepsItsDeclaredQuads) {
   RecordingDevice inner;
   LazyDevice reuse(&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
   const VideoVertexLayout layout = RoomVertexLayout();
@@ -387,7 +387,7 @@ TEST(ReuseDevice, AHeldDrawSentOnAsMadeKeepsItsDeclaredQuads) {
 
 // Two surfaces drawn in turns, each on its way to its own cache at once: both reach theirs, or, when
 // one changes, everything held of both is sent on in the order it was made.
-TEST(ReuseDevice, CoursesHeldAtOnceReachTheirCachesOrAreSentOnInOrder) {
+TEST(ReusePass, CoursesHeldAtOnceReachTheirCachesOrAreSentOnInOrder) {
   struct Turns {
     RecordingDevice inner;
     LazyDevice device{&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused};
@@ -437,7 +437,7 @@ TEST(ReuseDevice, CoursesHeldAtOnceReachTheirCachesOrAreSentOnInOrder) {
   EXPECT_EQ(t.Draws().size(), size_t(6));
 }
 
-TEST(ReuseDevice, TheCacheGoesWithItsSurfaceAndWithTheDevice) {
+TEST(ReusePass, TheCacheGoesWithItsSurfaceAndWithTheDevice) {
   {
     Fixture f;
     const int before = f.inner.LiveTextures();
@@ -486,7 +486,7 @@ TwiceDrawn DrawTwiceEachFrame(const float (&tri)[3][4]) {
 }
 
 // A surface that covers too little to be worth a copy draws every frame.
-TEST(ReuseDevice, ACourseCoveringLittleIsNotCached) {
+TEST(ReusePass, ACourseCoveringLittleIsNotCached) {
   const float tri[3][4] = {{0, 0, 0, 1}, {kSize, 0, 0, 1}, {0, kSize, 0, 1}};  // half the target
   const TwiceDrawn drawn = DrawTwiceEachFrame(tri);
   EXPECT_EQ(drawn.draws, 10);
@@ -583,7 +583,7 @@ int64_t FilledWith(const Faded& c, std::vector<int>* marked = nullptr) {
 // be worth a copy; where the faded quad does change pixels, or is not known to change none, or more
 // visible quads reach the worth alone, the course is cached. (A draw that tests depth or stencil
 // ends what its course can cache whatever it covers: the lazy device's rules show those states.)
-TEST(ReuseDevice, QuadsFadedToNothingCountNothingTowardACopy) {
+TEST(ReusePass, QuadsFadedToNothingCountNothingTowardACopy) {
   const struct {
     const char* what;
     Faded draw;
@@ -617,7 +617,7 @@ TEST(ReuseDevice, QuadsFadedToNothingCountNothingTowardACopy) {
 // decision as the draw enters; where it does not weigh (the first frame, before the course is known
 // to match the last), the lazy device decides. Either way each draw handed on is without the quads
 // faded to nothing. Rows from the quads the reuse's own test of a copy's worth draws.
-TEST(ReuseDevice, EachDrawHandedOnLeavesOutTheQuadsFoundFadedWeighedOrNot) {
+TEST(ReusePass, EachDrawHandedOnLeavesOutTheQuadsFoundFadedWeighedOrNot) {
   const struct {
     const char* what;
     Faded draw;
@@ -709,7 +709,7 @@ struct Menu {
   }
 };
 
-TEST(ReuseDevice, ABackBufferDrawnTheSameWayFromAWholeClearIsCopiedFromItsCache) {
+TEST(ReusePass, ABackBufferDrawnTheSameWayFromAWholeClearIsCopiedFromItsCache) {
   const Menu::Back whole{2, 1, 0}, cached{0, 0, 1};
   struct MenuCase {
     const char* what;
@@ -748,7 +748,7 @@ TEST(ReuseDevice, ABackBufferDrawnTheSameWayFromAWholeClearIsCopiedFromItsCache)
 // course drawn last, so nothing says the next frame will draw the same. That holds also where the
 // frame between drew past the cache what this one draws there: only its clear differed, but that
 // is enough for no later call of it to be the same course.
-TEST(ReuseDevice, AFrameMatchingItsCacheButNotTheLastFrameFillsNoCache) {
+TEST(ReusePass, AFrameMatchingItsCacheButNotTheLastFrameFillsNoCache) {
   const struct {
     const char* what;
     Menu::Look between;
@@ -779,7 +779,7 @@ TEST(ReuseDevice, AFrameMatchingItsCacheButNotTheLastFrameFillsNoCache) {
 
 // A reset leaves the back buffer holding nothing known: its cache goes, and the frame after it is
 // drawn whole.
-TEST(ReuseDevice, AResetLetsTheBackBuffersCacheGo) {
+TEST(ReusePass, AResetLetsTheBackBuffersCacheGo) {
   Menu m;
   const int before = m.inner.LiveTextures();
   for (int i = 0; i < 3; ++i) m.Frame({});
@@ -795,7 +795,7 @@ TEST(ReuseDevice, AResetLetsTheBackBuffersCacheGo) {
 
 // The back buffer can change size under a frame without a reset (a window resized by its user): the
 // calls held for its cache until then are sent on as made, none lost, and the frame goes on whole.
-TEST(ReuseDevice, ABackBufferResizedWhileItsCourseIsHeldSendsOnWhatWasHeld) {
+TEST(ReusePass, ABackBufferResizedWhileItsCourseIsHeldSendsOnWhatWasHeld) {
   Menu m;
   for (int i = 0; i < 3; ++i) m.Frame({});
   ASSERT_EQ(m.Drawn({}), (Menu::Back{0, 0, 1}));
@@ -833,7 +833,7 @@ TEST(ReuseDevice, ABackBufferResizedWhileItsCourseIsHeldSendsOnWhatWasHeld) {
 
 // Resized while its course is held on the way to its cache, just after its clear: what was held goes
 // on at once, not at the present, and the device holds nothing after it.
-TEST(ReuseDevice, ABackBufferResizedJustAfterItsClearSendsOnTheClearAtOnce) {
+TEST(ReusePass, ABackBufferResizedJustAfterItsClearSendsOnTheClearAtOnce) {
   Menu m;
   for (int i = 0; i < 3; ++i) m.Frame({});
   ASSERT_EQ(m.Drawn({}), (Menu::Back{0, 0, 1}));
@@ -862,7 +862,7 @@ TEST(ReuseDevice, ABackBufferResizedJustAfterItsClearSendsOnTheClearAtOnce) {
 
 // A draw counts only the part of it inside the viewport: a triangle of four and a half screens that
 // reaches a tenth of a screen over one edge covers little, whichever edge it crosses.
-TEST(ReuseDevice, ADrawCountsOnlyWhatLiesInsideTheViewport) {
+TEST(ReusePass, ADrawCountsOnlyWhatLiesInsideTheViewport) {
   constexpr float k = kSize;
   const struct {
     const char* edge;
@@ -908,7 +908,7 @@ bool SameDraws(const RecordingDevice& a, const RecordingDevice& b, std::string* 
 
 // A held course enters the lazy device's list once, as its last calls, which no flush hands on;
 // given up, what reaches the device behind is what the same frame drawn without the reuse sends.
-TEST(ReuseDevice, AHeldCourseIsKeptInTheListAndGivenUpHandsOnAsDrawnWithoutIt) {
+TEST(ReusePass, AHeldCourseIsKeptInTheListAndGivenUpHandsOnAsDrawnWithoutIt) {
   struct Row {
     const char* change;
     Look look;
@@ -974,7 +974,7 @@ namespace reuse_test {
 // A held course given up after so many calls that entering them hands the list on part way: the
 // held calls not yet entered keep what they stored, and what reaches the device behind is what the
 // same frame drawn without the reuse sends.
-TEST(ReuseDevice, HeldCallsEnteredPastTheListsBoundKeepTheirVertices) {
+TEST(ReusePass, HeldCallsEnteredPastTheListsBoundKeepTheirVertices) {
   struct Stack {
     RecordingDevice inner;
     std::unique_ptr<LazyDevice> reuse;
@@ -1032,7 +1032,7 @@ namespace reuse_test {
 
 // The draws of a course that reached its cache give their parts back to the lazy device's pool, as
 // every draw it hands on does: still frames lend the same parts again and make none.
-TEST(ReuseDevice, OverALazyDeviceStillFramesMakeNoNewDrawParts) {
+TEST(ReusePass, OverALazyDeviceStillFramesMakeNoNewDrawParts) {
   Fixture f(false);
   LazyDevice* lazy = f.reuse.get();
   for (int i = 0; i < 6; ++i) f.Frame();
@@ -1049,7 +1049,7 @@ namespace reuse_test {
 // A course held over a lazy device with draws of both kinds in it, from a vertex buffer and from
 // the caller's vertices, then given up before its cache: each draw reaches the device behind as it
 // was made, as the same frame drawn without the reuse sends it.
-TEST(ReuseDevice, OverALazyDeviceAGivenUpCourseSendsOnDrawsOfBothKindsAsMade) {
+TEST(ReusePass, OverALazyDeviceAGivenUpCourseSendsOnDrawsOfBothKindsAsMade) {
   Fixture held(false), kept(false, LazyDevice::Still::kDrawn);
   LazyDevice* lazy = held.reuse.get();
   const Look look{.backdropFromBuffer = true};
