@@ -9,7 +9,7 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
   libbox2d-dev libopenal-dev libalut-dev libogg-dev libvorbisidec-dev libvorbis-dev \
   xvfb libx11-dev libxext-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libpng-dev libjpeg-dev libgif-dev zlib1g-dev \
   libzip-dev libjson-c-dev libutf8proc-dev libcurl4-openssl-dev libcairo2-dev libfontconfig-dev \
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
