@@ -287,6 +287,29 @@ TEST_F(JsBuiltins, APointerJustOutsideTheHoldersEntriesStaysAPointer) {
   EXPECT_EQ(KIND_OBJECT, Own(holder, BuiltinTable_Entry(count - 1)->name).Kind());
 }
 
+// Every set-up's entries are kept for the run, and telling a pointer on the holder from an entry
+// looks through all of them: however many set-ups came before (their list full to the last place
+// or with room to spare), a pointer that is no entry reads back as the same pointer.
+TEST_F(JsBuiltins, APointerOnTheHolderStaysAPointerAfterEveryCountOfSetUps) {
+  int marker = 0;
+  for (int setUp = 0; setUp < 130; ++setUp) {
+    SCOPED_TRACE(setUp);
+    g_JSCells = JSBuiltinCells();
+    JS_InitBuiltinObjects();
+    LMObjectBase* holder = g_JSCells.holder;
+    ASSERT_NE(nullptr, holder);
+    ScriptValue v;
+    v.i64 = 0;
+    v.ptr = &marker;
+    v.flags = 0;
+    v.kind = KIND_PTR;
+    JS_DefineNamed(holder, "dw_a_pointer", &v, JS_ATTR_ENUMERABLE);
+    const ScriptValue read = Own(holder, "dw_a_pointer");
+    ASSERT_EQ(KIND_PTR, read.Kind());
+    ASSERT_EQ(static_cast<void*>(&marker), read.ptr);
+  }
+}
+
 TEST_F(JsBuiltins, FunctionPrototypeClassAndEmptyBodies) {
   EXPECT_EQ("[object [[Function]]]", Call(&F_JS_ObjectToString, g_JSCells.functionPrototype, {}).Text());
   EXPECT_EQ("[object Function]", Call(&F_JS_ObjectToString, FunctionCtor(), {}).Text());
