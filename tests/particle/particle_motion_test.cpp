@@ -215,6 +215,39 @@ TEST(ParticleMotion, ARestingParticlePulledAlongTheXAxisTakesTheGravitysSpeed) {
   }
 }
 
+// A type changed between steps (as a script may) sends a particle through the plain step and back:
+// a plain step that moves the particle must leave its carried pair naming the direction it
+// evaluated. Here a quick step carries 30 degrees, a turn too big to carry takes it to 430 (70)
+// by the plain step, a stop turns it back to 30 without a move, and the next quick step must go
+// along 30 degrees again, not along the 70 of a pair left under the old direction.
+TEST(ParticleMotion, PlainStepsLeaveTheCarriedPairOfTheirOwnDirection) {
+  struct Step {
+    const char* name;
+    float speedIncrement, directionIncrement;
+  };
+  const Step steps[] = {{"carried along 30", 0, 0},
+                        {"turned past what is carried", 0, 400},
+                        {"stopped and turned back", -100, -400},
+                        {"moving on", 4, 0}};
+  CParticle quick = PmtParticle(100, 100, 3, 30, 0);
+  CParticle plain = quick;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    CParticleType t;
+    t.speedIncrement = step.speedIncrement;
+    t.directionIncrement = step.directionIncrement;
+    CParticleMotion m;
+    ParticleMotion_Prepare(&m, t);
+    ParticleMotion_Move(&quick, m);
+    ParticleMotion_MovePlain(&plain, m);
+    const char* field = ParticleMotionDifference(quick, plain);
+    EXPECT_EQ(nullptr, field) << (field ? field : "");
+  }
+  EXPECT_EQ(30.0f, quick.direction);
+  EXPECT_NEAR(4 * std::cos(30 * M_PI / 180), quick.x - quick.xprevious, 1e-4);
+  EXPECT_NEAR(-4 * std::sin(30 * M_PI / 180), quick.y - quick.yprevious, 1e-4);
+}
+
 TEST(ParticleMotion, WorkedOutAgainOnlyWhenItsValuesChange) {
   CParticleType t;
   t.gravityAmount = 0.2f;
