@@ -321,4 +321,71 @@ TEST_P(ParticleMotionWays, PulledParticlesTurnedByALargeRoundingMatchPlainSteps)
   EXPECT_LT(ParticleMotion_PlainSteps(), particles.size());
 }
 
+// Types changed between steps, as a script may change them: every step of every particle takes a
+// motion picked afresh from a pool whose values send steps down every path (carried, turned,
+// wiggled, pulled, stopped, and past what can be carried), so each path meets the carried pair
+// every other path leaves. Whole-degree values make turns cancel exactly, so a particle comes
+// back to a direction it had carried before. Every step must match the plain step.
+TEST_P(ParticleMotionWays, TypesChangedBetweenStepsMatchPlainSteps) {
+  std::mt19937 gen(26001);
+  auto pick = [&gen](std::initializer_list<float> values) { return *(values.begin() + gen() % values.size()); };
+  std::vector<CParticleType> types(48);
+  std::vector<CParticleMotion> motions(types.size());
+  for (size_t i = 0; i < types.size(); ++i) {
+    CParticleType& t = types[i];
+    t.speedIncrement = pick({0, 0, 1, -100});
+    t.directionIncrement = pick({0, 0, 5, -5, 400, -400, 720});
+    t.directionWiggle = pick({0, 0, 0, 10, 1000});
+    t.speedWiggle = pick({0, 0, 0, 1});
+    t.gravityAmount = pick({0, 0, 0, 0.25f});
+    t.gravityDirection = pick({270, 0, 33});
+    ParticleMotion_Prepare(&motions[i], t);
+  }
+  std::vector<CParticle> particles;
+  for (int k = 0; k < 3000; ++k)
+    particles.push_back(PmtParticle(pick({0, 50, -30}), pick({0, 20}), pick({0, 2, 3}), pick({0, 30, -90, 400, 70000}),
+                                    static_cast<int32_t>(gen() % 1000)));
+  std::vector<const CParticleMotion*> of(particles.size());
+  uint64_t compared = 0;
+  const int steps = 40;
+  for (int step = 0; step < steps; ++step) {
+    for (auto& m : of) m = &motions[gen() % motions.size()];
+    compared += PmtRunBeside(&particles, of, 1, &gen);
+  }
+  EXPECT_EQ(particles.size() * steps, compared);
+}
+
+// Each quick turn adds to how far the carried pair may be from a fresh one, and the pair is
+// evaluated afresh once that count passes its limit (a few hundred steps): particles that turn
+// for longer than that must still match the plain step at every step, on both sides of the
+// limit.
+TEST(ParticleMotion, ParticlesTurningPastTheFreshEvaluationMatchPlainSteps) {
+  std::mt19937 gen(26002);
+  auto real = [&gen](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(gen); };
+  std::vector<CParticleType> types(16);
+  std::vector<CParticleMotion> motions(types.size());
+  for (size_t i = 0; i < types.size(); ++i) {
+    types[i].directionIncrement = real(-12, 12);
+    if (i % 4 == 0) types[i].directionWiggle = real(1, 30);
+    ParticleMotion_Prepare(&motions[i], types[i]);
+  }
+  std::vector<CParticle> particles;
+  std::vector<const CParticleMotion*> of;
+  for (int k = 0; k < 3000; ++k) {
+    particles.push_back(PmtParticle(real(-50, 50), real(-50, 50), real(1, 6), real(-360, 360), k));
+    of.push_back(&motions[static_cast<size_t>(k) % motions.size()]);
+  }
+  ParticleMotion_ResetPlainSteps();
+  EXPECT_EQ(particles.size() * 600, PmtRunBeside(&particles, of, 600, &gen));
+  EXPECT_LT(ParticleMotion_PlainSteps(), particles.size() * 600 / 100);
+  // Every quick turn leaves its pair counted as derived, never past the 256 derivations the
+  // error bound allows: a particle whose last step was a quick turn holds a count between.
+  size_t counted = 0;
+  for (const CParticle& p : particles) {
+    EXPECT_LT(p.trigDrift, 256);
+    if (p.trigDrift > 0) ++counted;
+  }
+  EXPECT_GT(counted, particles.size() * 9 / 10);
+}
+
 }  // namespace
