@@ -217,7 +217,6 @@ int32_t Audio_QueueSound(int32_t queue, int32_t bufferId, int32_t offset, int32_
     }
     v->voiceId = g_Audio.nextVoiceId++;
     v->soundId = queue;
-    v->pitch = 1.0f;
     v->gain = 1.0f;
     v->gainStep = 0.0f;
     v->fadeFrames = 0;
