@@ -185,6 +185,8 @@ CAudioVoice* BeginPlay(PlayKind kind, int32_t soundId, double priority, bool loo
   v->soundId = soundId;
   v->loop = loop;
   v->priority = static_cast<float>(priority);
+  // A record freed by an earlier voice still holds the pitch that voice was given.
+  v->pitch = 1.0f;
   v->gain = 1.0f;
   v->gainStep = 0.0f;
   v->fadeFrames = 0;

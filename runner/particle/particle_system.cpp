@@ -414,7 +414,8 @@ void ParticleSystem_CreateParticles(int32_t system, float x, float y, int32_t ty
   if (v.size() + static_cast<size_t>(number) > v.capacity())
     v.reserve(std::max(v.size() + static_cast<size_t>(number), v.capacity() + std::max<size_t>(100, v.capacity() / 2)));
   for (int32_t i = 0; i < number; ++i) {
-    CParticle p;
+    // Zeroed first, so that a field the maker leaves is 0 and never what the stack held.
+    CParticle p{};
     InitParticle(&p, *t, type, x, y);
     v.push_back(p);
   }

@@ -215,6 +215,39 @@ TEST(ParticleMotion, ARestingParticlePulledAlongTheXAxisTakesTheGravitysSpeed) {
   }
 }
 
+// A type changed between steps (as a script may) sends a particle through the plain step and back:
+// a plain step that moves the particle must leave its carried pair naming the direction it
+// evaluated. Here a quick step carries 30 degrees, a turn too big to carry takes it to 430 (70)
+// by the plain step, a stop turns it back to 30 without a move, and the next quick step must go
+// along 30 degrees again, not along the 70 of a pair left under the old direction.
+TEST(ParticleMotion, PlainStepsLeaveTheCarriedPairOfTheirOwnDirection) {
+  struct Step {
+    const char* name;
+    float speedIncrement, directionIncrement;
+  };
+  const Step steps[] = {{"carried along 30", 0, 0},
+                        {"turned past what is carried", 0, 400},
+                        {"stopped and turned back", -100, -400},
+                        {"moving on", 4, 0}};
+  CParticle quick = PmtParticle(100, 100, 3, 30, 0);
+  CParticle plain = quick;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    CParticleType t;
+    t.speedIncrement = step.speedIncrement;
+    t.directionIncrement = step.directionIncrement;
+    CParticleMotion m;
+    ParticleMotion_Prepare(&m, t);
+    ParticleMotion_Move(&quick, m);
+    ParticleMotion_MovePlain(&plain, m);
+    const char* field = ParticleMotionDifference(quick, plain);
+    EXPECT_EQ(nullptr, field) << (field ? field : "");
+  }
+  EXPECT_EQ(30.0f, quick.direction);
+  EXPECT_NEAR(4 * std::cos(30 * M_PI / 180), quick.x - quick.xprevious, 1e-4);
+  EXPECT_NEAR(-4 * std::sin(30 * M_PI / 180), quick.y - quick.yprevious, 1e-4);
+}
+
 TEST(ParticleMotion, WorkedOutAgainOnlyWhenItsValuesChange) {
   CParticleType t;
   t.gravityAmount = 0.2f;
@@ -286,6 +319,73 @@ TEST_P(ParticleMotionWays, PulledParticlesTurnedByALargeRoundingMatchPlainSteps)
   ParticleMotion_ResetPlainSteps();
   EXPECT_EQ(particles.size() * 2, PmtRunBeside(&particles, of, 2, &gen));
   EXPECT_LT(ParticleMotion_PlainSteps(), particles.size());
+}
+
+// Types changed between steps, as a script may change them: every step of every particle takes a
+// motion picked afresh from a pool whose values send steps down every path (carried, turned,
+// wiggled, pulled, stopped, and past what can be carried), so each path meets the carried pair
+// every other path leaves. Whole-degree values make turns cancel exactly, so a particle comes
+// back to a direction it had carried before. Every step must match the plain step.
+TEST_P(ParticleMotionWays, TypesChangedBetweenStepsMatchPlainSteps) {
+  std::mt19937 gen(26001);
+  auto pick = [&gen](std::initializer_list<float> values) { return *(values.begin() + gen() % values.size()); };
+  std::vector<CParticleType> types(48);
+  std::vector<CParticleMotion> motions(types.size());
+  for (size_t i = 0; i < types.size(); ++i) {
+    CParticleType& t = types[i];
+    t.speedIncrement = pick({0, 0, 1, -100});
+    t.directionIncrement = pick({0, 0, 5, -5, 400, -400, 720});
+    t.directionWiggle = pick({0, 0, 0, 10, 1000});
+    t.speedWiggle = pick({0, 0, 0, 1});
+    t.gravityAmount = pick({0, 0, 0, 0.25f});
+    t.gravityDirection = pick({270, 0, 33});
+    ParticleMotion_Prepare(&motions[i], t);
+  }
+  std::vector<CParticle> particles;
+  for (int k = 0; k < 3000; ++k)
+    particles.push_back(PmtParticle(pick({0, 50, -30}), pick({0, 20}), pick({0, 2, 3}), pick({0, 30, -90, 400, 70000}),
+                                    static_cast<int32_t>(gen() % 1000)));
+  std::vector<const CParticleMotion*> of(particles.size());
+  uint64_t compared = 0;
+  const int steps = 40;
+  for (int step = 0; step < steps; ++step) {
+    for (auto& m : of) m = &motions[gen() % motions.size()];
+    compared += PmtRunBeside(&particles, of, 1, &gen);
+  }
+  EXPECT_EQ(particles.size() * steps, compared);
+}
+
+// Each quick turn adds to how far the carried pair may be from a fresh one, and the pair is
+// evaluated afresh once that count passes its limit (a few hundred steps): particles that turn
+// for longer than that must still match the plain step at every step, on both sides of the
+// limit.
+TEST(ParticleMotion, ParticlesTurningPastTheFreshEvaluationMatchPlainSteps) {
+  std::mt19937 gen(26002);
+  auto real = [&gen](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(gen); };
+  std::vector<CParticleType> types(16);
+  std::vector<CParticleMotion> motions(types.size());
+  for (size_t i = 0; i < types.size(); ++i) {
+    types[i].directionIncrement = real(-12, 12);
+    if (i % 4 == 0) types[i].directionWiggle = real(1, 30);
+    ParticleMotion_Prepare(&motions[i], types[i]);
+  }
+  std::vector<CParticle> particles;
+  std::vector<const CParticleMotion*> of;
+  for (int k = 0; k < 3000; ++k) {
+    particles.push_back(PmtParticle(real(-50, 50), real(-50, 50), real(1, 6), real(-360, 360), k));
+    of.push_back(&motions[static_cast<size_t>(k) % motions.size()]);
+  }
+  ParticleMotion_ResetPlainSteps();
+  EXPECT_EQ(particles.size() * 600, PmtRunBeside(&particles, of, 600, &gen));
+  EXPECT_LT(ParticleMotion_PlainSteps(), particles.size() * 600 / 100);
+  // Every quick turn leaves its pair counted as derived, never past the 256 derivations the
+  // error bound allows: a particle whose last step was a quick turn holds a count between.
+  size_t counted = 0;
+  for (const CParticle& p : particles) {
+    EXPECT_LT(p.trigDrift, 256);
+    if (p.trigDrift > 0) ++counted;
+  }
+  EXPECT_GT(counted, particles.size() * 9 / 10);
 }
 
 }  // namespace
