@@ -1,6 +1,5 @@
 #include "graphics/gpu_state.h"
 
-#include <bit>
 #include <cstring>
 
 #include "graphics/draw_state.h"
@@ -59,18 +58,23 @@ uint32_t CGPUState::GetSamplerState(int stage, int kind) const {
 }
 
 void CGPUState::Apply() {
-  // The dirty bits in ascending order, each the next lowest one set.
-  for (uint64_t bits = renderDirty_; bits; bits &= bits - 1) {
-    const int i = std::countr_zero(bits);
-    GR_D3D_ApplyRenderState(i, wantedRender_[i]);
-    appliedRender_[i] = wantedRender_[i];
+  if (renderDirty_) {
+    for (int i = 0; i < kRenderStates; ++i) {
+      if (!(renderDirty_ & (uint64_t{1} << i))) continue;
+      GR_D3D_ApplyRenderState(i, wantedRender_[i]);
+      appliedRender_[i] = wantedRender_[i];
+    }
+    renderDirty_ = 0;
   }
-  for (uint64_t bits = samplerDirty_; bits; bits &= bits - 1) {
-    const int i = std::countr_zero(bits);
-    GR_D3D_ApplySamplerState(i / 4, i % 4, wantedSampler_[i]);
-    appliedSampler_[i] = wantedSampler_[i];
+  if (samplerDirty_) {
+    for (int i = 0; i < kSamplerStates; ++i) {
+      if (!(samplerDirty_ & (uint64_t{1} << i))) continue;
+      GR_D3D_ApplySamplerState(i / 4, i % 4, wantedSampler_[i]);
+      appliedSampler_[i] = wantedSampler_[i];
+    }
+    samplerDirty_ = 0;
   }
-  renderDirty_ = samplerDirty_ = combinedDirty_ = 0;
+  combinedDirty_ = 0;
 }
 
 void CGPUState::ApplyAll() {
