@@ -21,6 +21,9 @@ NetConfig g_NetConfig;
 namespace {
 
 NetSocketEntry g_Entries[NET_MAX_ENTRIES];
+// One past the highest entry ever handed out: no entry at or above it is in use, so the walks made
+// every step (most games hold no socket at all) stop there.
+int g_EntriesReach = 0;
 // While the poll or an event runs, sockets and servers are not deleted at once: the code that
 // was reading them may still be on the stack. They are closed and deleted after the poll.
 int g_PollDepth = 0;
@@ -91,6 +94,7 @@ int Network_AllocEntry() {
   for (int i = 0; i < NET_MAX_ENTRIES; ++i) {
     if (!g_Entries[i].inUse) {
       g_Entries[i] = NetSocketEntry{true, false, nullptr, nullptr};
+      g_EntriesReach = std::max(g_EntriesReach, i + 1);
       return i;
     }
   }
@@ -215,7 +219,7 @@ int Network_SetConfig(int option, int value) {
 
 void Network_TickServers() {
   ++g_PollDepth;
-  for (int i = 0; i < NET_MAX_ENTRIES; ++i)
+  for (int i = 0; i < g_EntriesReach; ++i)
     if (g_Entries[i].inUse && g_Entries[i].server) g_Entries[i].server->Tick();
   --g_PollDepth;
 }
@@ -247,7 +251,7 @@ void Network_Poll() {
   std::vector<uint8_t>& ready = outer ? keptReady : ownReady;
   indexes.clear();
   handles.clear();
-  for (int i = 0; i < NET_MAX_ENTRIES; ++i) {
+  for (int i = 0; i < g_EntriesReach; ++i) {
     if (g_Entries[i].inUse && ReadsItself(g_Entries[i])) {
       indexes.push_back(i);
       handles.push_back(g_Entries[i].socket->handle);
@@ -257,7 +261,9 @@ void Network_Poll() {
   if (!handles.empty() && NetSock_PollReadable(handles.data(), static_cast<int>(handles.size()), ready.data(), 0) < 0)
     Net_ReportError();
   std::size_t next = 0;
-  for (int i = 0; i < NET_MAX_ENTRIES; ++i) {
+  // The reach is read again at each entry: an entry a script makes from an event raised here is
+  // polled in this same walk, as every entry used to be.
+  for (int i = 0; i < g_EntriesReach; ++i) {
     NetSocketEntry& entry = g_Entries[i];
     const bool polled = next < indexes.size() && indexes[next] == i;
     const bool readable = polled && ready[next];
@@ -286,6 +292,7 @@ void Network_Poll() {
 
 void Network_DestroyAll() {
   for (int i = 0; i < NET_MAX_ENTRIES; ++i) Network_Destroy(i);
+  g_EntriesReach = 0;
   FlushDead();
   Reliable_Reset();
   if (EventMapIsOurs()) AsyncMap_Destroy(g_EventMap);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 #include <cstring>
 
 #include "recording_fixture.h"
@@ -51,6 +55,59 @@ TEST_F(GpuStateTest, SamplerChangesAboveStageSevenChangeNothing) {
   EXPECT_EQ(device.Count("SetSamplerState"), 0);
   g_GPUState.SetSamplerState(8, 0, 1);
   EXPECT_EQ(g_GPUState.GetSamplerState(8, 0), 0u);
+}
+
+// Only the states whose wanted value differs from the one applied reach the device, each once:
+// the render states by id ascending, then the sampler states by stage and kind ascending, whatever
+// order they were set in; a state set and set back, or a second apply, sends nothing.
+TEST_F(GpuStateTest, AnApplySendsEachChangedStateOnceInOrderOfId) {
+  GraphicsFlush();
+  g_GPUState.Apply();
+  device.ClearCalls();
+  const int renderIds[] = {GS_STENCILWRITEMASK, GS_ZENABLE, GS_COLORWRITEENABLE, GS_ALPHAREF, GS_CULLMODE};
+  for (int id : renderIds) g_GPUState.SetRenderState(id, g_GPUState.AppliedRenderState(id) ^ 1u);
+  const uint32_t fog = g_GPUState.AppliedRenderState(GS_FOGENABLE);
+  g_GPUState.SetRenderState(GS_FOGENABLE, fog ^ 1u);
+  g_GPUState.SetRenderState(GS_FOGENABLE, fog);
+  const std::pair<int, int> samplers[] = {{7, 3}, {0, 1}, {2, 0}, {0, 2}};
+  for (auto [stage, kind] : samplers)
+    g_GPUState.SetSamplerState(stage, kind, g_GPUState.AppliedSamplerState(stage, kind) == 0 ? 1u : 0u);
+  g_GPUState.Apply();
+  std::vector<std::pair<uint32_t, uint32_t>> wantRender;
+  std::vector<int> sorted(std::begin(renderIds), std::end(renderIds));
+  std::sort(sorted.begin(), sorted.end());
+  for (int id : sorted) {
+    uint32_t state = 0, mapped = 0;
+    ASSERT_TRUE(GR_D3D_MapRenderState(id, g_GPUState.GetRenderState(id), &state, &mapped)) << id;
+    wantRender.emplace_back(state, mapped);
+  }
+  std::vector<std::array<int64_t, 3>> wantSampler;
+  std::vector<std::pair<int, int>> bySlot(std::begin(samplers), std::end(samplers));
+  std::sort(bySlot.begin(), bySlot.end());
+  for (auto [stage, kind] : bySlot) {
+    uint32_t state = 0, mapped = 0;
+    GR_D3D_MapSamplerState(kind, g_GPUState.GetSamplerState(stage, kind), &state, &mapped);
+    wantSampler.push_back({stage, state, mapped});
+  }
+  std::vector<std::pair<uint32_t, uint32_t>> gotRender;
+  std::vector<std::array<int64_t, 3>> gotSampler;
+  for (const RecordedCall& c : device.calls) {
+    if (c.op == "SetRenderState") {
+      EXPECT_TRUE(gotSampler.empty()) << "a render state after a sampler state";
+      gotRender.emplace_back(static_cast<uint32_t>(c.args[0]), static_cast<uint32_t>(c.args[1]));
+    } else if (c.op == "SetSamplerState") {
+      gotSampler.push_back({c.args[0], c.args[1], c.args[2]});
+    }
+  }
+  EXPECT_EQ(gotRender, wantRender);
+  EXPECT_EQ(gotSampler, wantSampler);
+  EXPECT_EQ(g_GPUState.CombinedDirty(), 0u);
+  for (int id : renderIds) EXPECT_EQ(g_GPUState.AppliedRenderState(id), g_GPUState.GetRenderState(id)) << id;
+  for (auto [stage, kind] : samplers)
+    EXPECT_EQ(g_GPUState.AppliedSamplerState(stage, kind), g_GPUState.GetSamplerState(stage, kind));
+  device.ClearCalls();
+  g_GPUState.Apply();
+  EXPECT_EQ(device.Count("SetRenderState") + device.Count("SetSamplerState"), 0);
 }
 
 TEST_F(GpuStateTest, PushRunsOutAfterThirtyTwoAndPopsRestoreInOrder) {

@@ -182,6 +182,28 @@ TEST_F(NetworkTest, AClientShakesHandsSendsBothWaysAndLeaves) {
   EXPECT_FALSE(Network_Entry(onServer)->inUse);  // the client's entry is free again
 }
 
+// A blocking connect to a server of this program is answered while it waits, whichever of the two
+// entries was made first (the server the last entry made, or one before the client).
+TEST_F(NetworkTest, ABlockingConnectToAServerHereIsAnsweredWhicheverWasMadeFirst) {
+  for (const bool serverFirst : {true, false}) {
+    SCOPED_TRACE(serverFirst ? "server first" : "client first");
+    Network_DestroyAll();
+    events_.clear();
+    const int port = FreePort();
+    int server = -1, client = -1;
+    if (serverFirst) server = static_cast<int>(Call("network_create_server", {0, port, 4}));
+    client = static_cast<int>(Call("network_create_socket", {0}));
+    if (!serverFirst) server = static_cast<int>(Call("network_create_server", {0, port, 4}));
+    ASSERT_GE(server, 0);
+    ASSERT_GE(client, 0);
+    EXPECT_EQ(serverFirst, server < client);
+    EXPECT_EQ(0, Call("network_connect", {client, "127.0.0.1", port}));
+    ASSERT_EQ(1u, events_.size());  // raised while the connect ran the server's pass
+    EXPECT_EQ("1", events_[0].fields["type"]);
+    EXPECT_EQ(std::to_string(server), events_[0].fields["id"]);
+  }
+}
+
 // A server destroyed under a connected client leaves that client's entry as a plain socket of
 // its own: what the far end sends next reaches the script as data on that entry.
 TEST_F(NetworkTest, AClientOfADestroyedServerGoesOnReceivingAsAPlainSocket) {

@@ -310,6 +310,107 @@ TEST(GLDeviceStates, EachColourWriteBitLetsItsChannelThrough) {
   dev->DestroyTexture(target);
 }
 
+// A state given the value it already holds changes nothing, and one given back the value it held
+// before another holds that value again: a colour write given again after a clear wrote every channel
+// for a while, a filter given back after another, a viewport given back after another.
+TEST(GLDeviceStates, AStateGivenAgainOrGivenBackHoldsItsValue) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  StatesBack back{dev};
+  const int errorsBefore = GLTest_ErrorCount();
+  VideoTexture* target = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+  ASSERT_NE(target, nullptr);
+  Start(dev, target, 0x00000000u);
+  dev->SetRenderState(VRS_COLORWRITEENABLE, 1);
+  dev->Clear(VCLEAR_TARGET, 0x00000000u, 1.0f, 0);
+  dev->SetRenderState(VRS_COLORWRITEENABLE, 1);
+  ASSERT_TRUE(Rect(dev, 0, 0, 8, 8, kWhite));
+  dev->SetRenderState(VRS_COLORWRITEENABLE, 15);
+  dev->SetRenderState(VRS_COLORWRITEENABLE, 15);
+  ASSERT_TRUE(Rect(dev, 8, 0, 8, 8, kWhite));
+  EXPECT_EQ(Pixel(dev, target, 4, 4), 0x00FF0000u) << "red alone, as given again after the clear";
+  EXPECT_EQ(Pixel(dev, target, 12, 4), kWhite) << "every channel, as given back";
+
+  // The strip of a black and a white texel magnified into 16 pixels: pixel 6 is black sampled
+  // nearest, a grey blend sampled linearly (as in the filter test above).
+  const uint32_t two[2] = {kBlack, kWhite};
+  VideoTexture* strip = dev->CreateTexture(2, 1, VFMT_A8R8G8B8, false);
+  ASSERT_TRUE(dev->UpdateTexture(strip, 0, 0, 0, 2, 1, two, 8));
+  const struct {
+    std::vector<uint32_t> given;
+    bool linear;
+  } filters[] = {{{VTEXF_POINT, VTEXF_LINEAR, VTEXF_POINT}, false},
+                 {{VTEXF_LINEAR, VTEXF_POINT, VTEXF_LINEAR}, true},
+                 {{VTEXF_LINEAR, VTEXF_LINEAR}, true},
+                 {{VTEXF_POINT, VTEXF_POINT}, false}};
+  for (const auto& f : filters) {
+    SCOPED_TRACE(f.linear ? "linear last" : "nearest last");
+    Start(dev, nullptr, kBlack);
+    dev->SetSamplerState(0, VSS_ADDRESSU, VTADDRESS_CLAMP);
+    dev->SetSamplerState(0, VSS_ADDRESSV, VTADDRESS_CLAMP);
+    dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_POINT);
+    for (const uint32_t value : f.given) dev->SetSamplerState(0, VSS_MAGFILTER, value);
+    dev->SetTexture(0, strip);
+    ASSERT_TRUE(TexturedRect(dev, 0, 0, 16, 4, 0, 0, 1, 1));
+    dev->SetTexture(0, nullptr);
+    EXPECT_NEAR(Channel(Pixel(dev, nullptr, 6, 2), 16), f.linear ? 0.3125 * 255 : 0, 2);
+  }
+
+  // The whole back buffer's viewport, then one that differs from it in one figure, then the whole
+  // given back: a rectangle over the whole projection misses a pixel under the other and reaches
+  // every corner again under the whole, at the depth the whole range gives it
+  // (tested against a stored 0.5: nearer at 0.4, farther at 0.6).
+  struct Viewport {
+    int x, y, w, h;
+    float minZ, maxZ;
+  };
+  const Viewport whole{0, 0, 64, 64, 0.0f, 1.0f};
+  // Each row's other viewport leaves one pixel out of the rectangle: one its place or size does not
+  // reach, or every pixel for a depth it puts past the test.
+  const struct {
+    Viewport other;
+    uint32_t func;
+    float z;
+    int missedX, missedY;
+  } viewports[] = {{{32, 0, 64, 64, 0.0f, 1.0f}, VCMP_ALWAYS, 0.5f, 4, 4},
+                   {{0, 32, 64, 64, 0.0f, 1.0f}, VCMP_ALWAYS, 0.5f, 4, 4},
+                   {{0, 0, 32, 64, 0.0f, 1.0f}, VCMP_ALWAYS, 0.5f, 60, 4},
+                   {{0, 0, 64, 32, 0.0f, 1.0f}, VCMP_ALWAYS, 0.5f, 4, 60},
+                   {{0, 0, 64, 64, 0.3f, 1.0f}, VCMP_LESS, 0.4f, 4, 4},
+                   {{0, 0, 64, 64, 0.0f, 0.5f}, VCMP_GREATER, 0.6f, 4, 4}};
+  auto setViewport = [dev](const Viewport& v) { dev->SetViewport(v.x, v.y, v.w, v.h, v.minZ, v.maxZ); };
+  for (const auto& row : viewports) {
+    const Viewport& o = row.other;
+    SCOPED_TRACE(std::to_string(o.x) + "," + std::to_string(o.y) + " " + std::to_string(o.w) + "x" +
+                 std::to_string(o.h) + " depth " + std::to_string(o.minZ) + "-" + std::to_string(o.maxZ));
+    Start(dev, nullptr, kBlack);
+    setViewport(whole);
+    dev->Clear(VCLEAR_ZBUFFER, 0, 0.5f, 0);
+    dev->SetRenderState(VRS_ZENABLE, 1);
+    dev->SetRenderState(VRS_ZWRITEENABLE, 0);
+    dev->SetRenderState(VRS_ZFUNC, row.func);
+    setViewport(o);
+    ASSERT_TRUE(Rect(dev, 0, 0, 64, 64, kRed, row.z));
+    EXPECT_EQ(Pixel(dev, nullptr, row.missedX, row.missedY), kBlack) << "under the other viewport";
+    setViewport(whole);
+    ASSERT_TRUE(Rect(dev, 0, 0, 64, 64, kGreen, row.z));
+    dev->SetRenderState(VRS_ZENABLE, 0);
+    for (const auto& [x, y] : {std::pair{4, 4}, {60, 4}, {4, 60}, {60, 60}})
+      EXPECT_EQ(Pixel(dev, nullptr, x, y), kGreen) << "at " << x << "," << y;
+  }
+  // The same viewport given twice keeps the rectangle within it.
+  Start(dev, target, kBlack);
+  dev->SetViewport(32, 32, 32, 32, 0.0f, 1.0f);
+  dev->SetViewport(32, 32, 32, 32, 0.0f, 1.0f);
+  ASSERT_TRUE(Rect(dev, 0, 0, 64, 64, kRed));
+  EXPECT_EQ(Pixel(dev, target, 4, 4), kBlack);
+  EXPECT_EQ(Pixel(dev, target, 60, 60), kRed);
+  setViewport(whole);
+  dev->SetRenderTarget(0, nullptr);
+  dev->DestroyTexture(strip);
+  dev->DestroyTexture(target);
+  EXPECT_EQ(GLTest_ErrorCount(), errorsBefore);
+}
+
 // Culling by winding as the target shows it, row 0 at the top: clockwise triangles go under
 // clockwise culling, counter-clockwise ones under counter-clockwise culling, none with culling off.
 TEST(GLDeviceStates, CullingTakesAwayTheTrianglesOfItsWinding) {

@@ -52,5 +52,42 @@ TEST(GLDevice, TheFirstDrawCoversABackBufferLargerThanTheWindow) {
   EXPECT_EXIT(DrawWholeTargetFirstThing(), testing::ExitedWithCode(0), "");
 }
 
+// A new device draws as Direct3D's starting states say, none of them set: counter-clockwise
+// triangles (on the target) are culled and clockwise ones kept, and once depth testing is turned
+// on a rectangle at the depth the buffer holds passes (less or equal).
+[[noreturn]] void DrawWithStartingStates() {
+  VideoPresentParams params;
+  params.width = kWidth;
+  params.height = kHeight;
+  GLDeviceHost host{};
+  GLDevice* dev = GLDevice_Create(host, params);
+  if (!dev) std::_Exit(2);
+  dev->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, kBlack, 0.5f, 0);
+  // Clip space has y up, the target y down: right then down on the target is clockwise there.
+  const ColouredVertex clockwise[3] = {{-0.9f, 0.9f, 0.5f, kRed}, {-0.1f, 0.9f, 0.5f, kRed}, {-0.9f, 0.1f, 0.5f, kRed}};
+  const ColouredVertex counter[3] = {{0.1f, 0.9f, 0.5f, kGreen}, {0.1f, 0.1f, 0.5f, kGreen}, {0.9f, 0.9f, 0.5f, kGreen}};
+  dev->DrawUser(VPT_TRIANGLELIST, 1, clockwise, *Video_LayoutForCode(0x42));
+  dev->DrawUser(VPT_TRIANGLELIST, 1, counter, *Video_LayoutForCode(0x42));
+  dev->SetRenderState(VRS_ZENABLE, 1);
+  const ColouredVertex below[3] = {{-0.9f, -0.1f, 0.5f, kBlue}, {-0.1f, -0.1f, 0.5f, kBlue}, {-0.9f, -0.9f, 0.5f, kBlue}};
+  dev->DrawUser(VPT_TRIANGLELIST, 1, below, *Video_LayoutForCode(0x42));
+  std::vector<uint32_t> px(static_cast<size_t>(kWidth) * kHeight, 0);
+  if (!dev->ReadPixels(nullptr, 0, 0, kWidth, kHeight, px.data(), kWidth * 4)) std::_Exit(3);
+  auto at = [&](double cx, double cy) {
+    const int x = static_cast<int>((cx + 1) / 2 * kWidth), y = static_cast<int>((1 - cy) / 2 * kHeight);
+    return px[static_cast<size_t>(y) * kWidth + x];
+  };
+  if (at(-0.7, 0.7) != kRed) std::_Exit(10);    // clockwise: kept
+  if (at(0.3, 0.7) != kBlack) std::_Exit(11);   // counter-clockwise: culled
+  if (at(-0.7, -0.3) != kBlue) std::_Exit(12);  // at the stored depth: passes
+  std::_Exit(0);
+}
+
+TEST(GLDevice, ANewDeviceDrawsAsTheStartingStatesSay) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(DrawWithStartingStates(), testing::ExitedWithCode(0), "");
+}
+
 }  // namespace first_draw
 }  // namespace gl_device_test

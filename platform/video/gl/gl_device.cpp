@@ -152,7 +152,7 @@ GLDevice::GLDevice(const GLDeviceHost& host, const VideoPresentParams& params) :
   static const uint32_t kApplied[] = {VRS_ZENABLE, VRS_FILLMODE, VRS_ZWRITEENABLE, VRS_SRCBLEND, VRS_CULLMODE,
                                       VRS_ZFUNC, VRS_ALPHABLENDENABLE, VRS_STENCILENABLE, VRS_STENCILFUNC,
                                       VRS_STENCILPASS, VRS_STENCILWRITEMASK, VRS_COLORWRITEENABLE};
-  for (uint32_t s : kApplied) SetRenderState(s, rs_[s]);
+  for (uint32_t s : kApplied) ApplyRenderState(s, rs_[s]);
 
   if (!MakeBackBuffer(params.width, params.height)) return;
   viewport_[2] = params.width;
@@ -387,6 +387,12 @@ void GLDevice::ApplyViewport() {
 }
 
 void GLDevice::SetViewport(int x, int y, int width, int height, float minZ, float maxZ) {
+  // The runner sets the same viewport again at every view and surface it draws: the renderer is
+  // asked only when it would hold another. (Before any draw the targets' first binding gives it the
+  // viewport, and a draw puts back the viewport a guarded draw widened.)
+  if (viewport_[0] == x && viewport_[1] == y && viewport_[2] == width &&
+      viewport_[3] == height && depthRange_[0] == minZ && depthRange_[1] == maxZ)
+    return;
   viewport_[0] = x;
   viewport_[1] = y;
   viewport_[2] = width;
@@ -784,6 +790,10 @@ void GLDevice::SetTexture(int stage, VideoTexture* texture) {
 
 void GLDevice::SetSamplerState(int stage, uint32_t type, uint32_t value) {
   if (stage < 0 || stage >= kStages) return;
+  // The sampler already holds what the value it was last given maps to (from the start, the
+  // values the samplers were made with).
+  const int held = type == VSS_MAGFILTER ? 0 : type == VSS_MINFILTER ? 1 : type == VSS_ADDRESSU ? 2 : type == VSS_ADDRESSV ? 3 : -1;
+  if (held >= 0 && samplerValues_[stage][held] == value) return;
   const GLuint s = samplers_[stage];
   switch (type) {
     case VSS_MAGFILTER:
@@ -807,7 +817,14 @@ void GLDevice::SetSamplerState(int stage, uint32_t type, uint32_t value) {
 }
 
 void GLDevice::SetRenderState(uint32_t state, uint32_t value) {
-  if (state >= 256) return;
+  // The renderer holds what every state's last value maps to (the made device applied the
+  // defaults, and what changes one for a while puts it back from rs_), so a value already held
+  // asks nothing of it.
+  if (state >= 256 || rs_[state] == value) return;
+  ApplyRenderState(state, value);
+}
+
+void GLDevice::ApplyRenderState(uint32_t state, uint32_t value) {
   rs_[state] = value;
   switch (state) {
     case VRS_ZENABLE:

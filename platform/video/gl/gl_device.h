@@ -325,6 +325,8 @@ class GLDevice : public VideoDevice {
   // whether a part of the depth-stencil buffer is cleared now.
   uint32_t OweDepthClear(uint32_t flags, float z, uint32_t stencil, bool* partDepthClear);
   void ApplyViewport();
+  // Sends one render state to the renderer whatever it held.
+  void ApplyRenderState(uint32_t state, uint32_t value);
   // DrawUser, within the rectangles when given (see DrawUserWithin).
   bool DrawUserIn(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
                   const int (*rects)[4], int rectCount, const DrawQuads* quads);
