@@ -932,3 +932,52 @@ TEST_F(JsBuiltins, NoNativeFunctionButAConstructorCanBeConstructed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every constructor the set-up puts on the global object, found by walking the global object's own
+// names (so a constructor added later is a row at once): `new` of it makes an object whose
+// prototype is the constructor's public "prototype" (slot 0, where compiled code reads it), that
+// prototype names the constructor back, and instanceof answers true.
+TEST_F(JsBuiltins, EveryGlobalConstructorMakesObjectsOfItsOwnPrototype) {
+  const TestValue names = Method(ObjectCtor(), "getOwnPropertyNames", nullptr, {Obj(g_pGlobal)});
+  ASSERT_EQ(KIND_OBJECT, names.Kind());
+  const int count = static_cast<int>(Get(names.v.obj, "length").Real());
+  std::vector<std::string> constructors;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = Get(names.v.obj, std::to_string(i).c_str()).Text();
+    const TestValue v = Get(g_pGlobal, name.c_str());
+    if (v.Kind() == KIND_OBJECT && JS_GetInternalPointer(v.v.obj, "[[Construct]]")) constructors.push_back(name);
+  }
+  // The walk found the error types and the plain kinds, so it is the whole set and not an empty one.
+  for (const char* expected : {"Object", "Function", "Array", "Error", "TypeError", "URIError", "Date"})
+    EXPECT_NE(constructors.end(), std::find(constructors.begin(), constructors.end(), expected)) << expected;
+  for (const std::string& name : constructors) {
+    SCOPED_TRACE(name);
+    LMObjectBase* ctor = Global(name.c_str());
+    ScriptValue* slot = JS_PeekSlot(ctor, 0);
+    ASSERT_NE(nullptr, slot);
+    ASSERT_EQ(KIND_OBJECT, slot->Kind());
+    LMObjectBase* prototype = slot->obj;
+    EXPECT_EQ(ctor, Get(prototype, "constructor").v.obj);
+    TakeException();
+    const TestValue made = Builtin("@@new@@", {Obj(ctor)});
+    // The runtime has no regular-expression engine: RegExp exists only so that its name resolves.
+    if (name == "RegExp") {
+      EXPECT_EQ("ReferenceError: unimplemented function", TakeException());
+      continue;
+    }
+    // The Function constructor compiles no source: it gives undefined, constructed or called.
+    if (name == "Function") {
+      EXPECT_EQ("", TakeException());
+      EXPECT_EQ(KIND_UNDEFINED, made.Kind());
+      continue;
+    }
+    EXPECT_EQ("", TakeException());
+    ASSERT_EQ(KIND_OBJECT, made.Kind());
+    EXPECT_EQ(prototype, JS_GetPrototype(made.v.obj));
+    EXPECT_EQ(1.0, Builtin("@@instanceof@@", {Obj(ctor), made}).Real());
+  }
+}
+
+}  // namespace
