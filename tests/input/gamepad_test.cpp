@@ -76,6 +76,31 @@ TEST(GamepadDevice, AnAxisReadAsAButtonFollowsItsDirection) {
   EXPECT_FLOAT_EQ(0.0f, pad.AxisAsButton(1, true, false));
 }
 
+// Each direction of an axis read as a button, with a dead zone of 0.2, on both sides of it and at
+// exactly its figure: the negative direction gives |v| below minus the dead zone; the positive
+// one gives v itself above minus the dead zone (a small pull the other way reads as it is).
+TEST(GamepadDevice, AnAxisReadAsAButtonAgainstTheDeadZone) {
+  struct Row {
+    float v, negative, positive;
+  };
+  const Row rows[] = {
+      {-0.8f, 0.8f, 0.0f}, {-0.2f, 0.0f, 0.0f}, {-0.1f, 0.0f, -0.1f}, {0.0f, 0.0f, 0.0f}, {0.7f, 0.0f, 0.7f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.v);
+    CGamepadDevice pad(1, 1);
+    pad.axisDeadZone = 0.2f;
+    const float none = 0.0f;
+    pad.StorePoll(&none, &r.v);
+    EXPECT_FLOAT_EQ(r.negative, pad.AxisAsButton(0, true, false));
+    EXPECT_FLOAT_EQ(r.positive, pad.AxisAsButton(0, false, false));
+    // The next poll centres the axis: the previous reading is the row's.
+    pad.StorePoll(&none, &none);
+    EXPECT_FLOAT_EQ(r.negative, pad.AxisAsButton(0, true, true));
+    EXPECT_FLOAT_EQ(r.positive, pad.AxisAsButton(0, false, true));
+  }
+}
+
 // Captures the system events of the asynchronous pass.
 std::vector<std::pair<std::string, int>> g_Events;
 
