@@ -462,6 +462,54 @@ TEST_F(Gamepads, EachControlOfAStandardPadIsSeenByItsOwnConstantAlone) {
   Step();
 }
 
+// Each stick axis of a standard pad, pushed half way alone, is read by its own axis constant
+// alone: the vertical ones inverted, so that pushing a stick down reads positive.
+TEST_F(Gamepads, EachAxisOfAStandardPadIsSeenByItsOwnConstantAlone) {
+  const SDL_JoystickID index = AttachPad();
+  Step();
+  SDL_Joystick* j = Open(index);
+  ASSERT_NE(nullptr, j);
+  const struct {
+    const char* what;
+    int sdlAxis, constant;
+  } rows[] = {
+      {"left across", SDL_CONTROLLER_AXIS_LEFTX, 32785},
+      {"left down", SDL_CONTROLLER_AXIS_LEFTY, 32786},
+      {"right across", SDL_CONTROLLER_AXIS_RIGHTX, 32787},
+      {"right down", SDL_CONTROLLER_AXIS_RIGHTY, 32788},
+  };
+  const auto centre = [&] {
+    for (const auto& row : rows) SDL_JoystickSetVirtualAxis(j, row.sdlAxis, 0);
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    centre();
+    SDL_JoystickSetVirtualAxis(j, row.sdlAxis, 16384);
+    Step();
+    for (int constant = 32785; constant <= 32788; ++constant)
+      EXPECT_NEAR(constant == row.constant ? 0.5 : 0.0, Call("gamepad_axis_value", {0, constant}), 1e-4) << constant;
+  }
+  centre();
+  Step();
+}
+
+// On a pad of the other kind the axis constants read axes 0, 1, 2 and 5 as they are; axes 3 and
+// 4 are read by no constant.
+TEST_F(Gamepads, EachAxisOfAnotherPadIsSeenByItsOwnConstantAlone) {
+  SDL_Joystick* j = PlugInStick(6, 0, 0);
+  ASSERT_NE(nullptr, j);
+  const int constantOfAxis[] = {32785, 32786, 32787, 0, 0, 32788};
+  for (int axis = 0; axis < 6; ++axis) {
+    SCOPED_TRACE(axis);
+    for (int other = 0; other < 6; ++other) SDL_JoystickSetVirtualAxis(j, other, 0);
+    SDL_JoystickSetVirtualAxis(j, axis, 16384);
+    Step();
+    for (int constant = 32785; constant <= 32788; ++constant)
+      EXPECT_NEAR(constant == constantOfAxis[axis] ? 0.5 : 0.0, Call("gamepad_axis_value", {4, constant}), 1e-4)
+          << constant;
+  }
+}
+
 // The same on a pad of the other kind: its first twelve buttons in the constants' order, and the
 // four pad constants following the hat's four directions.
 TEST_F(Gamepads, EachButtonAndHatDirectionOfAnotherPadIsSeenByItsOwnConstantAlone) {
