@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 #include <string>
 #include <vector>
@@ -581,7 +582,16 @@ TEST_F(JsMathBoolean, MathRows) {
     EXPECT_EQ(0.0, Length(f.obj).Real()) << name;
     EXPECT_EQ(0u, f.flags & JS_ATTR_WRITABLE) << name;
   }
-  EXPECT_EQ(3.141592653589793, Get(math, "PI").Real());
+  // Each constant as the C++ library gives it, and fixed (writing it changes nothing).
+  const std::pair<const char*, double> constants[] = {
+      {"E", std::numbers::e},          {"LN10", std::numbers::ln10},      {"LN2", std::numbers::ln2},
+      {"LOG2E", std::numbers::log2e},  {"LOG10E", std::numbers::log10e},  {"PI", std::numbers::pi},
+      {"SQRT1_2", std::numbers::sqrt2 / 2}, {"SQRT2", std::numbers::sqrt2},
+  };
+  for (const auto& [name, value] : constants) {
+    EXPECT_EQ(value, Get(math, name).Real()) << name;
+    EXPECT_EQ(0u, Own(math, name).flags & JS_ATTR_WRITABLE) << name;
+  }
   const double r = Method(math, "random", math, {}).Real();
   EXPECT_TRUE(r >= 0 && r <= 1) << r;
 }
@@ -804,8 +814,10 @@ TEST_F(JsDateRegExp, EveryRegExpCallThrows) {
   EXPECT_EQ("ReferenceError: unimplemented function", TakeException());
   Builtin("@@new@@", {Obj(regexp), TestValue("a")});
   EXPECT_EQ("ReferenceError: unimplemented function", TakeException());
-  Method(g_JSCells.regExpPrototype, "test", g_JSCells.regExpPrototype, {TestValue("a")});
-  EXPECT_EQ("ReferenceError: unimplemented function", TakeException());
+  for (const char* name : {"toString", "exec", "test"}) {
+    Method(g_JSCells.regExpPrototype, name, g_JSCells.regExpPrototype, {TestValue("a")});
+    EXPECT_EQ("ReferenceError: unimplemented function", TakeException()) << name;
+  }
   EXPECT_EQ("[object RegExp]", Call(&F_JS_ObjectToString, g_JSCells.regExpPrototype, {}).Text());
 }
 
