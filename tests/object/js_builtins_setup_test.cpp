@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <utility>
 #include <string>
@@ -592,6 +593,18 @@ TEST_F(JsMathBoolean, MathRows) {
     EXPECT_EQ(value, Get(math, name).Real()) << name;
     EXPECT_EQ(0u, Own(math, name).flags & JS_ATTR_WRITABLE) << name;
   }
+  // And Math holds no number but these: its own names, as a script lists them.
+  const TestValue names = Method(ObjectCtor(), "getOwnPropertyNames", nullptr, {Obj(math)});
+  ASSERT_EQ(KIND_OBJECT, names.Kind());
+  int numbers = 0;
+  for (int i = 0, n = static_cast<int>(Get(names.v.obj, "length").Real()); i < n; ++i) {
+    const std::string name = Get(names.v.obj, std::to_string(i).c_str()).Text();
+    if (Get(math, name.c_str()).Kind() != KIND_REAL) continue;
+    ++numbers;
+    EXPECT_TRUE(std::any_of(std::begin(constants), std::end(constants), [&](const auto& c) { return name == c.first; }))
+        << name;
+  }
+  EXPECT_EQ(static_cast<int>(std::size(constants)), numbers);
   const double r = Method(math, "random", math, {}).Real();
   EXPECT_TRUE(r >= 0 && r <= 1) << r;
 }
