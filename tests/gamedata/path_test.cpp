@@ -35,6 +35,23 @@ TEST(GamePath, NewPathIsClosedAndReturnsToItsStart) {
   EXPECT_EQ(4, p.GetPrecision());
 }
 
+// A path without points answers the origin and the full speed factor wherever it is read, and so
+// does one whose points were all deleted.
+TEST(GamePath, APathWithoutPointsIsAtTheOriginAtFullSpeed) {
+  CGamePath emptied;
+  emptied.AddPoint(30, 40, 50);
+  emptied.DeletePoint(0);
+  CGamePath fresh;
+  for (CGamePath* path : {&fresh, &emptied}) {
+    for (const float t : {0.0f, 0.5f, 1.0f}) {
+      const PathPoint at = path->GetPosition(t);
+      EXPECT_EQ(0.0f, at.x) << t;
+      EXPECT_EQ(0.0f, at.y) << t;
+      EXPECT_EQ(100.0f, at.speed) << t;
+    }
+  }
+}
+
 TEST(GamePath, StraightSamplingByFraction) {
   CGamePath p = OpenPath(0, {{0, 0, 100}, {100, 0, 100}});
   struct Case {

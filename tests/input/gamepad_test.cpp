@@ -76,6 +76,31 @@ TEST(GamepadDevice, AnAxisReadAsAButtonFollowsItsDirection) {
   EXPECT_FLOAT_EQ(0.0f, pad.AxisAsButton(1, true, false));
 }
 
+// Each direction of an axis read as a button, with a dead zone of 0.2, on both sides of it and at
+// exactly its figure: the negative direction gives |v| below minus the dead zone; the positive
+// one gives v itself above minus the dead zone (a small pull the other way reads as it is).
+TEST(GamepadDevice, AnAxisReadAsAButtonAgainstTheDeadZone) {
+  struct Row {
+    float v, negative, positive;
+  };
+  const Row rows[] = {
+      {-0.8f, 0.8f, 0.0f}, {-0.2f, 0.0f, 0.0f}, {-0.1f, 0.0f, -0.1f}, {0.0f, 0.0f, 0.0f}, {0.7f, 0.0f, 0.7f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.v);
+    CGamepadDevice pad(1, 1);
+    pad.axisDeadZone = 0.2f;
+    const float none = 0.0f;
+    pad.StorePoll(&none, &r.v);
+    EXPECT_FLOAT_EQ(r.negative, pad.AxisAsButton(0, true, false));
+    EXPECT_FLOAT_EQ(r.positive, pad.AxisAsButton(0, false, false));
+    // The next poll centres the axis: the previous reading is the row's.
+    pad.StorePoll(&none, &none);
+    EXPECT_FLOAT_EQ(r.negative, pad.AxisAsButton(0, true, true));
+    EXPECT_FLOAT_EQ(r.positive, pad.AxisAsButton(0, false, true));
+  }
+}
+
 // Captures the system events of the asynchronous pass.
 std::vector<std::pair<std::string, int>> g_Events;
 
@@ -435,6 +460,54 @@ TEST_F(Gamepads, EachControlOfAStandardPadIsSeenByItsOwnConstantAlone) {
   }
   release();
   Step();
+}
+
+// Each stick axis of a standard pad, pushed half way alone, is read by its own axis constant
+// alone: the vertical ones inverted, so that pushing a stick down reads positive.
+TEST_F(Gamepads, EachAxisOfAStandardPadIsSeenByItsOwnConstantAlone) {
+  const SDL_JoystickID index = AttachPad();
+  Step();
+  SDL_Joystick* j = Open(index);
+  ASSERT_NE(nullptr, j);
+  const struct {
+    const char* what;
+    int sdlAxis, constant;
+  } rows[] = {
+      {"left across", SDL_CONTROLLER_AXIS_LEFTX, 32785},
+      {"left down", SDL_CONTROLLER_AXIS_LEFTY, 32786},
+      {"right across", SDL_CONTROLLER_AXIS_RIGHTX, 32787},
+      {"right down", SDL_CONTROLLER_AXIS_RIGHTY, 32788},
+  };
+  const auto centre = [&] {
+    for (const auto& row : rows) SDL_JoystickSetVirtualAxis(j, row.sdlAxis, 0);
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    centre();
+    SDL_JoystickSetVirtualAxis(j, row.sdlAxis, 16384);
+    Step();
+    for (int constant = 32785; constant <= 32788; ++constant)
+      EXPECT_NEAR(constant == row.constant ? 0.5 : 0.0, Call("gamepad_axis_value", {0, constant}), 1e-4) << constant;
+  }
+  centre();
+  Step();
+}
+
+// On a pad of the other kind the axis constants read axes 0, 1, 2 and 5 as they are; axes 3 and
+// 4 are read by no constant.
+TEST_F(Gamepads, EachAxisOfAnotherPadIsSeenByItsOwnConstantAlone) {
+  SDL_Joystick* j = PlugInStick(6, 0, 0);
+  ASSERT_NE(nullptr, j);
+  const int constantOfAxis[] = {32785, 32786, 32787, 0, 0, 32788};
+  for (int axis = 0; axis < 6; ++axis) {
+    SCOPED_TRACE(axis);
+    for (int other = 0; other < 6; ++other) SDL_JoystickSetVirtualAxis(j, other, 0);
+    SDL_JoystickSetVirtualAxis(j, axis, 16384);
+    Step();
+    for (int constant = 32785; constant <= 32788; ++constant)
+      EXPECT_NEAR(constant == constantOfAxis[axis] ? 0.5 : 0.0, Call("gamepad_axis_value", {4, constant}), 1e-4)
+          << constant;
+  }
 }
 
 // The same on a pad of the other kind: its first twelve buttons in the constants' order, and the

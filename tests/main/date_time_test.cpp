@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -64,6 +65,21 @@ TEST_F(DateTimeTest, CalendarRules) {
   EXPECT_EQ(0, Date_SecondsIntoYear(-1, 5, 5, 5, 5, 5));
   EXPECT_EQ(31 * 86400, Date_SecondsIntoYear(2021, 2, 1, 0, 0, 0));
   EXPECT_EQ((31 + 29) * 86400 + 3661, Date_SecondsIntoYear(2020, 3, 1, 1, 1, 1));
+}
+
+// Every month's length in plain, leap and century years, against the C++ library's calendar; the
+// month's last day is a valid date and the day after it is not.
+TEST_F(DateTimeTest, EveryMonthHasTheCalendarsLength) {
+  using namespace std::chrono;
+  for (const int y : {1999, 2000, 2023, 2024, 2100}) {
+    for (unsigned m = 1; m <= 12; ++m) {
+      const int days = static_cast<int>(static_cast<unsigned>(year_month_day_last{year{y} / month{m} / last}.day()));
+      const int month = static_cast<int>(m);
+      EXPECT_EQ(days, Date_DaysInMonth(month, y)) << m << "/" << y;
+      EXPECT_TRUE(Date_IsValid(days, month, y)) << m << "/" << y;
+      EXPECT_FALSE(Date_IsValid(days + 1, month, y)) << m << "/" << y;
+    }
+  }
 }
 
 TEST_F(DateTimeTest, SecondsAndDateValues) {

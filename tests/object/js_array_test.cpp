@@ -83,6 +83,32 @@ TEST_F(JsArray, MakingAnArrayLetsGoOfNothingItDidNotHold) {
   delete held;
 }
 
+// An index that names no element (below 0, a fraction, not a number at all) becomes a named
+// property; the text of the name is made only where needed, and a put lets go of nothing the
+// stack held before it.
+TEST_F(JsArray, AnIndexThatIsNoElementPutsANamedPropertyAndLetsGoOfNothing) {
+  RefString* held = new RefString("held elsewhere");
+  held->refCount = 1000;
+  struct Row {
+    TestValue index;
+    const char* name;
+  };
+  const Row rows[] = {{TestValue(-1), "-1"}, {TestValue(1.5), "2"}, {TestValue("key"), "key"}, {TestValue(INFINITY), "Infinity"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TestValue array = NewArrayOf({});
+    TestValue index = r.index, value(7);
+    LeaveStringsOnTheStack(held);
+    EXPECT_FALSE(JS_Array_PutIndex(&array.v, &index.v, &value.v));
+    const ScriptValue* named = JS_FindNamed(array.v.obj, r.name);
+    ASSERT_NE(nullptr, named);
+    EXPECT_EQ(7, named->real);
+    EXPECT_EQ("", Slots(array.v.obj));
+  }
+  EXPECT_EQ(1000, held->refCount);
+  delete held;
+}
+
 TEST_F(JsArray, ConstructorRows) {
   struct Row {
     std::vector<TestValue> args;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <numbers>
 #include <utility>
 #include <string>
 #include <vector>
@@ -604,7 +606,28 @@ TEST_F(JsMathBoolean, MathRows) {
     EXPECT_EQ(0.0, Length(f.obj).Real()) << name;
     EXPECT_EQ(0u, f.flags & JS_ATTR_WRITABLE) << name;
   }
-  EXPECT_EQ(3.141592653589793, Get(math, "PI").Real());
+  // Each constant as the C++ library gives it, and fixed (writing it changes nothing).
+  const std::pair<const char*, double> constants[] = {
+      {"E", std::numbers::e},          {"LN10", std::numbers::ln10},      {"LN2", std::numbers::ln2},
+      {"LOG2E", std::numbers::log2e},  {"LOG10E", std::numbers::log10e},  {"PI", std::numbers::pi},
+      {"SQRT1_2", std::numbers::sqrt2 / 2}, {"SQRT2", std::numbers::sqrt2},
+  };
+  for (const auto& [name, value] : constants) {
+    EXPECT_EQ(value, Get(math, name).Real()) << name;
+    EXPECT_EQ(0u, Own(math, name).flags & JS_ATTR_WRITABLE) << name;
+  }
+  // And Math holds no number but these: its own names, as a script lists them.
+  const TestValue names = Method(ObjectCtor(), "getOwnPropertyNames", nullptr, {Obj(math)});
+  ASSERT_EQ(KIND_OBJECT, names.Kind());
+  int numbers = 0;
+  for (int i = 0, n = static_cast<int>(Get(names.v.obj, "length").Real()); i < n; ++i) {
+    const std::string name = Get(names.v.obj, std::to_string(i).c_str()).Text();
+    if (Get(math, name.c_str()).Kind() != KIND_REAL) continue;
+    ++numbers;
+    EXPECT_TRUE(std::any_of(std::begin(constants), std::end(constants), [&](const auto& c) { return name == c.first; }))
+        << name;
+  }
+  EXPECT_EQ(static_cast<int>(std::size(constants)), numbers);
   const double r = Method(math, "random", math, {}).Real();
   EXPECT_TRUE(r >= 0 && r <= 1) << r;
 }
@@ -827,8 +850,10 @@ TEST_F(JsDateRegExp, EveryRegExpCallThrows) {
   EXPECT_EQ("ReferenceError: unimplemented function", TakeException());
   Builtin("@@new@@", {Obj(regexp), TestValue("a")});
   EXPECT_EQ("ReferenceError: unimplemented function", TakeException());
-  Method(g_JSCells.regExpPrototype, "test", g_JSCells.regExpPrototype, {TestValue("a")});
-  EXPECT_EQ("ReferenceError: unimplemented function", TakeException());
+  for (const char* name : {"toString", "exec", "test"}) {
+    Method(g_JSCells.regExpPrototype, name, g_JSCells.regExpPrototype, {TestValue("a")});
+    EXPECT_EQ("ReferenceError: unimplemented function", TakeException()) << name;
+  }
   EXPECT_EQ("[object RegExp]", Call(&F_JS_ObjectToString, g_JSCells.regExpPrototype, {}).Text());
 }
 
@@ -952,6 +977,55 @@ TEST_F(JsBuiltins, NoNativeFunctionButAConstructorCanBeConstructed) {
   // A constructor beside them still makes its object.
   EXPECT_EQ(KIND_OBJECT, Builtin("@@new@@", {Obj(objectCtor)}).Kind());
   EXPECT_EQ("", TakeException());
+}
+
+}  // namespace
+
+namespace {
+
+// Every constructor the set-up puts on the global object, found by walking the global object's own
+// names (so a constructor added later is a row at once): `new` of it makes an object whose
+// prototype is the constructor's public "prototype" (slot 0, where compiled code reads it), that
+// prototype names the constructor back, and instanceof answers true.
+TEST_F(JsBuiltins, EveryGlobalConstructorMakesObjectsOfItsOwnPrototype) {
+  const TestValue names = Method(ObjectCtor(), "getOwnPropertyNames", nullptr, {Obj(g_pGlobal)});
+  ASSERT_EQ(KIND_OBJECT, names.Kind());
+  const int count = static_cast<int>(Get(names.v.obj, "length").Real());
+  std::vector<std::string> constructors;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = Get(names.v.obj, std::to_string(i).c_str()).Text();
+    const TestValue v = Get(g_pGlobal, name.c_str());
+    if (v.Kind() == KIND_OBJECT && JS_GetInternalPointer(v.v.obj, "[[Construct]]")) constructors.push_back(name);
+  }
+  // The walk found the error types and the plain kinds, so it is the whole set and not an empty one.
+  for (const char* expected : {"Object", "Function", "Array", "Error", "TypeError", "URIError", "Date"})
+    EXPECT_NE(constructors.end(), std::find(constructors.begin(), constructors.end(), expected)) << expected;
+  for (const std::string& name : constructors) {
+    SCOPED_TRACE(name);
+    LMObjectBase* ctor = Global(name.c_str());
+    ScriptValue* slot = JS_PeekSlot(ctor, 0);
+    ASSERT_NE(nullptr, slot);
+    ASSERT_EQ(KIND_OBJECT, slot->Kind());
+    LMObjectBase* prototype = slot->obj;
+    EXPECT_EQ(ctor, Get(prototype, "constructor").v.obj);
+    TakeException();
+    const TestValue made = Builtin("@@new@@", {Obj(ctor)});
+    // The runtime has no regular-expression engine: RegExp exists only so that its name resolves.
+    if (name == "RegExp") {
+      EXPECT_EQ("ReferenceError: unimplemented function", TakeException());
+      continue;
+    }
+    // The Function constructor compiles no source: it gives undefined, constructed or called.
+    if (name == "Function") {
+      EXPECT_EQ("", TakeException());
+      EXPECT_EQ(KIND_UNDEFINED, made.Kind());
+      continue;
+    }
+    EXPECT_EQ("", TakeException());
+    ASSERT_EQ(KIND_OBJECT, made.Kind());
+    EXPECT_EQ(prototype, JS_GetPrototype(made.v.obj));
+    EXPECT_EQ(1.0, Builtin("@@instanceof@@", {Obj(ctor), made}).Real());
+  }
 }
 
 }  // namespace
