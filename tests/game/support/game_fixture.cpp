@@ -98,6 +98,11 @@ void GameTest::SetItemTables() {
   RerunStartStep({game::gv::WorkshopItemsInUse}, [] { game::SetItemTables(); });
 }
 
+void GameTest::RerunStartSteps(ScriptFunction steps) {
+  LetGoOfGunSpriteTables();
+  RerunStartStep({game::gv::WorkshopItemsInUse}, [this, steps] { Run(steps); });
+}
+
 void GameTest::LogFileInitialise() {
   RerunStartStep({game::gv::LogWhiteList}, [this] { Run(qsl_Script_LogFileInitialise); });
 }

@@ -65,6 +65,9 @@ class GameTest : public testing::Test {
   // The start's step that opens the game's log, run again: the log's channel set the start made
   // before goes first.
   void LogFileInitialise();
+  // Runs a piece of the test's own that runs the start's table steps again (the gun sprites' and
+  // the item tables among them): what the start made of those goes first, as a restart lets it go.
+  void RerunStartSteps(ScriptFunction steps);
 
   // The game's end as the fixture's end takes it: the workshop manager's tables go, then the test's
   // instances as the game leaves them. A fixture whose own end must come after (its answers and
