@@ -15,7 +15,6 @@
 
 namespace {
 const char* const kSuitesNotCountedYet[] = {
-    "CampaignQueriesTest",
     "ConversationTest",
     "DamagedFiles",
     "DialogFileCorpus",
@@ -28,12 +27,9 @@ const char* const kSuitesNotCountedYet[] = {
     "SetsTest",
     "SharedDataCorpus",
     "SharingListsCorpus",
-    "ShipgenFinishTest",
     "ShipsContentsGridTest",
     "StartSequenceTest",
-    "StartTablesTest",
     "StationPeopleTest",
-    "StationQueriesTest",
     "TwoPlayersTest",
     "WorkshopFolderTest",
     "WorkshopManagerTest",
