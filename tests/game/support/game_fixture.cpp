@@ -307,8 +307,11 @@ void GameTest::LetGoOfStartTable(game::GlobalSlot slot, int32_t kind) {
 std::vector<std::pair<game::GlobalSlot, int32_t>> GameTest::LifelongStartTables() const {
   using namespace game;
   // The owners of the people's routes are kept in a map made with the first route and kept for the
-  // game's life.
+  // game's life. A conversation still open holds its data and its history in globals until it
+  // stops or the next starts: at the game's end, those go with it.
   return {{gv::ScratchHeap, DS_TYPE_PRIORITY},
+          {gv::DialogData, DS_TYPE_MAP},
+          {gv::DialogHistory, DS_TYPE_STACK},
           {gv::RouteOwners, DS_TYPE_MAP},
           {gv::FactionSpriteMap, DS_TYPE_MAP},
           {gv::GunSpriteNameMap, DS_TYPE_MAP},

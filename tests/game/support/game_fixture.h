@@ -81,7 +81,8 @@ class GameTest : public testing::Test {
   std::unique_ptr<AchievementLog> achievements_;
   // The sets the start makes, which the fixture's end lets go: each global and what it held then.
   std::vector<std::pair<game::GlobalSlot, double>> startSets_;
-  // The tables the start makes once for the game's life and keeps in a global, each with its kind.
+  // The tables the start makes once for the game's life and keeps in a global, and those a global
+  // holds while they last (an open conversation's), each with its kind.
   std::vector<std::pair<game::GlobalSlot, int32_t>> LifelongStartTables() const;
   // Lets go of the table each of those globals holds (or the one global's of the kind), and leaves
   // the global unset.

@@ -15,21 +15,17 @@
 
 namespace {
 const char* const kSuitesNotCountedYet[] = {
-    "ConversationTest",
     "DamagedFiles",
     "DialogFileCorpus",
     "DialogTest",
     "LiberationShipsTest",
-    "MenuPagesTest",
     "ModulesContentsTest",
     "ModulesObjectsTest",
-    "PracticeTerminalTest",
     "SetsTest",
     "SharedDataCorpus",
     "SharingListsCorpus",
     "ShipsContentsGridTest",
     "StartSequenceTest",
-    "StationPeopleTest",
     "TwoPlayersTest",
     "WorkshopFolderTest",
     "WorkshopManagerTest",
