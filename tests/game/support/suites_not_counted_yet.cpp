@@ -17,7 +17,6 @@ namespace {
 const char* const kSuitesNotCountedYet[] = {
     "DamagedFiles",
     "DialogFileCorpus",
-    "LiberationShipsTest",
     "ModulesContentsTest",
     "ModulesObjectsTest",
     "SetsTest",
