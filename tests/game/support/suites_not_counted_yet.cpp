@@ -1,12 +1,14 @@
 // The suites of the game's tests the check that every test lets go of what it made does not count
-// yet (support/alive_check.h): each of them still ends a test with more of the runner's counted
-// things alive than it began with, and what is left has not been told apart yet between
-//  - the maps, lists, queues and stacks an instance's creation makes, which the host deletes with
-//    its instances at the end of a test without their destroy event running (the galaxy fixture
-//    destroys what it made with its creation through the destroy event; the other fixtures do not
-//    yet);
-//  - a set or list the game makes and drops while it plays: a leak a long play would feel.
-// The start's lifelong tables (support/game_fixture.h) go at each fixture's end.
+// yet (support/alive_check.h): one test or more of each still ends with more of the runner's
+// counted things alive than it began with. What is left, as seen where it was made:
+//  - sets a test makes itself and drops (the set scripts' tests, a set made by hand for a module's
+//    targets, dialog data a galaxy host loads);
+//  - one list that one test of each contents suite leaves, not traced yet;
+//  - a session of the corpus replays that opens the game's log again for every seed;
+//  - the lists, queues and sets a workshop manager's creation makes, in the sharing suites and
+//    their corpus sessions, which their ends do not let go of yet;
+//  - the whole game start run again over the fixture's own (its sets, tables, stations and the
+//    home station's building).
 // Every other suite of the program is counted. A suite leaves this list once its tests pass the
 // check; the list shrinks, it never takes a new suite.
 #include <cstring>
