@@ -386,18 +386,26 @@ ScriptFunction GameHost::Handler(int32_t objectIndex, int type, int subtype, int
   return entry ? entry->function : nullptr;
 }
 
-CInstance* GameHost::Spawn(int32_t objectIndex, float x, float y) {
+CInstance* GameHost::Spawn(int32_t objectIndex, float x, float y) { return Spawn(objectIndex, x, y, nullptr); }
+
+CInstance* GameHost::Spawn(int32_t objectIndex, float x, float y, const std::function<void(CInstance*)>& defaults) {
   CInstance* in = Create(objectIndex, x, y);
+  if (defaults) defaults(in);
   PerformEventInstance(in, in, EV_CREATE, 0);
   in->created = 1;
   return in;
 }
 
 void GameHost::EndInstances() {
-  // By position: a destroy event may make instances, which join the end of the list.
-  for (size_t i = 0; i < world_.Made().size(); ++i) {
-    CInstance* in = world_.Made()[i];
-    if (in->created && !in->destroy_begun && !in->marked) Instance_Destroy(in);
+  // The last made first, as what a thing made later leans on (the galaxy a character saves to, the
+  // tips an objective advances) was made before it and in play outlives it. By position: a destroy
+  // event may make instances, which join the end of the list and go next.
+  for (size_t i = world_.Made().size(); i > 0;) {
+    CInstance* in = world_.Made()[--i];
+    if (!in->created || in->destroy_begun || in->marked) continue;
+    const size_t before = world_.Made().size();
+    Instance_Destroy(in);
+    if (world_.Made().size() != before) i = world_.Made().size();
   }
 }
 

@@ -14,6 +14,7 @@
 // letting go of what its creation made; one a test put together by hand never had that.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -54,13 +55,16 @@ class GameHost {
   CInstance* Create(int32_t objectIndex, float x = 0.0f, float y = 0.0f);
   // A new instance with its create event run, as instance_create makes it.
   CInstance* Spawn(int32_t objectIndex, float x = 0.0f, float y = 0.0f);
+  // The same, with `defaults` giving the new instance the values its object's variables give it
+  // before its create event runs (a fixture whose objects carry those outside their events).
+  CInstance* Spawn(int32_t objectIndex, float x, float y, const std::function<void(CInstance*)>& defaults);
   // Deletes the instance at once (no event runs).
   void Destroy(CInstance* instance);
   // The game's handler of the event for the object, its own or its nearest ancestor's (null for
   // none), as the runner finds it; *owner, when given, is the object whose handler it is.
   static ScriptFunction Handler(int32_t objectIndex, int type, int subtype, int32_t* owner = nullptr);
   // Destroys, through the runner's instance_destroy, every instance whose creation ran and that is
-  // not destroyed yet, in the order made (those the destroy events make meanwhile too). A fixture
+  // not destroyed yet, the last made first (those the destroy events make meanwhile too). A fixture
   // whose end lets go of what the game's start made calls it first; the host's end calls it again.
   void EndInstances();
   // Runs a compiled piece with self and other the given instance (null: none) and returns its result.

@@ -45,6 +45,8 @@ void DialogTest::WriteDialog(const std::string& name, const std::string& text) {
 }
 
 Value DialogTest::Load(const std::string& name) {
+  // As a conversation started replaces the one open: the data loaded before goes.
+  Run(qsl_Script_FreeDialogData, {Global(gv::DialogData)});
   Value map = Run(qsl_Script_LoadDialogFile, {name});
   Global(gv::DialogData) = map;
   StandOn("Start");

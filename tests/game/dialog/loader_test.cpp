@@ -134,6 +134,7 @@ TEST_F(DialogTest, ADialogFileOfTheWrongKindLoadsAsOneThatCannotBeLoaded) {
   EXPECT_EQ(0, Run(qsl_Script_ValidateDialogData, {map}).Real());
   // Once as the file is loaded, once more for the data validated again on its own.
   EXPECT_EQ(Reports(), (std::vector<std::string>{"it has no [Start] block", "it has no [Start] block"}));
+  Run(qsl_Script_FreeDialogData, {map});
 }
 
 }  // namespace

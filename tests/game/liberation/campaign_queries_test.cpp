@@ -207,6 +207,8 @@ TEST_F(CampaignQueriesTest, EmptyListAndNoGalaxy) {
 TEST_F(CampaignQueriesTest, EntriesThatNameNoStationArePassedOver) {
   Global(gv::DeveloperShortcut) = 1;
   std::vector<CInstance*> s = List({{kPlayer, true}, {1, true}, {kPlayer, false}});
+  // What its creation made goes with it, as nothing could let go of it after.
+  Run(qsl_Script_DestroySet, {On(s[1]->id, iv::TargetModuleSet)});
   s[1]->marked = 1;
   host_.Errors().Clear();
   EXPECT_TRUE(Ask(qsl_Script_AllStrongholdsLiberated));

@@ -179,6 +179,9 @@ void ModulesShipTest::RunEvent(CInstance* instance, int type, int subtype) {
   if (!f) return;
   ModulesShipRunHandler(instance, instance, f, type, subtype,
                         ModulesShipOwnerOf(instance->object_index, f, type, subtype));
+  // A create event run so is the instance's creation, as instance_create's: its destruction lets go
+  // of what the creation made.
+  if (type == 0) instance->created = 1;
 }
 
 void ModulesShipTest::ModulesFrame(CInstance* ship) {

@@ -42,7 +42,7 @@ class PlayerDeathTest : public PersonTest {
     Global(gv::FactionCount) = 5;
     Global(gv::PlayerFactionIndex) = 4;
     Global(gv::IndependentFactionIndex) = 4;
-    Run(PrepareNewLives);
+    RerunStartSteps(PrepareNewLives);
     std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1/Characters");
     player_ = NewPerson(oPlayer, 500, 500);
     id_ = player_->id;
@@ -134,7 +134,7 @@ TEST_F(PlayerDeathTest, ADeathEndsTheLifeUnlessTheTutorialPracticeOrGodModeStepI
 TEST_F(PlayerDeathTest, ADeathWhilePractisingRestartsTheRun) {
   // What the practice ship is generated from, as the game's start leaves it.
   Global(gv::PlayerFactionIndex) = 4;
-  Run(PrepareNewLives);
+  RerunStartSteps(PrepareNewLives);
   Global(gv::PausedMission) = oNoone;
   Global(gv::PlayerShip) = oNoone;
   On(Make(oBlackBox)->id, iv::BlackBoxCount) = 0;

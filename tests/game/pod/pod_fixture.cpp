@@ -98,7 +98,7 @@ PodTest::PodTest() {
   Global(gv::HomeStation) = oNoone;
 
   // The debug log, with the channels the tests read white-listed.
-  Run(qsl_Script_LogFileInitialise);
+  LogFileInitialise();
   for (const char* channel : {"Fuel", "PlayerShip", "RemoveFromContentsTooMuch", "MatchWeirdness",
                               "PlayerShipSpeeding", "DockedEject", "ApproachRange"})
     Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), channel});
@@ -118,6 +118,10 @@ PodTest::PodTest() {
 }
 
 PodTest::~PodTest() {
+  // The pod's destruction at the test's end hands the camera that follows it to the focus the start
+  // makes. It is made only now: it is one of the things that are not ships, which searches while
+  // the test runs would find.
+  if (!instance_exists(oCameraFocus)) Make(oCameraFocus);
   for (const auto& [id, getter] : savedGetters_)
     g_BuiltinVariables[id].getter = reinterpret_cast<BuiltinVariableGetter>(getter);
   g_Pod = nullptr;

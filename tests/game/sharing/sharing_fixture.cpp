@@ -31,7 +31,7 @@ SharingTest::SharingTest() {
   for (int r = 4; r >= 0; --r) Global(gv::WorkshopChanceForRarity)[r] = chances[r];
   Global(gv::LogToDisk) = 1;
   Global(gv::LogFilename) = "Logs\\Log.txt";
-  Run(qsl_Script_LogFileInitialise);
+  LogFileInitialise();
   host_.SetTimerMicroseconds(1000000);
   store_.StartAs(kStandInAda);
 }

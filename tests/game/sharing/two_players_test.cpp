@@ -57,7 +57,7 @@ TEST_F(TwoPlayersTest, AFriendMeetsTheCapturedCharacterOfAnother) {
 
   // Ada again, later the same second: the info file says the upload is done.
   host_.Destroy(manager_);
-  Run(qsl_Script_LogFileInitialise);
+  LogFileInitialise();
   logRead_ = 0;
   store_.StartAs(kStandInAda);
   MakeManager();
@@ -71,7 +71,7 @@ TEST_F(TwoPlayersTest, AFriendMeetsTheCapturedCharacterOfAnother) {
   const std::string boArea = host_.SaveArea() + "_bo";
   fs::create_directories(boArea + "/Galaxy 1/Characters");
   LoadSave_SetFolders(boArea.c_str(), fs::current_path().string().c_str());
-  Run(qsl_Script_LogFileInitialise);
+  LogFileInitialise();
   logRead_ = 0;
   store_.StartAs(kStandInBo);
   MakeManager();

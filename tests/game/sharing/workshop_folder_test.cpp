@@ -430,7 +430,7 @@ TEST_F(WorkshopFolderTest, TheInfoFileDecidesWhetherAStartUploads) {
     EXPECT_EQ(Logged("Last uploaded ("), !c.uploads) << c.info;
     EXPECT_EQ(On(manager_->id, iv::NeedToSendData).Real(), 0);
     host_.Destroy(manager_);
-    Run(qsl_Script_LogFileInitialise);
+    LogFileInitialise();
     logRead_ = 0;
   }
 }

@@ -283,7 +283,7 @@ TEST_F(FringesTest, EachNeighbourOutsideTheShipIsLogged) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Build(c.layout);
-    Run(qsl_Script_LogFileInitialise, {});
+    LogFileInitialise();
     Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "Searching"});
     Run(qsl_Script_SetFringes, {Cell(c.row, c.column)}, ship_);
     ASSERT_EQ(Global(gv::LogLineCount).Real(), c.lines);

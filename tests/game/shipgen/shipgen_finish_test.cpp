@@ -54,7 +54,12 @@ class ShipgenFinishTest : public ShipgenTest {
     On(id_, iv::ContentsCount) += 1;
     return g;
   }
-  void Finish() { Run(qsl_Script_FinishGeneratingShip, {}, ship_); }
+  // A ship finished again (a test's second case) lets go of the set of targeted modules its last
+  // finish made: in play a ship is finished once.
+  void Finish() {
+    Run(qsl_Script_DestroySet, {On(id_, iv::TargetModuleSet)});
+    Run(qsl_Script_FinishGeneratingShip, {}, ship_);
+  }
   CInstance* ship_;
   Value id_, segment_;
 };

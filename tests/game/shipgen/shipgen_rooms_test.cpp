@@ -376,7 +376,7 @@ TEST_F(ShipgenDecorationTest, ItsLinesSayTheTypeSoughtAndWhetherAnyWasFound) {
   Value dry = Room(1, 3);
   On(dry, iv::DecoType) = "Statue";
   Run(qsl_Script_DebugLogInitialise, {}, Make(oDebug));
-  Run(qsl_Script_LogFileInitialise, {});
+  LogFileInitialise();
   Global(gv::LogToDisk) = true;
   Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "FreightDeco"});
   for (const Value& room : {m, plant, dry}) Run(qsl_Script_GiveModuleADecoSprite, {room});

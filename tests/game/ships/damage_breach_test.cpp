@@ -180,7 +180,7 @@ TEST_F(DamageBreachTest, ASideBeyondTheShipsEdgeIsLoggedOnce) {
     SCOPED_TRACE(c.what);
     for (CInstance* s : LiveShips()) Run(qsl_Script_DestroyShip, {s->id});
     ShipFromText(c.ship);
-    Run(qsl_Script_LogFileInitialise, {});
+    LogFileInitialise();
     Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "Searching"});
     Seal(Cell(c.row, c.column));
     ASSERT_EQ(Global(gv::LogLineCount).Real(), c.lines);

@@ -204,8 +204,13 @@ TEST_F(LiberationShipsTest, AShipWhoseStationIsGoneEndsWithoutLiberating) {
     CInstance* ship = Sent(home, target, true);
     for (int i = 0; i < 30; ++i) Step(ship);
     const float x = ship->x;
-    if (which == 0) Doom(home);
-    if (which == 1) Doom(target);
+    // A station gone without its destroy event: what its creation made goes with it, as nothing
+    // could let go of it after.
+    if (which < 2) {
+      CInstance* gone = which == 0 ? home : target;
+      Run(qsl_Script_DestroySet, {On(gone->id, iv::TargetModuleSet)});
+      Doom(gone);
+    }
     if (which == 2) {
       target->deactivated = 1;
       Run(qsl_Script_SetAdd, {Global(gv::DeactivatedInstances), target->id});

@@ -93,7 +93,7 @@ TEST_F(LogFileTest, ANewStartReplacesTheOldLog) {
   Global(gv::LogToDisk) = true;
   Lines(2);
   Run(qsl_Script_LogFileWrite);
-  Run(qsl_Script_LogFileInitialise);
+  LogFileInitialise();
   EXPECT_EQ(Log(), kHeader);
 }
 
@@ -115,7 +115,7 @@ TEST_F(LogFileTest, ALogThatCannotBeWrittenIsToldOnceAndTheGameGoesOn) {
     return n;
   };
   const int before = told();
-  Run(qsl_Script_LogFileInitialise);
+  LogFileInitialise();
   Global(gv::LogToDisk) = true;
   for (int flush = 0; flush < 3; ++flush) {
     Lines(4);
@@ -142,7 +142,7 @@ TEST_F(LogFileTest, AReadOnlyLogIsKeptAndTheRunWritesNone) {
     return n;
   };
   const int before = told();
-  Run(qsl_Script_LogFileInitialise);
+  LogFileInitialise();
   Global(gv::LogToDisk) = true;
   for (int flush = 0; flush < 2; ++flush) {
     Lines(3);
@@ -153,7 +153,7 @@ TEST_F(LogFileTest, AReadOnlyLogIsKeptAndTheRunWritesNone) {
   EXPECT_EQ(1, told() - before);
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
   ASSERT_EQ(0, chmod(log.c_str(), 0644));
-  Run(qsl_Script_LogFileInitialise);
+  LogFileInitialise();
   EXPECT_EQ(Log(), kHeader);
 }
 

@@ -47,7 +47,7 @@ TEST_F(StartTablesTest, Enumerations) {
 }
 
 TEST_F(StartTablesTest, ConstantsDepthsAndWordLists) {
-  Run(qsl_Script_CreateSet);  // the tables' sets come from the same map pool
+  const Value before = Run(qsl_Script_CreateSet);  // the tables' sets come from the same map pool
   host_.Run(RunTables, runner_, {});
   EXPECT_EQ(Global(gv::BigShipSpeedLimit).Real(), 21000);
   EXPECT_EQ(Global(gv::BigShipCruiseSpeed).Real(), 12000);
@@ -82,6 +82,7 @@ TEST_F(StartTablesTest, ConstantsDepthsAndWordLists) {
   double tip = Global(gv::TipIndex).Real();
   EXPECT_TRUE(tip >= 0 && tip <= 12);
   EXPECT_EQ(Global(gv::WorkshopChanceForRarity)[3].Real(), 0.25);
+  Run(qsl_Script_DestroySet, {before});
 }
 
 }  // namespace

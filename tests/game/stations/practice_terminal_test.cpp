@@ -237,7 +237,7 @@ TEST_F(PracticeTerminalTest, InAStationTheShipChoicesStartPracticeMode) {
   MakeShipgenFactions();
   InstallPersonSkeletons();
   Global(gv::PlayerFactionIndex) = 4;
-  Run(PrepareNewLives);
+  RerunStartSteps(PrepareNewLives);
   PrepareEmptyRoster(galaxy_, host_.SaveArea());
   Global(gv::EncodeSaves) = 1;
   On(player_->id, iv::Status) = "Active";

@@ -31,6 +31,8 @@ class StationQueriesTest : public GalaxyTest {
   // An entry that names no station any more: a station gone without its destroy event.
   int32_t StaleEntry(double x, double y, int faction) {
     CInstance* s = MakeStation(x, y, faction);
+    // What its creation made goes with it, as nothing could let go of it after.
+    Run(qsl_Script_DestroySet, {On(s->id, iv::TargetModuleSet)});
     s->marked = 1;
     return s->id;
   }

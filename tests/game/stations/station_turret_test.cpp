@@ -38,6 +38,9 @@ class StationTurretTest : public ShipgenTest {
     On(owner_->id, iv::Target) = oNoone;
     On(owner_->id, iv::Name) = "Haven";
   }
+  // The station is made without its creation, which would make its set of targeted modules, nor
+  // its destruction, which would let go of it: the fixture stands in for both.
+  ~StationTurretTest() override { Run(qsl_Script_DestroySet, {On(owner_->id, iv::TargetModuleSet)}); }
   CInstance* Turret(double x, double y) {
     CInstance* t = Spawn(oStationTurret, x, y);
     On(t->id, iv::MyOwner) = owner_->id;

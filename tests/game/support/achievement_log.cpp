@@ -79,6 +79,8 @@ std::vector<std::string> AchievementLog::Raised() const {
 
 void AchievementLog::Forget() {
   using namespace game;
+  // The set of those unlocked is made afresh, and the one before goes.
+  DestroySet(Global(gv::UnlockedAchievements));
   Global(gv::UnlockedAchievements) = CreateSet();
   skip_ = AllRaised().size();
 }

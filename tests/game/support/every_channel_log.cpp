@@ -59,6 +59,8 @@ void Start(const std::string& saveArea) {
   std::filesystem::create_directories(std::filesystem::path(saveArea) / "Logs");
   if (Value(instance_number(oDebug)).Real() == 0) instance_create(0, 0, oDebug);
   for (With w(oDebug); w.Next();) DebugLogInitialise();
+  // The log opened again, as a restart opens it: the channel set the start made goes first.
+  DestroySet(Global(gv::LogWhiteList));
   LogFileInitialise();
   Global(gv::LogToDisk) = true;
   Global(gv::LogLineMaxCount) = 1000000;

@@ -96,7 +96,7 @@ GalaxySaveTest::GalaxySaveTest() {
   On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 1\\";
   On(galaxy_->id, iv::GalaxyFilename) = "Galaxy 1\\Galaxy.txt";
   // A loaded galaxy starts a new life on its friendly station.
-  Run(PrepareNewLives);
+  RerunStartSteps(PrepareNewLives);
 }
 
 GalaxySaveTest::~GalaxySaveTest() {

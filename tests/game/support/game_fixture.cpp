@@ -69,12 +69,42 @@ ScriptValue* StartTables(CInstance* self, CInstance* other, ScriptValue* result,
 }
 }  // namespace
 
+template <class Step>
+void GameTest::RerunStartStep(std::initializer_list<game::GlobalSlot> sets, Step step) {
+  using namespace game;
+  for (GlobalSlot slot : sets) {
+    const Value held = Global(slot);
+    if (held.IsNumber()) Run(qsl_Script_DestroySet, {held});
+    for (const auto& [made, id] : startSets_)
+      if (made == slot) Run(qsl_Script_DestroySet, {id});
+  }
+  step();
+  for (auto& [made, id] : startSets_)
+    for (GlobalSlot slot : sets)
+      if (made == slot && Value(Global(slot)).IsNumber()) id = Global(slot).Real();
+}
+
 void GameTest::RunStartTables() {
   // A fixture and the test under it may both run these steps: a fresh start finds none of the
-  // gun sprites' tables made yet.
+  // gun sprites' tables made yet, nor the set of workshop items in use.
   LetGoOfGunSpriteTables();
-  ScriptValue result = host_.Run(StartTables, runner_, {});
-  ScriptValue_Free(&result);
+  RerunStartStep({game::gv::WorkshopItemsInUse}, [this] {
+    ScriptValue result = host_.Run(StartTables, runner_, {});
+    ScriptValue_Free(&result);
+  });
+}
+
+void GameTest::SetItemTables() {
+  RerunStartStep({game::gv::WorkshopItemsInUse}, [] { game::SetItemTables(); });
+}
+
+void GameTest::RerunStartSteps(ScriptFunction steps) {
+  LetGoOfGunSpriteTables();
+  RerunStartStep({game::gv::WorkshopItemsInUse}, [this, steps] { Run(steps); });
+}
+
+void GameTest::LogFileInitialise() {
+  RerunStartStep({game::gv::LogWhiteList}, [this] { Run(qsl_Script_LogFileInitialise); });
 }
 
 void GameTest::LetGoOfGunSpriteTables() {
@@ -212,10 +242,9 @@ GameTest::GameTest() : host_(CompiledGame_FillLink, ManifestObjects()) {
 // (standing in for a fresh start). A set made between the two and dropped is still counted.
 GameTest::~GameTest() {
   using namespace game;
-  LetGoOfWorkshopManagerTables();
   // The test's instances go first, as the game leaves them, while the start's sets their destroy
   // events read are still there.
-  host_.EndInstances();
+  EndGame();
   for (const auto& [slot, made] : startSets_) {
     const Value held = Global(slot);
     Run(qsl_Script_DestroySet, {made});
@@ -225,6 +254,11 @@ GameTest::~GameTest() {
   // tables, an inventory screen, the factions): the one each global holds at the end goes, as the
   // game's end lets it go. One the test made and dropped is still counted.
   LetGoOfLifelongStartTables();
+}
+
+void GameTest::EndGame() {
+  LetGoOfWorkshopManagerTables();
+  host_.EndInstances();
 }
 
 // The start makes the workshop manager once for the game's life, and it has no destroy event: the
@@ -273,8 +307,11 @@ void GameTest::LetGoOfStartTable(game::GlobalSlot slot, int32_t kind) {
 std::vector<std::pair<game::GlobalSlot, int32_t>> GameTest::LifelongStartTables() const {
   using namespace game;
   // The owners of the people's routes are kept in a map made with the first route and kept for the
-  // game's life.
+  // game's life. A conversation still open holds its data and its history in globals until it
+  // stops or the next starts: at the game's end, those go with it.
   return {{gv::ScratchHeap, DS_TYPE_PRIORITY},
+          {gv::DialogData, DS_TYPE_MAP},
+          {gv::DialogHistory, DS_TYPE_STACK},
           {gv::RouteOwners, DS_TYPE_MAP},
           {gv::FactionSpriteMap, DS_TYPE_MAP},
           {gv::GunSpriteNameMap, DS_TYPE_MAP},

@@ -59,6 +59,20 @@ class GameTest : public testing::Test {
   // The start's step that builds the gun sprites' tables, run again (after the sprite names a test
   // gives): the tables an earlier run made go first, as a fresh start has none.
   void ConfigureGunSprites();
+  // The start's step that fills the item tables, run again: the set of workshop items in use it
+  // makes replaces the one the start made before, which goes first, as a fresh start has none.
+  void SetItemTables();
+  // The start's step that opens the game's log, run again: the log's channel set the start made
+  // before goes first.
+  void LogFileInitialise();
+  // Runs a piece of the test's own that runs the start's table steps again (the gun sprites' and
+  // the item tables among them): what the start made of those goes first, as a restart lets it go.
+  void RerunStartSteps(ScriptFunction steps);
+
+  // The game's end as the fixture's end takes it: the workshop manager's tables go, then the test's
+  // instances as the game leaves them. A fixture whose own end must come after (its answers and
+  // grids still there for the destroy events) calls it first; the fixture's end calls it again.
+  void EndGame();
 
   GameHost host_;
   CInstance* runner_;  // the instance scripts run on unless a test names another
@@ -67,13 +81,19 @@ class GameTest : public testing::Test {
   std::unique_ptr<AchievementLog> achievements_;
   // The sets the start makes, which the fixture's end lets go: each global and what it held then.
   std::vector<std::pair<game::GlobalSlot, double>> startSets_;
-  // The tables the start makes once for the game's life and keeps in a global, each with its kind.
+  // The tables the start makes once for the game's life and keeps in a global, and those a global
+  // holds while they last (an open conversation's), each with its kind.
   std::vector<std::pair<game::GlobalSlot, int32_t>> LifelongStartTables() const;
   // Lets go of the table each of those globals holds (or the one global's of the kind), and leaves
   // the global unset.
   void LetGoOfLifelongStartTables();
   void LetGoOfStartTable(game::GlobalSlot slot, int32_t kind);
   void LetGoOfGunSpriteTables();
+  // Runs a step of the start again as a restart would: the sets in these globals that the start
+  // (or the test in its place) made go first, and those the step makes take their places as the
+  // ones the fixture's end lets go.
+  template <class Step>
+  void RerunStartStep(std::initializer_list<game::GlobalSlot> sets, Step step);
   void LetGoOfWorkshopManagerTables();
 };
 

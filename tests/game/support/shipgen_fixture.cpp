@@ -29,6 +29,8 @@
 #include "main/frame_loop.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
+#include "core/run_error.h"
+#include "room/event_dispatch.h"
 #include "room/motion_grid.h"
 #include "value/value_convert.h"
 
@@ -76,38 +78,23 @@ bool DoorStands(const Value& id) {
   return in && !in->marked;
 }
 
-// The game's create handler of the object, its own or its nearest ancestor's; null for none. The
-// object whose handler it is comes back in `owner`: the furthest ancestor up to which the same
-// handler is found, since event_inherited continues from there.
-ScriptFunction CreateHandlerFor(int32_t objectIndex, int32_t* owner = nullptr) {
-  const ScriptFunction f = CameraTest::HandlerFor(objectIndex, 0, 0);
-  if (f && owner) {
-    int32_t object = objectIndex;
-    for (int32_t up = ParentOf(object); up >= 0 && CameraTest::HandlerFor(up, 0, 0) == f; up = ParentOf(up)) object = up;
-    *owner = object;
-  }
-  return f;
-}
-
-// The object whose create handler is running, for event_inherited.
-int32_t g_CreatingObject = -1;
-
-void RunCreateHandler(CInstance* in, ScriptFunction create, int32_t owner) {
-  const int32_t saved = g_CreatingObject;
-  g_CreatingObject = owner;
-  ScriptValue result;
-  ScriptValue_InitUndefined(&result);
-  create(in, in, &result, 0, nullptr);
-  ScriptValue_Release(&result);
-  g_CreatingObject = saved;
-}
-
-// The parent's create handler, as the runner runs it from a child's create event.
-void ShipgenEventInherited(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue*) {
+// The runner's event_inherited, for the create and destroy events its dispatch runs (a new thing's
+// creation, the end of a test); the tests run the other events handler by handler, each ancestor's
+// where the test wants it, so there it does nothing.
+BuiltinFunction g_RunnerInherited = nullptr;
+void ShipgenEventInherited(ScriptValue* r, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(r, 0);
-  if (g_CreatingObject < 0 || !self) return;
-  int32_t owner = -1;
-  if (ScriptFunction create = CreateHandlerFor(ParentOf(g_CreatingObject), &owner)) RunCreateHandler(self, create, owner);
+  if (g_RunnerInherited && g_CurrentEvent.objectIndex >= 0 &&
+      (g_CurrentEvent.type == EV_CREATE || g_CurrentEvent.type == EV_DESTROY))
+    g_RunnerInherited(r, self, other, argc, args);
+}
+
+// instance_destroy as the host has it, after a ship NewShip made is given what only its destruction
+// reads.
+BuiltinFunction g_HostDestroy = nullptr;
+void ShipgenInstanceDestroy(ScriptValue* r, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (self && self->object_index == oShip && g_Shipgen) g_Shipgen->GiveDestructionValues(self);
+  if (g_HostDestroy) g_HostDestroy(r, self, other, argc, args);
 }
 
 void ShipgenInstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
@@ -229,9 +216,15 @@ ShipgenTest::ShipgenTest() {
     savedBodies_.push_back({"instance_create", reinterpret_cast<void*>(BuiltinTable_Entry(index)->body)});
     BuiltinTable_ReplaceBody("instance_create", ShipgenInstanceCreate);
   }
+  if (int32_t destroy = BuiltinTable_Find("instance_destroy"); destroy >= 0) {
+    g_HostDestroy = BuiltinTable_Entry(destroy)->body;
+    savedBodies_.push_back({"instance_destroy", reinterpret_cast<void*>(g_HostDestroy)});
+    BuiltinTable_ReplaceBody("instance_destroy", ShipgenInstanceDestroy);
+  }
   int32_t inherited = BuiltinTable_Find("event_inherited");
   if (inherited >= 0) {
-    savedBodies_.push_back({"event_inherited", reinterpret_cast<void*>(BuiltinTable_Entry(inherited)->body)});
+    g_RunnerInherited = BuiltinTable_Entry(inherited)->body;
+    savedBodies_.push_back({"event_inherited", reinterpret_cast<void*>(g_RunnerInherited)});
     BuiltinTable_ReplaceBody("event_inherited", ShipgenEventInherited);
   }
   InstallAnswers();
@@ -256,6 +249,12 @@ void ShipgenTest::InstallAnswers() {
 void ShipgenTest::ForgetCalls() { InstallAnswers(); }
 
 ShipgenTest::~ShipgenTest() {
+  // The new ships still standing go below through their destroy event.
+  for (int32_t id : newShips_)
+    if (CInstance* ship = InstanceTable_Lookup(id); ship && !ship->marked && !ship->destroy_begun) GiveDestructionValues(ship);
+  // What was generated goes as the game destroys it, while the grids and the fixture's answers its
+  // destroy events read are still there.
+  EndGame();
   for (CInstance* in : doomed_) host_.Destroy(in);
   for (const auto& [name, body] : savedBodies_)
     BuiltinTable_ReplaceBody(name.c_str(), reinterpret_cast<BuiltinFunction>(body));
@@ -264,7 +263,12 @@ ShipgenTest::~ShipgenTest() {
 }
 
 CInstance* ShipgenTest::Spawn(int32_t objectIndex, double x, double y) {
-  CInstance* in = Make(objectIndex, static_cast<float>(x), static_cast<float>(y));
+  // The object's own create event, where the game has written it, has the last word.
+  return host_.Spawn(objectIndex, static_cast<float>(x), static_cast<float>(y), CreationValues);
+}
+
+void ShipgenTest::CreationValues(CInstance* in) {
+  const int32_t objectIndex = in->object_index;
   Value id = in->id;
   // A thing without a use handle holds oNoone; the things that make one replace it.
   On(id, iv::UseHandle) = oNoone;
@@ -317,10 +321,6 @@ CInstance* ShipgenTest::Spawn(int32_t objectIndex, double x, double y) {
     On(id, iv::Manual) = false;
     On(id, iv::Activate) = false;
   }
-  // The object's own create event, where the game has written it, has the last word.
-  int32_t owner = -1;
-  if (ScriptFunction create = CreateHandlerFor(objectIndex, &owner)) RunCreateHandler(in, create, owner);
-  return in;
 }
 
 void ShipgenTest::Doom(CInstance* instance) {
@@ -384,7 +384,28 @@ CInstance* ShipgenTest::NewShip(int faction) {
   On(id, iv::MyImageAngle) = 0;
   On(id, iv::AngleOffset) = 0;
   On(id, iv::ThrusterCount) = 0;
+  // What the ship's destruction reads, as its creation leaves it: no grids or set of targeted
+  // modules yet (generation makes them all).
+  for (InstanceSlot s : {iv::CollisionGrid, iv::PathfindingGrid, iv::ContentsGrid, iv::TargetModuleSet}) On(id, s) = -1;
+  // The values above stand for its creation (the creation itself would draw a faction at random):
+  // the test's end destroys it through its destroy event, as every ship generated in play goes.
+  ship->created = 1;
+  newShips_.push_back(ship->id);
   return ship;
+}
+
+// A new ship's creation gives it no surfaces and no sounds, which only its destruction reads: they
+// are given as it goes, so that a record of a ship's fields holds only what generation and the
+// test gave it.
+void ShipgenTest::GiveDestructionValues(CInstance* ship) {
+  if (std::find(newShips_.begin(), newShips_.end(), ship->id) == newShips_.end()) return;
+  const Value v = ship->id;
+  if (!Value(On(v, iv::ShipSurfaceCount)).IsNumber()) {
+    On(v, iv::ShipSurfaceCount) = 0;
+    On(v, iv::ShipSurfaces)[0] = oNoone;
+  }
+  for (InstanceSlot s : {iv::ThrustSound, iv::EngineSound})
+    if (!Value(On(v, s)).IsNumber()) On(v, s) = oNoone;
 }
 
 void ShipgenTest::GenerateAtOnce(CInstance* ship) { Run(qsl_Script_GenerateShip, {}, ship); }

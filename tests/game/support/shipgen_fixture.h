@@ -27,6 +27,8 @@ class ShipgenTest : public GameTest {
   void Doom(CInstance* instance);
   // Instances of exactly this object that are alive.
   static std::vector<CInstance*> LiveOf(int32_t objectIndex);
+  // Gives a ship NewShip made the values of its creation that only its destruction reads.
+  void GiveDestructionValues(CInstance* ship);
 
  protected:
   ShipgenTest();
@@ -63,7 +65,11 @@ class ShipgenTest : public GameTest {
 
  private:
   void InstallAnswers();
+  // The values each generated thing's object gives it before its create event runs.
+  static void CreationValues(CInstance* in);
   std::vector<CInstance*> doomed_;
+  // The ships NewShip made, by id.
+  std::vector<int32_t> newShips_;
   std::vector<std::pair<std::string, void*>> savedBodies_;
 };
 

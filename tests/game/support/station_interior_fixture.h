@@ -13,7 +13,7 @@ ScriptValue* PrepareStationInteriors(CInstance* self, CInstance* other, ScriptVa
 // What a new life needs of the game's start besides the interiors, for fixtures whose galaxy is
 // loaded or generated (each ends by starting a new life on a friendly station): the tuning and
 // depth constants, the item tables and their names and sprites, the name lists the characters
-// are named from, and then the interiors as above. Run(PrepareNewLives) once the factions exist.
+// are named from, and then the interiors as above. RerunStartSteps(PrepareNewLives) once the factions exist.
 ScriptValue* PrepareNewLives(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args);
 
 // The galaxy's slot folder, whose "Characters" folder (made in the save area) holds no saved

@@ -15,7 +15,7 @@ class StockingTest : public ShipgenTest {
     using namespace game;
     Global(gv::EnemyFactionCount) = 4;
     Global(gv::PlayerFactionIndex) = 4;
-    Run(PrepareNewLives);
+    RerunStartSteps(PrepareNewLives);
     PrepareEmptyRoster(Make(oGalaxy), host_.SaveArea());
     Run(qsl_Script_SetDefaultLockStatusForTechnologies);
     Global(gv::SpecialItemDue) = 0;

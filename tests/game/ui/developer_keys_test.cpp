@@ -121,7 +121,7 @@ class DeveloperKeysTest : public UiTest {
   }
   // Lines the log keeps of a channel, with the log and the channel switched on.
   void WatchChannels(std::initializer_list<const char*> channels) {
-    Run(qsl_Script_LogFileInitialise);
+    LogFileInitialise();
     Run(qsl_Object_oDebug_Create_0, {}, Make(oDebug));
     for (const char* c : channels) Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), c});
   }

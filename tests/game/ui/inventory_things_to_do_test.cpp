@@ -246,7 +246,7 @@ TEST_F(ThingsToDoTest, OneClickRunsOnePracticeRowAndLeavesTheScreen) {
   // from what the game's start leaves (the player's own faction last, the tables its guards' kit
   // is bought from).
   Global(gv::PlayerFactionIndex) = 4;
-  Run(PrepareNewLives);
+  RerunStartSteps(PrepareNewLives);
   PrepareEmptyRoster(Make(oGalaxy), host_.SaveArea());
   Global(gv::EncodeSaves) = 1;
   On(id_, iv::Status) = "Active";
