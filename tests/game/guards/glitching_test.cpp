@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <string>
 #include <vector>
@@ -266,6 +267,30 @@ TEST_F(GlitchingTest, APersonTeleportedOutsideTheHullFloatsOffAndOneInsideOnlyFo
     EXPECT_GE(std::fabs(On(guard_, iv::Spin).Real()), 90);
     EXPECT_LE(std::fabs(On(guard_, iv::Spin).Real()), 180);
   }
+}
+
+// The two drifts and the spin of a person teleported into space each take their own sign: over a
+// run of draws every combination of the three turns up.
+TEST_F(GlitchingTest, APersonFloatingOffDrawsTheSignOfEachDriftAndOfTheSpinApart) {
+  const auto space = Cells([this](double f, double s) { return OpenSpace(f, s); });
+  ASSERT_FALSE(space.empty());
+  On(ship_->id, iv::xSpeed) = 3;
+  On(ship_->id, iv::ySpeed) = -2;
+  std::set<std::tuple<bool, bool, bool>> signs;
+  for (int32_t seed = 1; seed <= 64; ++seed) {
+    if (!(Run(qsl_Script_HasParent, {guard_}).Real() > 0.5)) {
+      On(guard_, iv::Parent) = ship_->id;
+      Run(qsl_Script_AddToParentsContents, {guard_});
+    }
+    Place(guard_, space.front().first, space.front().second);
+    On(guard_, iv::NewState) = "Panicking";
+    On(guard_, iv::Teleported) = 1;
+    Random_SetSeed(seed);
+    Run(qsl_Script_IfTeleportedIntoSpaceChangeToFloating, {}, In(guard_));
+    ASSERT_EQ(On(guard_, iv::NewState).Text(), "Floating") << seed;
+    signs.insert({On(guard_, iv::xSpeed).Real() > 3, On(guard_, iv::ySpeed).Real() > -2, On(guard_, iv::Spin).Real() > 0});
+  }
+  EXPECT_EQ(signs.size(), 8u);
 }
 
 TEST_F(GlitchingTest, TheDeathGlitchIsNeverPossible) {

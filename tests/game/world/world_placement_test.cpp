@@ -244,9 +244,12 @@ TEST_F(WorldPlacementTest, BlockedAcrossStarboardItSlidesAlongFore) {
 TEST_F(WorldPlacementTest, BlockedAlongForeItSlidesAcrossAndACornerStopsBoth) {
   CInstance* thing = Item(66, 94);
   On(thing->id, iv::BounceFactor) = -1;
+  On(thing->id, iv::ForeSpeedDesired) = -300;
   Speed(thing, -300, 60);
   Step({thing});
   EXPECT_EQ(Get(thing, iv::Fore), 66);
+  // The wish to move into the wall is given up.
+  EXPECT_EQ(Get(thing, iv::ForeSpeedDesired), 0);
   EXPECT_NEAR(Get(thing, iv::Starboard), 95, 1e-9);
   EXPECT_NEAR(Get(thing, iv::ForeSpeed), 300, 1e-9);
   EXPECT_NEAR(Get(thing, iv::StarboardSpeed), 60, 1e-9);
@@ -255,6 +258,7 @@ TEST_F(WorldPlacementTest, BlockedAlongForeItSlidesAcrossAndACornerStopsBoth) {
   CInstance* cornered = Item(158, 126);
   On(cornered->id, iv::BounceFactor) = -0.5;
   On(cornered->id, iv::ForeSpeedDesired) = 300;
+  On(cornered->id, iv::StarboardSpeedDesired) = 300;
   Speed(cornered, 300, 300);
   Step({cornered});
   EXPECT_EQ(Get(cornered, iv::Fore), 158);
@@ -262,6 +266,7 @@ TEST_F(WorldPlacementTest, BlockedAlongForeItSlidesAcrossAndACornerStopsBoth) {
   EXPECT_NEAR(Get(cornered, iv::ForeSpeed), -150, 1e-9);
   EXPECT_NEAR(Get(cornered, iv::StarboardSpeed), -150, 1e-9);
   EXPECT_EQ(Get(cornered, iv::ForeSpeedDesired), 0);
+  EXPECT_EQ(Get(cornered, iv::StarboardSpeedDesired), 0);
   EXPECT_NEAR(bursts_.Made().back().angle, 315, 1e-3);  // taken before the bounce
 }
 
