@@ -325,6 +325,33 @@ TEST(ReusePass, CallsMadeWhileACourseIsHeldReachTheInnerDeviceInTheOrderMade) {
   }
 }
 
+// What a caller binds while a course is held reads back as bound (the runner asks which targets and
+// depth owner are bound, to put them back).
+TEST(ReusePass, WhatIsBoundWhileACourseIsHeldReadsBackAsBound) {
+  Fixture f;
+  for (int i = 0; i < 3; ++i) f.Frame();
+  f.reuse->SetRenderState(VRS_ZENABLE, 0);
+  f.reuse->SetRenderState(VRS_STENCILENABLE, 0);
+  f.Target(f.map);
+  f.reuse->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF000000u, 1, 0);
+  ASSERT_GT(f.reuse->Held(), 0u);
+  EXPECT_TRUE(f.reuse->SetRenderTarget(0, f.galaxy));
+  EXPECT_TRUE(f.reuse->SetDepthStencil(f.map));
+  EXPECT_EQ(f.reuse->GetRenderTarget(0), f.galaxy);
+  EXPECT_EQ(f.reuse->GetDepthStencil(), f.map);
+  // A bind refused is not taken.
+  EXPECT_FALSE(f.reuse->SetRenderTarget(0, f.pages));
+  EXPECT_EQ(f.reuse->GetRenderTarget(0), f.galaxy);
+  EXPECT_TRUE(f.reuse->SetRenderTarget(0, nullptr));
+  EXPECT_TRUE(f.reuse->SetDepthStencil(nullptr));
+  EXPECT_EQ(f.reuse->GetRenderTarget(0), nullptr);
+  EXPECT_EQ(f.reuse->GetDepthStencil(), nullptr);
+  f.reuse->Present();
+  EXPECT_EQ(f.reuse->Held(), 0u);
+  // The course given up stopped short of its cache, which still stands for the next frame's.
+  EXPECT_EQ(f.Drawn([&] { f.Frame(); }).draws, kReused);
+}
+
 // A draw held on the way to a cache and sent on because its course stopped short keeps the quads
 // declared with it, as a draw sent on at once does.
 TEST(ReusePass, AHeldDrawSentOnAsMadeKeepsItsDeclaredQuads) {

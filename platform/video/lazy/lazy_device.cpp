@@ -378,7 +378,12 @@ bool LazyDevice::Present() {
 }
 
 bool LazyDevice::SetRenderTarget(int slot, VideoTexture* target) {
-  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetRenderTarget(slot, target); });
+  if (Reusing()) {
+    // Bound as the reuse takes it, held or not (RenderStates).
+    if (!ThroughReuse([&](ReusePass& r) { return r.SetRenderTarget(slot, target); })) return false;
+    targets_[slot] = target;
+    return true;
+  }
   if (slot < 0 || slot >= Caps().maxRenderTargets || slot >= 4) return false;
   if (target) {
     auto it = textures_.find(target);
@@ -393,7 +398,11 @@ bool LazyDevice::SetRenderTarget(int slot, VideoTexture* target) {
 VideoTexture* LazyDevice::GetRenderTarget(int slot) { return slot >= 0 && slot < 4 ? targets_[slot] : nullptr; }
 
 bool LazyDevice::SetDepthStencil(VideoTexture* owner) {
-  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetDepthStencil(owner); });
+  if (Reusing()) {
+    if (!ThroughReuse([&](ReusePass& r) { return r.SetDepthStencil(owner); })) return false;
+    depthOwner_ = owner;
+    return true;
+  }
   if (owner) {
     auto it = textures_.find(owner);
     if (it == textures_.end() || !it->second.renderTarget) return false;
@@ -404,9 +413,10 @@ bool LazyDevice::SetDepthStencil(VideoTexture* owner) {
 }
 
 void LazyDevice::SetViewport(int x, int y, int width, int height, float minZ, float maxZ) {
-  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetViewport(x, y, width, height, minZ, maxZ); });
   viewport_[0] = x, viewport_[1] = y, viewport_[2] = width, viewport_[3] = height;
+  depthRange_[0] = minZ, depthRange_[1] = maxZ;
   viewportKnown_ = true;
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetViewport(x, y, width, height, minZ, maxZ); });
   KeptCall& call = Keep(CallKind::kSetViewport);
   call.rect = {x, y, width, height}, call.minZ = minZ, call.maxZ = maxZ;
 }
@@ -564,19 +574,55 @@ VideoTexture* LazyDevice::CreateTexture(int width, int height, VideoFormat forma
 }
 
 void LazyDevice::DestroyTexture(VideoTexture* texture) {
-  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.DestroyTexture(texture); });
+  if (Reusing()) {
+    ThroughReuse([&](ReusePass& r) { return r.DestroyTexture(texture); });
+    // Unbound as it goes, held or not; what it held goes when it is entered.
+    if (texture) Unbind(texture);
+    return;
+  }
   if (!texture) return;
   auto it = textures_.find(texture);
   if (it != textures_.end()) {
     EpochOf(it->second.epoch).closed = true;
     textures_.erase(it);
   }
+  Unbind(texture);
+  Keep(CallKind::kDestroyTexture).texture = texture;
+}
+
+void LazyDevice::Unbind(const VideoTexture* texture) {
   for (VideoTexture*& t : targets_)
     if (t == texture) t = nullptr;
   if (depthOwner_ == texture) depthOwner_ = nullptr;
   for (auto& [stage, t] : stageTextures_)
     if (t == texture) t = nullptr;
-  Keep(CallKind::kDestroyTexture).texture = texture;
+}
+
+int LazyDevice::TransformSlot(uint32_t kind) {
+  // In the order of DrawFacts::transforms.
+  return kind == VTS_WORLD ? 0 : kind == VTS_VIEW ? 1 : kind == VTS_PROJECTION ? 2 : -1;
+}
+
+VideoTexture* LazyDevice::StageTexture(int stage) const {
+  for (const auto& [s, t] : stageTextures_)
+    if (s == stage) return t;
+  return nullptr;
+}
+
+void LazyDevice::SaveCalled(Called* to) const {
+  to->renderStates = renderStates_, to->stage0Samplers = stage0Samplers_, to->transforms = transforms_;
+  std::copy(targets_, targets_ + 4, to->targets.begin());
+  to->depthOwner = depthOwner_, to->stageTextures = stageTextures_;
+  std::copy(viewport_, viewport_ + 4, to->viewport), std::copy(depthRange_, depthRange_ + 2, to->depthRange);
+  to->viewportKnown = viewportKnown_, to->shader = shader_, to->modulate = modulate_;
+}
+
+void LazyDevice::RestoreCalled(const Called& from) {
+  renderStates_ = from.renderStates, stage0Samplers_ = from.stage0Samplers, transforms_ = from.transforms;
+  std::copy(from.targets.begin(), from.targets.end(), targets_);
+  depthOwner_ = from.depthOwner, stageTextures_ = from.stageTextures;
+  std::copy(from.viewport, from.viewport + 4, viewport_), std::copy(from.depthRange, from.depthRange + 2, depthRange_);
+  viewportKnown_ = from.viewportKnown, shader_ = from.shader, modulate_ = from.modulate;
 }
 
 bool LazyDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height,
@@ -660,41 +706,40 @@ bool LazyDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vide
 }
 
 void LazyDevice::SetTexture(int stage, VideoTexture* texture) {
-  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetTexture(stage, texture); });
   auto bound = std::find_if(stageTextures_.begin(), stageTextures_.end(), [stage](const auto& s) { return s.first == stage; });
   if (bound == stageTextures_.end()) stageTextures_.emplace_back(stage, texture);
   else bound->second = texture;
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetTexture(stage, texture); });
   KeptState& call = KeepState(CallKind::kSetTexture);
   call.stage = stage, call.texture = texture;
 }
 
 void LazyDevice::SetRenderState(uint32_t state, uint32_t value) {
-  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetRenderState(state, value); });
   renderStates_.Set(state, value);
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetRenderState(state, value); });
   KeptState& call = KeepState(CallKind::kSetRenderState);
   call.state = state, call.value = value;
 }
 
 void LazyDevice::SetSamplerState(int stage, uint32_t type, uint32_t value) {
-  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetSamplerState(stage, type, value); });
   if (stage == 0) stage0Samplers_.Set(type, value);
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetSamplerState(stage, type, value); });
   KeptState& call = KeepState(CallKind::kSetSamplerState);
   call.stage = stage, call.state = type, call.value = value;
 }
 
 void LazyDevice::SetStageModulate(bool on) {
-  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetStageModulate(on); });
   modulate_ = on ? 1 : 0;
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetStageModulate(on); });
   KeepState(CallKind::kSetStageModulate).on = on;
 }
 
 void LazyDevice::SetTransform(uint32_t kind, const float matrix[16]) {
+  if (const int slot = TransformSlot(kind); slot >= 0) {
+    transforms_[slot].known = true;
+    std::copy(matrix, matrix + 16, transforms_[slot].m.begin());
+  }
   if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetTransform(kind, matrix); });
-  std::array<float, 16> m{};
-  std::copy(matrix, matrix + 16, m.begin());
-  // In the order of DrawFacts::transforms.
-  const int slot = kind == VTS_WORLD ? 0 : kind == VTS_VIEW ? 1 : kind == VTS_PROJECTION ? 2 : -1;
-  if (slot >= 0) transforms_[slot] = {true, m};
   KeptState& call = KeepState(CallKind::kSetTransform);
   call.state = kind, call.matrixAt = store_.AddMatrix(matrix);
 }
@@ -782,7 +827,10 @@ void LazyDevice::EnterDraw(KeptCall& call, const std::vector<bool>* faded) {
 }
 
 KeptCall& LazyDevice::KeepHeldCall() {
-  if (heldFrom_ == kNoneHeld) heldFrom_ = calls_.size();
+  if (heldFrom_ == kNoneHeld) {
+    heldFrom_ = calls_.size();
+    SaveCalled(&heldFromState_);
+  }
   openRun_ = nullptr;
   return calls_.emplace_back();
 }
@@ -825,6 +873,9 @@ void LazyDevice::EnterHeld(const std::vector<HeldFate>& fates) {
   heldFrom_ = kNoneHeld;
   // (The first held call is the clear the course was held from, which no state run joins.)
   openRun_ = nullptr;
+  // They are entered in the state the first of them came in; the state calls among them walk it on
+  // again to what the last call set.
+  RestoreCalled(heldFromState_);
   // Those not yet entered keep what they stored while the ones before them are entered, which may
   // hand calls on.
   entering_ = &held;
@@ -946,8 +997,8 @@ void LazyDevice::DestroyShader(VideoShader* shader) {
 }
 
 void LazyDevice::SetShader(VideoShader* shader) {
-  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetShader(shader); });
   shader_ = shader;
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetShader(shader); });
   Keep(CallKind::kSetShader).shader = shader;
 }
 

@@ -138,6 +138,27 @@ class LazyDevice : public PassThroughDevice {
   size_t Held() const { return heldFrom_ == kNoneHeld ? 0 : calls_.size() - heldFrom_; }
   void EnterHeld(const std::vector<HeldFate>& fates);
 
+  // What the calls made of this device have set, kept once for the reuse and the passes: set as
+  // each call comes, a held one's too, which the reuse reads as the next call comes. The passes read
+  // it as each call is kept; held calls are kept only when entered, so their entry walks it again
+  // from what it was when the first of them came.
+  const SeenStates& RenderStates() const { return renderStates_; }
+  const SeenStates& Stage0Samplers() const { return stage0Samplers_; }
+  // The world, view and projection transforms, in the order of DrawFacts::transforms (null: not
+  // known); the slot of a kind of transform, or -1 for any other kind, which nothing here keeps.
+  const std::array<float, 16>* Transform(int slot) const { return transforms_[slot].known ? &transforms_[slot].m : nullptr; }
+  static int TransformSlot(uint32_t kind);
+  VideoTexture* Target(int slot) const { return targets_[slot]; }
+  bool MoreTargets() const { return targets_[1] || targets_[2] || targets_[3]; }
+  // The texture bound on each stage a texture was bound on, in the order the stages were first bound.
+  const std::vector<std::pair<int, VideoTexture*>>& StageTextures() const { return stageTextures_; }
+  VideoTexture* StageTexture(int stage) const;
+  bool ViewportKnown() const { return viewportKnown_; }
+  const int* Viewport() const { return viewport_; }
+  const float* DepthRange() const { return depthRange_; }
+  VideoShader* Shader() const { return shader_; }
+  int Modulate() const { return modulate_; }
+
   bool Reset(const VideoPresentParams& params) override;
   bool BeginScene() override;
   void EndScene() override;
@@ -420,6 +441,7 @@ class LazyDevice : public PassThroughDevice {
   // The texture bound on each stage a texture was bound on, in the order the stages were first bound.
   std::vector<std::pair<int, VideoTexture*>> stageTextures_;
   int viewport_[4] = {0, 0, 0, 0};
+  float depthRange_[2] = {0, 1};
   bool viewportKnown_ = false;
   // Depth and stencil are kept across a colour-only clear, so once a draw tests them a clear opens
   // a new epoch only when it clears them too.
@@ -435,6 +457,24 @@ class LazyDevice : public PassThroughDevice {
   std::array<KnownMatrix, 3> transforms_{};
   VideoShader* shader_ = nullptr;
   int modulate_ = -1;  // stage 0 texture times diffuse: 1, the texture alone: 0, not known: -1
+  // What the calls had set when the first of those held now came: their entry starts from it.
+  struct Called {
+    SeenStates renderStates, stage0Samplers;
+    std::array<KnownMatrix, 3> transforms{};
+    std::array<VideoTexture*, 4> targets{};
+    VideoTexture* depthOwner = nullptr;
+    std::vector<std::pair<int, VideoTexture*>> stageTextures;
+    int viewport[4] = {};
+    float depthRange[2] = {};
+    bool viewportKnown = false;
+    VideoShader* shader = nullptr;
+    int modulate = -1;
+  };
+  Called heldFromState_;
+  void SaveCalled(Called* to) const;
+  void RestoreCalled(const Called& from);
+  // Binds the texture being destroyed leaves: none of it.
+  void Unbind(const VideoTexture* texture);
   size_t keptBytes_ = 0;
   int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0, directSurfaces_ = 0, deferredMade_ = 0, drawsWithinCells_ = 0,
           cellsLeftOut_ = 0, piecesWithin_ = 0, partsHidden_ = 0, contentWithin_ = 0, contentLeftOut_ = 0,
