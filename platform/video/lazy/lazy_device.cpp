@@ -27,21 +27,26 @@ bool Names(const EpochList& epochs, int64_t e) { return epochs.Names(e); }
 }  // namespace
 
 // The savings, in the one order the device makes them (what each decides is in rules.h, why in
-// its file, with the device's part of it). At a draw of vertices each pass's `atDraw` runs in this
+// its file, with the device's part of it). The first, where the device has it, takes each call as
+// it comes (`atEntry`), before anything of it is kept. At a draw of vertices each pass's `atDraw` runs in this
 // order, and the first that leaves the draw out ends its way: the passes after it never see it; once
 // the draw is kept, each `marks` it or the calls kept before it. As the calls are handed on, each
 // pass's `plan` runs in this order over the calls about to be, then, call by call, each `before`,
 // the first `hands` that takes the call (else the call goes as it came, a draw within what the
 // passes left of it), and each `follows`; each `after` once they are all handed on. A pass that
 // needs another's decision comes after it. A pass that leaves out pixels of what is handed on that
-// a still picture's course would be weighed by must be counted so by the reuse too (reuse_pass.h,
-// which decides as each call enters, before these passes, by what reaches the renderer), and says
-// so at its entry. The device runs each hook
+// a still picture's course would be weighed by must be counted so by the reuse too (the first
+// entry, which decides as each call comes, by what reaches the renderer), and says so at its entry. The device runs each hook
 // over the passes that have it only (HookedPasses, made once from this list in its order), so a
 // call costs nothing at a pass with no work there. A run of calls that only set state is no pass's
 // to hand on or follow: it goes as it came (a pass reads what it needs of the state as the calls are
 // kept, and none sets a render or sampler state, a texture or a transform on the inner device).
 const LazyDevice::Pass LazyDevice::kPasses[] = {
+    // Decided as each call comes, before the list keeps it, by what reaches the renderer: a still
+    // picture's calls are held on their way to its cache and, once they reach it, enter the list as
+    // the cache's clear and copy (reuse_pass.h). The passes after see each held call only once
+    // the hold is given up, as if it came then.
+    {.name = "a still picture copied from its cache", .atEntry = &LazyDevice::reuse_},
     {.name = "what nothing saw left out", .plan = &LazyDevice::WorkOutLive},
     {.name = "a blend that changes nothing", .atDraw = &LazyDevice::LeftOutWhen<Rule_BlendChangesNothing>},
     // Mirrored: the reuse counts none of these quads' pixels toward a copy, and decides them once for
@@ -67,6 +72,7 @@ const LazyDevice::Hooked& LazyDevice::HookedPasses() {
   static const Hooked hooked = [] {
     Hooked h;
     for (const Pass& pass : kPasses) {
+      if (pass.atEntry) h.atEntry = pass.atEntry;
       if (pass.atDraw) h.atDraw.push_back(&pass);
       if (pass.marks) h.marks.push_back(&pass);
       if (pass.plan) h.plan.push_back(&pass);
@@ -107,7 +113,7 @@ decltype(auto) LazyDevice::ThroughReuse(Fn&& fn) {
     explicit Entered(bool& flag) : in(flag) { in = true; }
     ~Entered() { in = false; }
   } entered(inReuse_);
-  return fn(*reuse_);
+  return fn(*(this->*hooked_.atEntry));
 }
 
 int64_t LazyDevice::Reused() const { return reuse_ ? reuse_->Reused() : 0; }

@@ -202,8 +202,8 @@ class LazyDevice : public PassThroughDevice {
  private:
   using Reach = KeptCall::Reach;
   // The reuse takes each call first, as it enters (the calls it makes of this device, and those it
-  // lets go, then come here as a caller's would, not to it again).
-  bool Reusing() const { return reuse_ && !inReuse_; }
+  // lets go, then come here as a caller's would, not to it again): the first entry of kPasses.
+  bool Reusing() const { return hooked_.atEntry && this->*hooked_.atEntry && !inReuse_; }
   template <typename Fn>
   decltype(auto) ThroughReuse(Fn&& fn);
   std::unique_ptr<ReusePass> reuse_;
@@ -300,6 +300,10 @@ class LazyDevice : public PassThroughDevice {
   };
   struct Pass {
     const char* name;
+    // As each call comes, before anything of it is kept: the part of the device that takes it first,
+    // when the device was made with it (the calls it lets by, and those it makes of this device, then
+    // come to the list as a caller's would). At most one pass has it, first in the list.
+    std::unique_ptr<ReusePass> LazyDevice::*atEntry = nullptr;
     // At a draw of vertices, before it is kept: false when it is left out (counted in LeftOut, and in
     // `counted` too when given), which ends its way.
     bool (LazyDevice::*atDraw)(DrawStep& step) = nullptr;
@@ -321,6 +325,7 @@ class LazyDevice : public PassThroughDevice {
   // Each hook's passes, in the list's order, made once from kPasses: a call is offered only to the
   // passes that have work at that point, not to every entry of the list.
   struct Hooked {
+    std::unique_ptr<ReusePass> LazyDevice::*atEntry = nullptr;
     std::vector<const Pass*> atDraw, marks, plan, before, hands, follows, after;
   };
   static const Hooked& HookedPasses();
