@@ -352,6 +352,63 @@ TEST(ReusePass, WhatIsBoundWhileACourseIsHeldReadsBackAsBound) {
   EXPECT_EQ(f.Drawn([&] { f.Frame(); }).draws, kReused);
 }
 
+// A held course given up is entered in the states its calls were made in, not in those set last:
+// here a draw of a colour of no alpha, unblended, held before blending is turned on (drawn in the
+// states set last, it would change nothing and be left out).
+TEST(ReusePass, AGivenUpCourseIsEnteredInTheStatesItsCallsWereMadeIn) {
+  const auto frame = [](VideoDevice& d, VideoTexture* target, uint32_t fourth, uint32_t last) {
+    d.SetRenderTarget(0, target);
+    d.SetViewport(0, 0, kSize, kSize, 0, 1);
+    d.SetRenderState(VRS_ZENABLE, 0);
+    d.SetRenderState(VRS_STENCILENABLE, 0);
+    d.SetRenderState(VRS_ALPHABLENDENABLE, 0);
+    d.Clear(VCLEAR_TARGET, 0, 1, 0);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFF000001u);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFF000002u);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, 0x00000003u);
+    d.SetRenderState(VRS_ALPHABLENDENABLE, 1);
+    d.SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+    d.SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, fourth);
+    DrawScreenQuad(d, 0, 0, 8, 8, last);
+    d.SetRenderState(VRS_ALPHABLENDENABLE, 0);
+    d.SetRenderTarget(0, nullptr);
+    d.SetTexture(0, target);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFFFFFFFFu);
+    d.SetTexture(0, nullptr);
+    d.Present();
+  };
+  const auto draws = [](const RecordingDevice& d) {
+    std::vector<std::vector<uint8_t>> out;
+    for (const RecordedCall* c : d.Find("DrawUser")) out.push_back(c->data);
+    return out;
+  };
+  RecordingDevice inner, plain;
+  LazyDevice reuse(&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
+  LazyDevice drawn(&plain, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kDrawn);
+  VideoTexture* surface = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  VideoTexture* plainSurface = drawn.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  // (The first frame's course matches none: the blend factors are first known after it.)
+  for (int i = 0; i < 4; ++i) {
+    frame(reuse, surface, 0x80000004u, 0xFF000010u + i);
+    frame(drawn, plainSurface, 0x80000004u, 0xFF000010u + i);
+  }
+  ASSERT_EQ(reuse.Reused(), 1);
+  inner.ClearCalls(), plain.ClearCalls();
+  // The fourth draw changes: the course, held from its clear, stops short of its cache.
+  frame(reuse, surface, 0x80000005u, 0xFF000020u);
+  frame(drawn, plainSurface, 0x80000005u, 0xFF000020u);
+  EXPECT_EQ(reuse.Reused(), 1);
+  EXPECT_EQ(draws(inner), draws(plain));
+  // The draw of no alpha reaches the device (it replaces what was under it).
+  EXPECT_EQ(std::count_if(inner.calls.begin(), inner.calls.end(),
+                          [](const RecordedCall& c) {
+                            return c.op == "DrawUser" && c.data.size() >= 20 &&
+                                   std::memcmp(c.data.data() + 16, "\x03\0\0\0", 4) == 0;
+                          }),
+            1);
+}
+
 // A draw held on the way to a cache and sent on because its course stopped short keeps the quads
 // declared with it, as a draw sent on at once does.
 TEST(ReusePass, AHeldDrawSentOnAsMadeKeepsItsDeclaredQuads) {
