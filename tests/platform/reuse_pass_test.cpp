@@ -346,6 +346,15 @@ TEST(ReusePass, WhatIsBoundWhileACourseIsHeldReadsBackAsBound) {
   EXPECT_TRUE(f.reuse->SetDepthStencil(nullptr));
   EXPECT_EQ(f.reuse->GetRenderTarget(0), nullptr);
   EXPECT_EQ(f.reuse->GetDepthStencil(), nullptr);
+  // A texture destroyed while held is no longer bound, though its destruction is held too.
+  VideoTexture* scratch = f.reuse->CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  EXPECT_TRUE(f.reuse->SetRenderTarget(0, scratch));
+  EXPECT_TRUE(f.reuse->SetDepthStencil(scratch));
+  const size_t held = f.reuse->Held();
+  f.reuse->DestroyTexture(scratch);
+  EXPECT_GT(f.reuse->Held(), held);
+  EXPECT_EQ(f.reuse->GetRenderTarget(0), nullptr);
+  EXPECT_EQ(f.reuse->GetDepthStencil(), nullptr);
   f.reuse->Present();
   EXPECT_EQ(f.reuse->Held(), 0u);
   // The course given up stopped short of its cache, which still stands for the next frame's.
@@ -407,6 +416,103 @@ TEST(ReusePass, AGivenUpCourseIsEnteredInTheStatesItsCallsWereMadeIn) {
                                    std::memcmp(c.data.data() + 16, "\x03\0\0\0", 4) == 0;
                           }),
             1);
+}
+
+// Every state a draw is made in names it: a course that reaches its cache unchanged but for one
+// state set between two of its draws stops short there, and its frame is drawn as made. And a
+// call made while nothing is held goes on at once: none is held. Rows: each call that only sets
+// state, set one way in the frames before and the other in the frame looked at.
+TEST(ReusePass, EveryStateADrawIsMadeInNamesIt) {
+  struct Row {
+    const char* what;
+    std::function<void(VideoDevice&, bool)> set;
+  };
+  const auto matrix = [](bool other) {
+    std::array<float, 16> m = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    m[12] = other ? 0.5f : 0;
+    return m;
+  };
+  const Row rows[] = {
+      {"a render state", [](VideoDevice& d, bool o) { d.SetRenderState(VRS_FOGENABLE, o); }},
+      {"a sampler state of stage 0", [](VideoDevice& d, bool o) { d.SetSamplerState(0, VSS_MINFILTER, o ? VTEXF_LINEAR : VTEXF_POINT); }},
+      {"a sampler state of stage 1", [](VideoDevice& d, bool o) { d.SetSamplerState(1, VSS_MINFILTER, o ? VTEXF_LINEAR : VTEXF_POINT); }},
+      {"the stage's modulation", [](VideoDevice& d, bool o) { d.SetStageModulate(o); }},
+      {"the world transform", [&](VideoDevice& d, bool o) { d.SetTransform(VTS_WORLD, matrix(o).data()); }},
+      {"the view transform", [&](VideoDevice& d, bool o) { d.SetTransform(VTS_VIEW, matrix(o).data()); }},
+      {"the projection", [&](VideoDevice& d, bool o) { d.SetTransform(VTS_PROJECTION, matrix(o).data()); }},
+      {"a transform of another kind", [&](VideoDevice& d, bool o) { d.SetTransform(VTS_WORLD + 1, matrix(o).data()); }},
+      {"a light", [](VideoDevice& d, bool o) {
+         VideoLight light;
+         light.diffuse[0] = o ? 1 : 0;
+         d.SetLight(0, light);
+       }},
+      {"a light turned on", [](VideoDevice& d, bool o) { d.EnableLight(0, o); }},
+      {"the material", [](VideoDevice& d, bool o) {
+         VideoMaterial material;
+         material.diffuse[1] = o ? 0.5f : 1;
+         d.SetMaterial(material);
+       }},
+      {"the viewport's depth range", [](VideoDevice& d, bool o) { d.SetViewport(0, 0, kSize, kSize, 0, o ? 0.5f : 1); }},
+  };
+  const auto frame = [](VideoDevice& d, VideoTexture* target, const Row& row, bool other, uint32_t last) {
+    d.SetRenderTarget(0, target);
+    d.SetViewport(0, 0, kSize, kSize, 0, 1);
+    d.SetRenderState(VRS_ZENABLE, 0);
+    d.SetRenderState(VRS_STENCILENABLE, 0);
+    d.Clear(VCLEAR_TARGET, 0, 1, 0);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFF000001u);
+    row.set(d, other);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFF000002u);
+    DrawScreenQuad(d, 0, 0, 8, 8, last);
+    d.SetRenderTarget(0, nullptr);
+    d.SetTexture(0, target);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFFFFFFFFu);
+    d.SetTexture(0, nullptr);
+    d.Present();
+  };
+  const auto draws = [](const RecordingDevice& d) {
+    std::vector<std::vector<uint8_t>> out;
+    for (const RecordedCall* c : d.Find("DrawUser")) out.push_back(c->data);
+    return out;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RecordingDevice inner, plain;
+    LazyDevice reuse(&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
+    LazyDevice drawn(&plain, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kDrawn);
+    VideoTexture* surface = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    VideoTexture* plainSurface = drawn.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    // Nothing is cached yet: the state call is not held.
+    row.set(reuse, false);
+    EXPECT_EQ(reuse.Held(), 0u);
+    for (int i = 0; i < 4; ++i) {
+      frame(reuse, surface, row, false, 0xFF000010u + i);
+      frame(drawn, plainSurface, row, false, 0xFF000010u + i);
+    }
+    const int64_t reused = reuse.Reused();
+    ASSERT_GE(reused, 1);
+    inner.ClearCalls(), plain.ClearCalls();
+    frame(reuse, surface, row, true, 0xFF000020u);
+    frame(drawn, plainSurface, row, true, 0xFF000020u);
+    EXPECT_EQ(reuse.Reused(), reused);
+    EXPECT_EQ(draws(inner), draws(plain));
+  }
+}
+
+// Past a bound of bytes held everything held is sent on; what is uploaded while nothing is held goes
+// on at once and counts toward no bound: a still frame after a frame's worth of uploads is reused.
+TEST(ReusePass, WhatIsUploadedWhileNothingIsHeldCountsTowardNoBound) {
+  Fixture f;
+  for (int i = 0; i < 3; ++i) f.Frame();
+  constexpr int kBytes = 1 << 20;
+  std::vector<uint8_t> bytes(kBytes, 7);
+  VideoVertexBuffer* buffer = f.reuse->CreateVertexBuffer(kBytes, true);
+  ASSERT_NE(buffer, nullptr);
+  // More than the 64 MB held at most, made before the frame's first course is held.
+  for (int i = 0; i < 65; ++i) EXPECT_TRUE(f.reuse->UploadVertexBuffer(buffer, 0, bytes.data(), kBytes));
+  EXPECT_EQ(f.reuse->Held(), 0u);
+  EXPECT_EQ(f.Drawn([&] { f.Frame(); }).draws, kReused);
+  f.reuse->DestroyVertexBuffer(buffer);
 }
 
 // A draw held on the way to a cache and sent on because its course stopped short keeps the quads
