@@ -515,6 +515,58 @@ TEST(ReusePass, WhatIsUploadedWhileNothingIsHeldCountsTowardNoBound) {
   f.reuse->DestroyVertexBuffer(buffer);
 }
 
+// An upload made while a course is held is held with it: a held draw that sampled the texture
+// before the upload, sent on when the course stops short, still draws the texels it was made with.
+// And texels uploaded while nothing is held count toward no bound of held bytes.
+TEST(ReusePass, AnUploadWhileACourseIsHeldComesAfterTheDrawsMadeBeforeIt) {
+  // The map's course held from its clear through its pages, the pages uploaded anew, then a draw
+  // the cache does not hold.
+  const auto frame = [](Fixture& f) {
+    f.reuse->SetRenderState(VRS_ZENABLE, 0);
+    f.reuse->SetRenderState(VRS_STENCILENABLE, 0);
+    f.Target(f.galaxy);
+    f.Transforms(0, 1);
+    f.reuse->Clear(VCLEAR_TARGET, 0, 1, 0);
+    f.Quad(8, 8, 40, 40, 0xFF00FF00u);
+    f.Target(f.map);
+    f.reuse->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF000000u, 1, 0);
+    f.Transforms(0, 1);
+    f.reuse->SetRenderState(VRS_ZENABLE, 0);
+    f.Quad(0, 0, kSize, kSize, 0xFF202020u);
+    f.reuse->SetTexture(0, f.pages);
+    f.Quad(0, 0, kSize, kSize, 0xFFFFFFFFu);
+    f.Upload(0xFF404040u);
+    f.Quad(0, 0, kSize / 2, kSize, 0xFFFFFFFFu);
+    f.reuse->SetTexture(0, nullptr);
+    f.Target(nullptr);
+    f.reuse->SetTexture(0, f.map);
+    f.Quad(0, 0, kSize, kSize, 0xFFFFFFFFu);
+    f.reuse->SetTexture(0, nullptr);
+    f.reuse->Present();
+  };
+  const auto drawn = [](const RecordingDevice& d) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
+    for (const RecordedCall& c : d.calls)
+      if (c.op == "DrawUser" || c.op == "UpdateTexture") out.emplace_back(c.op, c.data);
+    return out;
+  };
+  Fixture f, g(true, LazyDevice::Still::kDrawn);
+  for (int i = 0; i < 3; ++i) f.Frame(), g.Frame();
+  // A frame's worth of texels uploaded while nothing is held, into a texture no course samples.
+  VideoTexture* big = f.reuse->CreateTexture(512, 512, VFMT_A8R8G8B8, false);
+  std::vector<uint32_t> texels(512 * 512, 0xFF102030u);
+  for (int i = 0; i < 65; ++i) EXPECT_TRUE(f.reuse->UpdateTexture(big, 0, 0, 0, 512, 512, texels.data(), 512 * 4));
+  EXPECT_EQ(f.reuse->Held(), 0u);
+  EXPECT_EQ(f.Drawn([&] { f.Frame(); }).draws, kReused);
+  f.reuse->DestroyTexture(big);
+  g.Frame();
+  f.inner.ClearCalls(), g.inner.ClearCalls();
+  frame(f);
+  frame(g);
+  EXPECT_EQ(drawn(f.inner), drawn(g.inner));
+  EXPECT_EQ(f.inner.Count("UpdateTexture"), 1);
+}
+
 // A draw held on the way to a cache and sent on because its course stopped short keeps the quads
 // declared with it, as a draw sent on at once does.
 TEST(ReusePass, AHeldDrawSentOnAsMadeKeepsItsDeclaredQuads) {
