@@ -325,6 +325,248 @@ TEST(ReusePass, CallsMadeWhileACourseIsHeldReachTheInnerDeviceInTheOrderMade) {
   }
 }
 
+// What a caller binds while a course is held reads back as bound (the runner asks which targets and
+// depth owner are bound, to put them back).
+TEST(ReusePass, WhatIsBoundWhileACourseIsHeldReadsBackAsBound) {
+  Fixture f;
+  for (int i = 0; i < 3; ++i) f.Frame();
+  f.reuse->SetRenderState(VRS_ZENABLE, 0);
+  f.reuse->SetRenderState(VRS_STENCILENABLE, 0);
+  f.Target(f.map);
+  f.reuse->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF000000u, 1, 0);
+  ASSERT_GT(f.reuse->Held(), 0u);
+  EXPECT_TRUE(f.reuse->SetRenderTarget(0, f.galaxy));
+  EXPECT_TRUE(f.reuse->SetDepthStencil(f.map));
+  EXPECT_EQ(f.reuse->GetRenderTarget(0), f.galaxy);
+  EXPECT_EQ(f.reuse->GetDepthStencil(), f.map);
+  // A bind refused is not taken.
+  EXPECT_FALSE(f.reuse->SetRenderTarget(0, f.pages));
+  EXPECT_EQ(f.reuse->GetRenderTarget(0), f.galaxy);
+  EXPECT_TRUE(f.reuse->SetRenderTarget(0, nullptr));
+  EXPECT_TRUE(f.reuse->SetDepthStencil(nullptr));
+  EXPECT_EQ(f.reuse->GetRenderTarget(0), nullptr);
+  EXPECT_EQ(f.reuse->GetDepthStencil(), nullptr);
+  // A texture destroyed while held is no longer bound, though its destruction is held too.
+  VideoTexture* scratch = f.reuse->CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  EXPECT_TRUE(f.reuse->SetRenderTarget(0, scratch));
+  EXPECT_TRUE(f.reuse->SetDepthStencil(scratch));
+  const size_t held = f.reuse->Held();
+  f.reuse->DestroyTexture(scratch);
+  EXPECT_GT(f.reuse->Held(), held);
+  EXPECT_EQ(f.reuse->GetRenderTarget(0), nullptr);
+  EXPECT_EQ(f.reuse->GetDepthStencil(), nullptr);
+  f.reuse->Present();
+  EXPECT_EQ(f.reuse->Held(), 0u);
+  // The course given up stopped short of its cache, which still stands for the next frame's.
+  EXPECT_EQ(f.Drawn([&] { f.Frame(); }).draws, kReused);
+}
+
+// A held course given up is entered in the states its calls were made in, not in those set last:
+// here a draw of a colour of no alpha, unblended, held before blending is turned on (drawn in the
+// states set last, it would change nothing and be left out).
+TEST(ReusePass, AGivenUpCourseIsEnteredInTheStatesItsCallsWereMadeIn) {
+  const auto frame = [](VideoDevice& d, VideoTexture* target, uint32_t fourth, uint32_t last) {
+    d.SetRenderTarget(0, target);
+    d.SetViewport(0, 0, kSize, kSize, 0, 1);
+    d.SetRenderState(VRS_ZENABLE, 0);
+    d.SetRenderState(VRS_STENCILENABLE, 0);
+    d.SetRenderState(VRS_ALPHABLENDENABLE, 0);
+    d.Clear(VCLEAR_TARGET, 0, 1, 0);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFF000001u);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFF000002u);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, 0x00000003u);
+    d.SetRenderState(VRS_ALPHABLENDENABLE, 1);
+    d.SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+    d.SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, fourth);
+    DrawScreenQuad(d, 0, 0, 8, 8, last);
+    d.SetRenderState(VRS_ALPHABLENDENABLE, 0);
+    d.SetRenderTarget(0, nullptr);
+    d.SetTexture(0, target);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFFFFFFFFu);
+    d.SetTexture(0, nullptr);
+    d.Present();
+  };
+  const auto draws = [](const RecordingDevice& d) {
+    std::vector<std::vector<uint8_t>> out;
+    for (const RecordedCall* c : d.Find("DrawUser")) out.push_back(c->data);
+    return out;
+  };
+  RecordingDevice inner, plain;
+  LazyDevice reuse(&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
+  LazyDevice drawn(&plain, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kDrawn);
+  VideoTexture* surface = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  VideoTexture* plainSurface = drawn.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  // (The first frame's course matches none: the blend factors are first known after it.)
+  for (int i = 0; i < 4; ++i) {
+    frame(reuse, surface, 0x80000004u, 0xFF000010u + i);
+    frame(drawn, plainSurface, 0x80000004u, 0xFF000010u + i);
+  }
+  ASSERT_EQ(reuse.Reused(), 1);
+  inner.ClearCalls(), plain.ClearCalls();
+  // The fourth draw changes: the course, held from its clear, stops short of its cache.
+  frame(reuse, surface, 0x80000005u, 0xFF000020u);
+  frame(drawn, plainSurface, 0x80000005u, 0xFF000020u);
+  EXPECT_EQ(reuse.Reused(), 1);
+  EXPECT_EQ(draws(inner), draws(plain));
+  // The draw of no alpha reaches the device (it replaces what was under it).
+  EXPECT_EQ(std::count_if(inner.calls.begin(), inner.calls.end(),
+                          [](const RecordedCall& c) {
+                            return c.op == "DrawUser" && c.data.size() >= 20 &&
+                                   std::memcmp(c.data.data() + 16, "\x03\0\0\0", 4) == 0;
+                          }),
+            1);
+}
+
+// Every state a draw is made in names it: a course that reaches its cache unchanged but for one
+// state set between two of its draws stops short there, and its frame is drawn as made. And a
+// call made while nothing is held goes on at once: none is held. Rows: each call that only sets
+// state, set one way in the frames before and the other in the frame looked at.
+TEST(ReusePass, EveryStateADrawIsMadeInNamesIt) {
+  struct Row {
+    const char* what;
+    std::function<void(VideoDevice&, bool)> set;
+  };
+  const auto matrix = [](bool other) {
+    std::array<float, 16> m = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    m[12] = other ? 0.5f : 0;
+    return m;
+  };
+  const Row rows[] = {
+      {"a render state", [](VideoDevice& d, bool o) { d.SetRenderState(VRS_FOGENABLE, o); }},
+      {"a sampler state of stage 0", [](VideoDevice& d, bool o) { d.SetSamplerState(0, VSS_MINFILTER, o ? VTEXF_LINEAR : VTEXF_POINT); }},
+      {"a sampler state of stage 1", [](VideoDevice& d, bool o) { d.SetSamplerState(1, VSS_MINFILTER, o ? VTEXF_LINEAR : VTEXF_POINT); }},
+      {"the stage's modulation", [](VideoDevice& d, bool o) { d.SetStageModulate(o); }},
+      {"the world transform", [&](VideoDevice& d, bool o) { d.SetTransform(VTS_WORLD, matrix(o).data()); }},
+      {"the view transform", [&](VideoDevice& d, bool o) { d.SetTransform(VTS_VIEW, matrix(o).data()); }},
+      {"the projection", [&](VideoDevice& d, bool o) { d.SetTransform(VTS_PROJECTION, matrix(o).data()); }},
+      {"a transform of another kind", [&](VideoDevice& d, bool o) { d.SetTransform(VTS_WORLD + 1, matrix(o).data()); }},
+      {"a light", [](VideoDevice& d, bool o) {
+         VideoLight light;
+         light.diffuse[0] = o ? 1 : 0;
+         d.SetLight(0, light);
+       }},
+      {"a light turned on", [](VideoDevice& d, bool o) { d.EnableLight(0, o); }},
+      {"the material", [](VideoDevice& d, bool o) {
+         VideoMaterial material;
+         material.diffuse[1] = o ? 0.5f : 1;
+         d.SetMaterial(material);
+       }},
+      {"the viewport's depth range", [](VideoDevice& d, bool o) { d.SetViewport(0, 0, kSize, kSize, 0, o ? 0.5f : 1); }},
+  };
+  const auto frame = [](VideoDevice& d, VideoTexture* target, const Row& row, bool other, uint32_t last) {
+    d.SetRenderTarget(0, target);
+    d.SetViewport(0, 0, kSize, kSize, 0, 1);
+    d.SetRenderState(VRS_ZENABLE, 0);
+    d.SetRenderState(VRS_STENCILENABLE, 0);
+    d.Clear(VCLEAR_TARGET, 0, 1, 0);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFF000001u);
+    row.set(d, other);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFF000002u);
+    DrawScreenQuad(d, 0, 0, 8, 8, last);
+    d.SetRenderTarget(0, nullptr);
+    d.SetTexture(0, target);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFFFFFFFFu);
+    d.SetTexture(0, nullptr);
+    d.Present();
+  };
+  const auto draws = [](const RecordingDevice& d) {
+    std::vector<std::vector<uint8_t>> out;
+    for (const RecordedCall* c : d.Find("DrawUser")) out.push_back(c->data);
+    return out;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RecordingDevice inner, plain;
+    LazyDevice reuse(&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
+    LazyDevice drawn(&plain, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kDrawn);
+    VideoTexture* surface = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    VideoTexture* plainSurface = drawn.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    // Nothing is cached yet: the state call is not held.
+    row.set(reuse, false);
+    EXPECT_EQ(reuse.Held(), 0u);
+    for (int i = 0; i < 4; ++i) {
+      frame(reuse, surface, row, false, 0xFF000010u + i);
+      frame(drawn, plainSurface, row, false, 0xFF000010u + i);
+    }
+    const int64_t reused = reuse.Reused();
+    ASSERT_GE(reused, 1);
+    inner.ClearCalls(), plain.ClearCalls();
+    frame(reuse, surface, row, true, 0xFF000020u);
+    frame(drawn, plainSurface, row, true, 0xFF000020u);
+    EXPECT_EQ(reuse.Reused(), reused);
+    EXPECT_EQ(draws(inner), draws(plain));
+  }
+}
+
+// Past a bound of bytes held everything held is sent on; what is uploaded while nothing is held goes
+// on at once and counts toward no bound: a still frame after a frame's worth of uploads is reused.
+TEST(ReusePass, WhatIsUploadedWhileNothingIsHeldCountsTowardNoBound) {
+  Fixture f;
+  for (int i = 0; i < 3; ++i) f.Frame();
+  constexpr int kBytes = 1 << 20;
+  std::vector<uint8_t> bytes(kBytes, 7);
+  VideoVertexBuffer* buffer = f.reuse->CreateVertexBuffer(kBytes, true);
+  ASSERT_NE(buffer, nullptr);
+  // More than the 64 MB held at most, made before the frame's first course is held.
+  for (int i = 0; i < 65; ++i) EXPECT_TRUE(f.reuse->UploadVertexBuffer(buffer, 0, bytes.data(), kBytes));
+  EXPECT_EQ(f.reuse->Held(), 0u);
+  EXPECT_EQ(f.Drawn([&] { f.Frame(); }).draws, kReused);
+  f.reuse->DestroyVertexBuffer(buffer);
+}
+
+// An upload made while a course is held is held with it: a held draw that sampled the texture
+// before the upload, sent on when the course stops short, still draws the texels it was made with.
+// And texels uploaded while nothing is held count toward no bound of held bytes.
+TEST(ReusePass, AnUploadWhileACourseIsHeldComesAfterTheDrawsMadeBeforeIt) {
+  // The map's course held from its clear through its pages, the pages uploaded anew, then a draw
+  // the cache does not hold.
+  const auto frame = [](Fixture& f) {
+    f.reuse->SetRenderState(VRS_ZENABLE, 0);
+    f.reuse->SetRenderState(VRS_STENCILENABLE, 0);
+    f.Target(f.galaxy);
+    f.Transforms(0, 1);
+    f.reuse->Clear(VCLEAR_TARGET, 0, 1, 0);
+    f.Quad(8, 8, 40, 40, 0xFF00FF00u);
+    f.Target(f.map);
+    f.reuse->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF000000u, 1, 0);
+    f.Transforms(0, 1);
+    f.reuse->SetRenderState(VRS_ZENABLE, 0);
+    f.Quad(0, 0, kSize, kSize, 0xFF202020u);
+    f.reuse->SetTexture(0, f.pages);
+    f.Quad(0, 0, kSize, kSize, 0xFFFFFFFFu);
+    f.Upload(0xFF404040u);
+    f.Quad(0, 0, kSize / 2, kSize, 0xFFFFFFFFu);
+    f.reuse->SetTexture(0, nullptr);
+    f.Target(nullptr);
+    f.reuse->SetTexture(0, f.map);
+    f.Quad(0, 0, kSize, kSize, 0xFFFFFFFFu);
+    f.reuse->SetTexture(0, nullptr);
+    f.reuse->Present();
+  };
+  const auto drawn = [](const RecordingDevice& d) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
+    for (const RecordedCall& c : d.calls)
+      if (c.op == "DrawUser" || c.op == "UpdateTexture") out.emplace_back(c.op, c.data);
+    return out;
+  };
+  Fixture f, g(true, LazyDevice::Still::kDrawn);
+  for (int i = 0; i < 3; ++i) f.Frame(), g.Frame();
+  // A frame's worth of texels uploaded while nothing is held, into a texture no course samples.
+  VideoTexture* big = f.reuse->CreateTexture(512, 512, VFMT_A8R8G8B8, false);
+  std::vector<uint32_t> texels(512 * 512, 0xFF102030u);
+  for (int i = 0; i < 65; ++i) EXPECT_TRUE(f.reuse->UpdateTexture(big, 0, 0, 0, 512, 512, texels.data(), 512 * 4));
+  EXPECT_EQ(f.reuse->Held(), 0u);
+  EXPECT_EQ(f.Drawn([&] { f.Frame(); }).draws, kReused);
+  f.reuse->DestroyTexture(big);
+  g.Frame();
+  f.inner.ClearCalls(), g.inner.ClearCalls();
+  frame(f);
+  frame(g);
+  EXPECT_EQ(drawn(f.inner), drawn(g.inner));
+  EXPECT_EQ(f.inner.Count("UpdateTexture"), 1);
+}
+
 // A draw held on the way to a cache and sent on because its course stopped short keeps the quads
 // declared with it, as a draw sent on at once does.
 TEST(ReusePass, AHeldDrawSentOnAsMadeKeepsItsDeclaredQuads) {

@@ -27,21 +27,26 @@ bool Names(const EpochList& epochs, int64_t e) { return epochs.Names(e); }
 }  // namespace
 
 // The savings, in the one order the device makes them (what each decides is in rules.h, why in
-// its file, with the device's part of it). At a draw of vertices each pass's `atDraw` runs in this
+// its file, with the device's part of it). The first, where the device has it, takes each call as
+// it comes (`atEntry`), before anything of it is kept. At a draw of vertices each pass's `atDraw` runs in this
 // order, and the first that leaves the draw out ends its way: the passes after it never see it; once
 // the draw is kept, each `marks` it or the calls kept before it. As the calls are handed on, each
 // pass's `plan` runs in this order over the calls about to be, then, call by call, each `before`,
 // the first `hands` that takes the call (else the call goes as it came, a draw within what the
 // passes left of it), and each `follows`; each `after` once they are all handed on. A pass that
 // needs another's decision comes after it. A pass that leaves out pixels of what is handed on that
-// a still picture's course would be weighed by must be counted so by the reuse too (reuse_pass.h,
-// which decides as each call enters, before these passes, by what reaches the renderer), and says
-// so at its entry. The device runs each hook
+// a still picture's course would be weighed by must be counted so by the reuse too (the first
+// entry, which decides as each call comes, by what reaches the renderer), and says so at its entry. The device runs each hook
 // over the passes that have it only (HookedPasses, made once from this list in its order), so a
 // call costs nothing at a pass with no work there. A run of calls that only set state is no pass's
 // to hand on or follow: it goes as it came (a pass reads what it needs of the state as the calls are
 // kept, and none sets a render or sampler state, a texture or a transform on the inner device).
 const LazyDevice::Pass LazyDevice::kPasses[] = {
+    // Decided as each call comes, before the list keeps it, by what reaches the renderer: a still
+    // picture's calls are held on their way to its cache and, once they reach it, enter the list as
+    // the cache's clear and copy (reuse_pass.h). The passes after see each held call only once
+    // the hold is given up, as if it came then.
+    {.name = "a still picture copied from its cache", .atEntry = &LazyDevice::reuse_},
     {.name = "what nothing saw left out", .plan = &LazyDevice::WorkOutLive},
     {.name = "a blend that changes nothing", .atDraw = &LazyDevice::LeftOutWhen<Rule_BlendChangesNothing>},
     // Mirrored: the reuse counts none of these quads' pixels toward a copy, and decides them once for
@@ -67,6 +72,7 @@ const LazyDevice::Hooked& LazyDevice::HookedPasses() {
   static const Hooked hooked = [] {
     Hooked h;
     for (const Pass& pass : kPasses) {
+      if (pass.atEntry) h.atEntry = pass.atEntry;
       if (pass.atDraw) h.atDraw.push_back(&pass);
       if (pass.marks) h.marks.push_back(&pass);
       if (pass.plan) h.plan.push_back(&pass);
@@ -107,7 +113,7 @@ decltype(auto) LazyDevice::ThroughReuse(Fn&& fn) {
     explicit Entered(bool& flag) : in(flag) { in = true; }
     ~Entered() { in = false; }
   } entered(inReuse_);
-  return fn(*reuse_);
+  return fn(*(this->*hooked_.atEntry));
 }
 
 int64_t LazyDevice::Reused() const { return reuse_ ? reuse_->Reused() : 0; }
@@ -378,7 +384,12 @@ bool LazyDevice::Present() {
 }
 
 bool LazyDevice::SetRenderTarget(int slot, VideoTexture* target) {
-  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetRenderTarget(slot, target); });
+  if (Reusing()) {
+    // Bound as the reuse takes it, held or not (RenderStates).
+    if (!ThroughReuse([&](ReusePass& r) { return r.SetRenderTarget(slot, target); })) return false;
+    targets_[slot] = target;
+    return true;
+  }
   if (slot < 0 || slot >= Caps().maxRenderTargets || slot >= 4) return false;
   if (target) {
     auto it = textures_.find(target);
@@ -393,7 +404,11 @@ bool LazyDevice::SetRenderTarget(int slot, VideoTexture* target) {
 VideoTexture* LazyDevice::GetRenderTarget(int slot) { return slot >= 0 && slot < 4 ? targets_[slot] : nullptr; }
 
 bool LazyDevice::SetDepthStencil(VideoTexture* owner) {
-  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetDepthStencil(owner); });
+  if (Reusing()) {
+    if (!ThroughReuse([&](ReusePass& r) { return r.SetDepthStencil(owner); })) return false;
+    depthOwner_ = owner;
+    return true;
+  }
   if (owner) {
     auto it = textures_.find(owner);
     if (it == textures_.end() || !it->second.renderTarget) return false;
@@ -404,9 +419,10 @@ bool LazyDevice::SetDepthStencil(VideoTexture* owner) {
 }
 
 void LazyDevice::SetViewport(int x, int y, int width, int height, float minZ, float maxZ) {
-  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetViewport(x, y, width, height, minZ, maxZ); });
   viewport_[0] = x, viewport_[1] = y, viewport_[2] = width, viewport_[3] = height;
+  depthRange_[0] = minZ, depthRange_[1] = maxZ;
   viewportKnown_ = true;
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetViewport(x, y, width, height, minZ, maxZ); });
   KeptCall& call = Keep(CallKind::kSetViewport);
   call.rect = {x, y, width, height}, call.minZ = minZ, call.maxZ = maxZ;
 }
@@ -564,19 +580,55 @@ VideoTexture* LazyDevice::CreateTexture(int width, int height, VideoFormat forma
 }
 
 void LazyDevice::DestroyTexture(VideoTexture* texture) {
-  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.DestroyTexture(texture); });
+  if (Reusing()) {
+    ThroughReuse([&](ReusePass& r) { return r.DestroyTexture(texture); });
+    // Unbound as it goes, held or not; what it held goes when it is entered.
+    if (texture) Unbind(texture);
+    return;
+  }
   if (!texture) return;
   auto it = textures_.find(texture);
   if (it != textures_.end()) {
     EpochOf(it->second.epoch).closed = true;
     textures_.erase(it);
   }
+  Unbind(texture);
+  Keep(CallKind::kDestroyTexture).texture = texture;
+}
+
+void LazyDevice::Unbind(const VideoTexture* texture) {
   for (VideoTexture*& t : targets_)
     if (t == texture) t = nullptr;
   if (depthOwner_ == texture) depthOwner_ = nullptr;
   for (auto& [stage, t] : stageTextures_)
     if (t == texture) t = nullptr;
-  Keep(CallKind::kDestroyTexture).texture = texture;
+}
+
+int LazyDevice::TransformSlot(uint32_t kind) {
+  // In the order of DrawFacts::transforms.
+  return kind == VTS_WORLD ? 0 : kind == VTS_VIEW ? 1 : kind == VTS_PROJECTION ? 2 : -1;
+}
+
+VideoTexture* LazyDevice::StageTexture(int stage) const {
+  for (const auto& [s, t] : stageTextures_)
+    if (s == stage) return t;
+  return nullptr;
+}
+
+void LazyDevice::SaveCalled(Called* to) const {
+  to->renderStates = renderStates_, to->stage0Samplers = stage0Samplers_, to->transforms = transforms_;
+  std::copy(targets_, targets_ + 4, to->targets.begin());
+  to->depthOwner = depthOwner_, to->stageTextures = stageTextures_;
+  std::copy(viewport_, viewport_ + 4, to->viewport), std::copy(depthRange_, depthRange_ + 2, to->depthRange);
+  to->viewportKnown = viewportKnown_, to->shader = shader_, to->modulate = modulate_;
+}
+
+void LazyDevice::RestoreCalled(const Called& from) {
+  renderStates_ = from.renderStates, stage0Samplers_ = from.stage0Samplers, transforms_ = from.transforms;
+  std::copy(from.targets.begin(), from.targets.end(), targets_);
+  depthOwner_ = from.depthOwner, stageTextures_ = from.stageTextures;
+  std::copy(from.viewport, from.viewport + 4, viewport_), std::copy(from.depthRange, from.depthRange + 2, depthRange_);
+  viewportKnown_ = from.viewportKnown, shader_ = from.shader, modulate_ = from.modulate;
 }
 
 bool LazyDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height,
@@ -660,41 +712,40 @@ bool LazyDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vide
 }
 
 void LazyDevice::SetTexture(int stage, VideoTexture* texture) {
-  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetTexture(stage, texture); });
   auto bound = std::find_if(stageTextures_.begin(), stageTextures_.end(), [stage](const auto& s) { return s.first == stage; });
   if (bound == stageTextures_.end()) stageTextures_.emplace_back(stage, texture);
   else bound->second = texture;
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetTexture(stage, texture); });
   KeptState& call = KeepState(CallKind::kSetTexture);
   call.stage = stage, call.texture = texture;
 }
 
 void LazyDevice::SetRenderState(uint32_t state, uint32_t value) {
-  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetRenderState(state, value); });
   renderStates_.Set(state, value);
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetRenderState(state, value); });
   KeptState& call = KeepState(CallKind::kSetRenderState);
   call.state = state, call.value = value;
 }
 
 void LazyDevice::SetSamplerState(int stage, uint32_t type, uint32_t value) {
-  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetSamplerState(stage, type, value); });
   if (stage == 0) stage0Samplers_.Set(type, value);
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetSamplerState(stage, type, value); });
   KeptState& call = KeepState(CallKind::kSetSamplerState);
   call.stage = stage, call.state = type, call.value = value;
 }
 
 void LazyDevice::SetStageModulate(bool on) {
-  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetStageModulate(on); });
   modulate_ = on ? 1 : 0;
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetStageModulate(on); });
   KeepState(CallKind::kSetStageModulate).on = on;
 }
 
 void LazyDevice::SetTransform(uint32_t kind, const float matrix[16]) {
+  if (const int slot = TransformSlot(kind); slot >= 0) {
+    transforms_[slot].known = true;
+    std::copy(matrix, matrix + 16, transforms_[slot].m.begin());
+  }
   if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetTransform(kind, matrix); });
-  std::array<float, 16> m{};
-  std::copy(matrix, matrix + 16, m.begin());
-  // In the order of DrawFacts::transforms.
-  const int slot = kind == VTS_WORLD ? 0 : kind == VTS_VIEW ? 1 : kind == VTS_PROJECTION ? 2 : -1;
-  if (slot >= 0) transforms_[slot] = {true, m};
   KeptState& call = KeepState(CallKind::kSetTransform);
   call.state = kind, call.matrixAt = store_.AddMatrix(matrix);
 }
@@ -782,7 +833,10 @@ void LazyDevice::EnterDraw(KeptCall& call, const std::vector<bool>* faded) {
 }
 
 KeptCall& LazyDevice::KeepHeldCall() {
-  if (heldFrom_ == kNoneHeld) heldFrom_ = calls_.size();
+  if (heldFrom_ == kNoneHeld) {
+    heldFrom_ = calls_.size();
+    SaveCalled(&heldFromState_);
+  }
   openRun_ = nullptr;
   return calls_.emplace_back();
 }
@@ -825,6 +879,9 @@ void LazyDevice::EnterHeld(const std::vector<HeldFate>& fates) {
   heldFrom_ = kNoneHeld;
   // (The first held call is the clear the course was held from, which no state run joins.)
   openRun_ = nullptr;
+  // They are entered in the state the first of them came in; the state calls among them walk it on
+  // again to what the last call set.
+  RestoreCalled(heldFromState_);
   // Those not yet entered keep what they stored while the ones before them are entered, which may
   // hand calls on.
   entering_ = &held;
@@ -946,8 +1003,8 @@ void LazyDevice::DestroyShader(VideoShader* shader) {
 }
 
 void LazyDevice::SetShader(VideoShader* shader) {
-  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetShader(shader); });
   shader_ = shader;
+  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetShader(shader); });
   Keep(CallKind::kSetShader).shader = shader;
 }
 

@@ -138,6 +138,27 @@ class LazyDevice : public PassThroughDevice {
   size_t Held() const { return heldFrom_ == kNoneHeld ? 0 : calls_.size() - heldFrom_; }
   void EnterHeld(const std::vector<HeldFate>& fates);
 
+  // What the calls made of this device have set, kept once for the reuse and the passes: set as
+  // each call comes, a held one's too, which the reuse reads as the next call comes. The passes read
+  // it as each call is kept; held calls are kept only when entered, so their entry walks it again
+  // from what it was when the first of them came.
+  const SeenStates& RenderStates() const { return renderStates_; }
+  const SeenStates& Stage0Samplers() const { return stage0Samplers_; }
+  // The world, view and projection transforms, in the order of DrawFacts::transforms (null: not
+  // known); the slot of a kind of transform, or -1 for any other kind, which nothing here keeps.
+  const std::array<float, 16>* Transform(int slot) const { return transforms_[slot].known ? &transforms_[slot].m : nullptr; }
+  static int TransformSlot(uint32_t kind);
+  VideoTexture* Target(int slot) const { return targets_[slot]; }
+  bool MoreTargets() const { return targets_[1] || targets_[2] || targets_[3]; }
+  // The texture bound on each stage a texture was bound on, in the order the stages were first bound.
+  const std::vector<std::pair<int, VideoTexture*>>& StageTextures() const { return stageTextures_; }
+  VideoTexture* StageTexture(int stage) const;
+  bool ViewportKnown() const { return viewportKnown_; }
+  const int* Viewport() const { return viewport_; }
+  const float* DepthRange() const { return depthRange_; }
+  VideoShader* Shader() const { return shader_; }
+  int Modulate() const { return modulate_; }
+
   bool Reset(const VideoPresentParams& params) override;
   bool BeginScene() override;
   void EndScene() override;
@@ -181,8 +202,8 @@ class LazyDevice : public PassThroughDevice {
  private:
   using Reach = KeptCall::Reach;
   // The reuse takes each call first, as it enters (the calls it makes of this device, and those it
-  // lets go, then come here as a caller's would, not to it again).
-  bool Reusing() const { return reuse_ && !inReuse_; }
+  // lets go, then come here as a caller's would, not to it again): the first entry of kPasses.
+  bool Reusing() const { return hooked_.atEntry && this->*hooked_.atEntry && !inReuse_; }
   template <typename Fn>
   decltype(auto) ThroughReuse(Fn&& fn);
   std::unique_ptr<ReusePass> reuse_;
@@ -279,6 +300,10 @@ class LazyDevice : public PassThroughDevice {
   };
   struct Pass {
     const char* name;
+    // As each call comes, before anything of it is kept: the part of the device that takes it first,
+    // when the device was made with it (the calls it lets by, and those it makes of this device, then
+    // come to the list as a caller's would). At most one pass has it, first in the list.
+    std::unique_ptr<ReusePass> LazyDevice::*atEntry = nullptr;
     // At a draw of vertices, before it is kept: false when it is left out (counted in LeftOut, and in
     // `counted` too when given), which ends its way.
     bool (LazyDevice::*atDraw)(DrawStep& step) = nullptr;
@@ -300,6 +325,7 @@ class LazyDevice : public PassThroughDevice {
   // Each hook's passes, in the list's order, made once from kPasses: a call is offered only to the
   // passes that have work at that point, not to every entry of the list.
   struct Hooked {
+    std::unique_ptr<ReusePass> LazyDevice::*atEntry = nullptr;
     std::vector<const Pass*> atDraw, marks, plan, before, hands, follows, after;
   };
   static const Hooked& HookedPasses();
@@ -420,6 +446,7 @@ class LazyDevice : public PassThroughDevice {
   // The texture bound on each stage a texture was bound on, in the order the stages were first bound.
   std::vector<std::pair<int, VideoTexture*>> stageTextures_;
   int viewport_[4] = {0, 0, 0, 0};
+  float depthRange_[2] = {0, 1};
   bool viewportKnown_ = false;
   // Depth and stencil are kept across a colour-only clear, so once a draw tests them a clear opens
   // a new epoch only when it clears them too.
@@ -435,6 +462,24 @@ class LazyDevice : public PassThroughDevice {
   std::array<KnownMatrix, 3> transforms_{};
   VideoShader* shader_ = nullptr;
   int modulate_ = -1;  // stage 0 texture times diffuse: 1, the texture alone: 0, not known: -1
+  // What the calls had set when the first of those held now came: their entry starts from it.
+  struct Called {
+    SeenStates renderStates, stage0Samplers;
+    std::array<KnownMatrix, 3> transforms{};
+    std::array<VideoTexture*, 4> targets{};
+    VideoTexture* depthOwner = nullptr;
+    std::vector<std::pair<int, VideoTexture*>> stageTextures;
+    int viewport[4] = {};
+    float depthRange[2] = {};
+    bool viewportKnown = false;
+    VideoShader* shader = nullptr;
+    int modulate = -1;
+  };
+  Called heldFromState_;
+  void SaveCalled(Called* to) const;
+  void RestoreCalled(const Called& from);
+  // Binds the texture being destroyed leaves: none of it.
+  void Unbind(const VideoTexture* texture);
   size_t keptBytes_ = 0;
   int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0, directSurfaces_ = 0, deferredMade_ = 0, drawsWithinCells_ = 0,
           cellsLeftOut_ = 0, piecesWithin_ = 0, partsHidden_ = 0, contentWithin_ = 0, contentLeftOut_ = 0,

@@ -136,7 +136,7 @@ ReusePass::TextureFacts* ReusePass::TargetFacts(VideoTexture* texture) {
 
 void ReusePass::DrawnIntoSeveral() {
   for (int slot = 0; slot < 4; ++slot) {
-    TextureFacts* facts = slot == 0 ? TargetFacts(targets_[0]) : FactsOf(targets_[slot]);
+    TextureFacts* facts = slot == 0 ? TargetFacts(lazy_->Target(0)) : FactsOf(lazy_->Target(slot));
     if (facts) Read(facts), facts->contents = Fresh();
   }
 }
@@ -191,22 +191,31 @@ void ReusePass::RunHeld() {
 ReusePass::Name ReusePass::StateName() {
   if (!stateDirty_) return stateName_;
   Namer n;
-  renderStates_.ForEach([&](uint32_t state, uint32_t value) { n.Add(uint64_t(state) << 32 | value); });
+  lazy_->RenderStates().ForEach([&](uint32_t state, uint32_t value) { n.Add(uint64_t(state) << 32 | value); });
   n.Add(0x51);
+  lazy_->Stage0Samplers().ForEach([&](uint32_t type, uint32_t value) { n.Add(uint64_t(type) << 32 | value); });
   for (const auto& [key, value] : samplers_) n.Add(uint64_t(key.first) << 48 | uint64_t(key.second) << 32 | value);
   n.Add(0x52);
-  n.Add(uint64_t(int64_t(modulate_)));
+  n.Add(uint64_t(int64_t(lazy_->Modulate())));
+  for (int slot = 0; slot < 3; ++slot) {
+    const std::array<float, 16>* m = lazy_->Transform(slot);
+    n.Add(uint64_t(slot) << 1 | (m != nullptr));
+    if (m) n.Add(m->data(), sizeof *m);
+  }
   for (const auto& [kind, m] : transforms_) n.Add(kind), n.Add(m.data(), sizeof m);
   n.Add(0x53);
   for (const auto& [index, light] : lights_) n.Add(uint64_t(index)), AddValue(n, light);
   for (const auto& [index, on] : lightsOn_) n.Add(uint64_t(index) << 1 | on);
   n.Add(0x54);
   if (materialSet_) AddValue(n, material_);
-  n.Add(viewportKnown_);
-  n.Add(viewport_, sizeof viewport_), n.Add(depthRange_, sizeof depthRange_);
-  if (shader_) {
-    n.Add(shaderIds_[shader_]);
-    for (const auto& [handle, bytes] : constants_[shader_]) n.Add(uint64_t(handle)), n.Add(bytes.data(), bytes.size());
+  n.Add(lazy_->ViewportKnown());
+  n.Add(lazy_->Viewport(), 4 * sizeof(int)), n.Add(lazy_->DepthRange(), 2 * sizeof(float));
+  if (const VideoShader* shader = lazy_->Shader()) {
+    // One destroyed while bound is named as no shader made here.
+    const auto id = shaderIds_.find(shader);
+    n.Add(id == shaderIds_.end() ? 0 : id->second);
+    if (const auto constants = constants_.find(shader); constants != constants_.end())
+      for (const auto& [handle, bytes] : constants->second) n.Add(uint64_t(handle)), n.Add(bytes.data(), bytes.size());
   }
   stateName_ = n.Done();
   stateDirty_ = false;
@@ -214,7 +223,7 @@ ReusePass::Name ReusePass::StateName() {
 }
 
 void ReusePass::ReadSampled() {
-  for (const auto& [stage, t] : stageTextures_)
+  for (const auto& [stage, t] : lazy_->StageTextures())
     if (TextureFacts* facts = FactsOf(t)) Read(facts);
 }
 
@@ -229,7 +238,7 @@ ReusePass::Name ReusePass::DrawName(int kind, int primitiveType, int primitiveCo
     n.Add(uint64_t(e.usage) << 40 | uint64_t(e.type) << 32 | uint64_t(e.usageIndex) << 16 | e.offset);
   }
   n.Add(vertices, bytes);
-  for (const auto& [stage, t] : stageTextures_) {
+  for (const auto& [stage, t] : lazy_->StageTextures()) {
     if (!t) continue;
     n.Add(uint64_t(stage));
     const TextureFacts* facts = FactsOf(t);
@@ -244,25 +253,27 @@ const std::vector<bool>* ReusePass::FadedOf(int primitiveType, int count, const 
   const VideoVertexElement *position = nullptr, *colour = nullptr, *uv = nullptr;
   const bool untransformed = Video_UntransformedElements(layout, &position, &colour, &uv);
   if (!FadedQuads_Declared(*quads, primitiveType, count, untransformed, position, colour, uv)) return nullptr;
-  const auto stage0 = stageTextures_.find(0);
-  const FadedQuadStates states{.shader = shader_ != nullptr,
-                               .depthTest = renderStates_.DepthTested(),
-                               .stencilTest = renderStates_.StencilTested(),
-                               .zWrite = renderStates_.Of(VRS_ZWRITEENABLE),
-                               .lighting = renderStates_.Of(VRS_LIGHTING),
-                               .fog = renderStates_.Of(VRS_FOGENABLE),
-                               .blend = renderStates_.Of(VRS_ALPHABLENDENABLE),
-                               .srcBlend = renderStates_.Of(VRS_SRCBLEND),
-                               .destBlend = renderStates_.Of(VRS_DESTBLEND),
-                               .texture = stage0 != stageTextures_.end() && stage0->second,
-                               .modulate = modulate_};
-  return FadedQuads_Mark(states, quads, faded) ? faded : nullptr;
+  // The states the lazy device's own facts of the draw read (draw_facts.h), as it keeps them.
+  const SeenStates& states = lazy_->RenderStates();
+  const FadedQuadStates now{.shader = lazy_->Shader() != nullptr,
+                            .depthTest = states.DepthTested(),
+                            .stencilTest = states.StencilTested(),
+                            .zWrite = states.Of(VRS_ZWRITEENABLE),
+                            .lighting = states.Of(VRS_LIGHTING),
+                            .fog = states.Of(VRS_FOGENABLE),
+                            .blend = states.Of(VRS_ALPHABLENDENABLE),
+                            .srcBlend = states.Of(VRS_SRCBLEND),
+                            .destBlend = states.Of(VRS_DESTBLEND),
+                            .texture = lazy_->StageTexture(0) != nullptr,
+                            .modulate = lazy_->Modulate()};
+  return FadedQuads_Mark(now, quads, faded) ? faded : nullptr;
 }
 
 double ReusePass::Covered(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout,
                             const std::vector<bool>* faded) const {
-  if (primitiveType < VPT_TRIANGLELIST || !viewportKnown_) return 0;
-  const double vx = viewport_[0], vy = viewport_[1], vw = viewport_[2], vh = viewport_[3];
+  if (primitiveType < VPT_TRIANGLELIST || !lazy_->ViewportKnown()) return 0;
+  const int* viewport = lazy_->Viewport();
+  const double vx = viewport[0], vy = viewport[1], vw = viewport[2], vh = viewport[3];
   const double whole = std::max(0.0, vw) * std::max(0.0, vh);
   const VideoVertexElement* position = nullptr;
   for (int i = 0; i < layout.count && !position; ++i)
@@ -271,11 +282,11 @@ double ReusePass::Covered(int primitiveType, const uint8_t* vertices, int count,
   const bool pretransformed = position->usage == VVU_POSITIONT;
   float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   if (!pretransformed) {
-    auto world = transforms_.find(VTS_WORLD), view = transforms_.find(VTS_VIEW), projection = transforms_.find(VTS_PROJECTION);
-    if (world == transforms_.end() || view == transforms_.end() || projection == transforms_.end()) return whole;
+    const std::array<float, 16>*world = lazy_->Transform(0), *view = lazy_->Transform(1), *projection = lazy_->Transform(2);
+    if (!world || !view || !projection) return whole;
     float wv[16];
-    Video_MultiplyMatrices(wv, world->second.data(), view->second.data());
-    Video_MultiplyMatrices(m, wv, projection->second.data());
+    Video_MultiplyMatrices(wv, world->data(), view->data());
+    Video_MultiplyMatrices(m, wv, projection->data());
   }
   const int components = position->type == VVT_FLOAT2 ? 2 : position->type == VVT_FLOAT3 ? 3 : 4;
   std::vector<std::array<double, 2>> points(static_cast<size_t>(count));
@@ -290,7 +301,7 @@ double ReusePass::Covered(int primitiveType, const uint8_t* vertices, int count,
     const ClipPosition<float> c = Video_Clip<float>(m, {p[0], p[1], p[2]});
     const double cw = c.w;
     behind[i] = !(cw > 0);
-    if (!behind[i]) Video_Pixel(viewport_, double(c.x) / cw, double(c.y) / cw, &points[i][0], &points[i][1]);
+    if (!behind[i]) Video_Pixel(viewport, double(c.x) / cw, double(c.y) / cw, &points[i][0], &points[i][1]);
   }
   double total = 0;
   auto triangle = [&](int a, int b, int c) {
@@ -449,8 +460,9 @@ bool ReusePass::Reset(const VideoPresentParams& params) {
   DropCache(&back_);
   back_.course = Course{};
   back_.contents = Fresh();
-  renderStates_.Forget(), samplers_.clear(), transforms_.clear(), lights_.clear(), lightsOn_.clear();
-  modulate_ = -1, materialSet_ = false, viewportKnown_ = false;
+  // The lazy device forgets the states it keeps as it resets.
+  samplers_.clear(), transforms_.clear(), lights_.clear(), lightsOn_.clear();
+  materialSet_ = false;
   Changed();
   return lazy_->Reset(params);
 }
@@ -479,7 +491,6 @@ bool ReusePass::SetRenderTarget(int slot, VideoTexture* target) {
     const TextureFacts* facts = FactsOf(target);
     if (!facts || !facts->renderTarget) return false;
   }
-  targets_[slot] = target;
   if (!Holding()) return lazy_->SetRenderTarget(slot, target);
   Emit({.kind = CallKind::kSetRenderTarget, .slot = slot, .texture = target});
   return true;
@@ -491,16 +502,12 @@ bool ReusePass::SetDepthStencil(VideoTexture* owner) {
     const TextureFacts* facts = FactsOf(owner);
     if (!facts || !facts->renderTarget) return false;
   }
-  depthOwner_ = owner;
   if (!Holding()) return lazy_->SetDepthStencil(owner);
   Emit({.kind = CallKind::kSetDepthStencil, .texture = owner});
   return true;
 }
 
 void ReusePass::SetViewport(int x, int y, int width, int height, float minZ, float maxZ) {
-  viewport_[0] = x, viewport_[1] = y, viewport_[2] = width, viewport_[3] = height;
-  depthRange_[0] = minZ, depthRange_[1] = maxZ;
-  viewportKnown_ = true;
   Changed();
   if (!Holding()) return lazy_->SetViewport(x, y, width, height, minZ, maxZ);
   Emit({.kind = CallKind::kSetViewport, .rect = {x, y, width, height}, .minZ = minZ, .maxZ = maxZ});
@@ -508,12 +515,12 @@ void ReusePass::SetViewport(int x, int y, int width, int height, float minZ, flo
 
 void ReusePass::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
   const Call call{.kind = CallKind::kClear, .flags = flags, .colour = colour, .stencil = stencil, .z = z};
-  if (targets_[1] || targets_[2] || targets_[3]) {
+  if (lazy_->MoreTargets()) {
     DrawnIntoSeveral();
     Emit(call);
     return;
   }
-  TextureFacts* target = TargetFacts(targets_[0]);
+  TextureFacts* target = TargetFacts(lazy_->Target(0));
   if (!target || !(flags & VCLEAR_TARGET)) {
     // Depth and stencil alone: no colour changes, and what tests them ends what can be cached.
     Emit(call);
@@ -524,9 +531,10 @@ void ReusePass::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil
   n.Add(uint64_t(flags) << 32 | colour);
   AddValue(n, z);
   n.Add(stencil);
-  const bool whole = viewportKnown_ && viewport_[0] <= 0 && viewport_[1] <= 0 &&
-                     viewport_[0] + viewport_[2] >= target->width && viewport_[1] + viewport_[3] >= target->height;
-  const KnownState mask = renderStates_.Of(VRS_COLORWRITEENABLE);
+  const int* viewport = lazy_->Viewport();
+  const bool whole = lazy_->ViewportKnown() && viewport[0] <= 0 && viewport[1] <= 0 &&
+                     viewport[0] + viewport[2] >= target->width && viewport[1] + viewport[3] >= target->height;
+  const KnownState mask = lazy_->RenderStates().Of(VRS_COLORWRITEENABLE);
   const bool allChannels = !mask.known || (mask.value & 15) == 15;
   // A clear is sent on even when the cache stands for it, so it saves nothing.
   const auto record = [&] { return Held{.call = call}; };
@@ -552,11 +560,7 @@ void ReusePass::DestroyTexture(VideoTexture* texture) {
     DropCache(facts);
     textures_.erase(texture);
   }
-  for (VideoTexture*& t : targets_)
-    if (t == texture) t = nullptr;
-  if (depthOwner_ == texture) depthOwner_ = nullptr;
-  for (auto& [stage, t] : stageTextures_)
-    if (t == texture) t = nullptr;
+  // (The lazy device unbinds it as it returns.)
   Emit({.kind = CallKind::kDestroyTexture, .texture = texture});
 }
 
@@ -614,14 +618,12 @@ bool ReusePass::StretchRect(VideoTexture* source, const int sourceRect[4], Video
 }
 
 void ReusePass::SetTexture(int stage, VideoTexture* texture) {
-  stageTextures_[stage] = texture;
   if (!Holding()) return lazy_->SetTexture(stage, texture);
   KeptState& held = HeldState(CallKind::kSetTexture);
   held.stage = stage, held.texture = texture;
 }
 
 void ReusePass::SetRenderState(uint32_t state, uint32_t value) {
-  renderStates_.Set(state, value);
   Changed();
   if (!Holding()) return lazy_->SetRenderState(state, value);
   KeptState& held = HeldState(CallKind::kSetRenderState);
@@ -629,7 +631,7 @@ void ReusePass::SetRenderState(uint32_t state, uint32_t value) {
 }
 
 void ReusePass::SetSamplerState(int stage, uint32_t type, uint32_t value) {
-  samplers_[{stage, type}] = value;
+  if (stage != 0) samplers_[{stage, type}] = value;
   Changed();
   if (!Holding()) return lazy_->SetSamplerState(stage, type, value);
   KeptState& held = HeldState(CallKind::kSetSamplerState);
@@ -637,16 +639,13 @@ void ReusePass::SetSamplerState(int stage, uint32_t type, uint32_t value) {
 }
 
 void ReusePass::SetStageModulate(bool on) {
-  modulate_ = on;
   Changed();
   if (!Holding()) return lazy_->SetStageModulate(on);
   HeldState(CallKind::kSetStageModulate).on = on;
 }
 
 void ReusePass::SetTransform(uint32_t kind, const float matrix[16]) {
-  std::array<float, 16> m{};
-  std::copy(matrix, matrix + 16, m.begin());
-  transforms_[kind] = m;
+  if (LazyDevice::TransformSlot(kind) < 0) std::copy(matrix, matrix + 16, transforms_[kind].begin());
   Changed();
   if (!Holding()) return lazy_->SetTransform(kind, matrix);
   KeptState& held = HeldState(CallKind::kSetTransform);
@@ -689,12 +688,12 @@ bool ReusePass::DrawUser(int primitiveType, int primitiveCount, const void* vert
   // into a record only then), it goes on once, as it came.
   std::vector<bool> faded;
   bool weighed = false;  // named and weighed as a call of a course (or held behind one)
-  if (targets_[1] || targets_[2] || targets_[3]) {
+  if (lazy_->MoreTargets()) {
     ReleaseAll();
     DrawnIntoSeveral();
   } else {
     ReadSampled();
-    TextureFacts* target = TargetFacts(targets_[0]);
+    TextureFacts* target = TargetFacts(lazy_->Target(0));
     if (target || Holding()) {
       weighed = true;
       const Name name = DrawName(1, primitiveType, primitiveCount, bytes, size, layout);
@@ -752,14 +751,14 @@ bool ReusePass::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVer
   const size_t size = static_cast<size_t>(n) * layout.stride;
   if (byteOffset + static_cast<int64_t>(size) > buffer->bytes) return false;
   auto found = buffers_.find(buffer);
-  if (targets_[1] || targets_[2] || targets_[3] || found == buffers_.end() ||
+  if (lazy_->MoreTargets() || found == buffers_.end() ||
       size_t(byteOffset) + size > found->second.size()) {
     ReleaseAll();
     DrawnIntoSeveral();
     return lazy_->DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout);
   }
   ReadSampled();
-  TextureFacts* target = TargetFacts(targets_[0]);
+  TextureFacts* target = TargetFacts(lazy_->Target(0));
   if (!target && !Holding()) return lazy_->DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout);
   const uint8_t* bytes = found->second.data() + byteOffset;
   const Name name = DrawName(2, primitiveType, primitiveCount, bytes, size, layout);
@@ -783,12 +782,11 @@ VideoShader* ReusePass::CreateShader(const char* vertexSource, const char* fragm
 void ReusePass::DestroyShader(VideoShader* shader) {
   shaderIds_.erase(shader);
   constants_.erase(shader);
-  if (shader_ == shader) shader_ = nullptr, Changed();
+  if (lazy_->Shader() == shader) Changed();
   Emit({.kind = CallKind::kDestroyShader, .shader = shader});
 }
 
 void ReusePass::SetShader(VideoShader* shader) {
-  shader_ = shader;
   Changed();
   if (!Holding()) return lazy_->SetShader(shader);
   Emit({.kind = CallKind::kSetShader, .shader = shader});
@@ -801,7 +799,7 @@ bool ReusePass::SetShaderConstant(VideoShader* shader, const VideoShaderConstant
   const auto* p = static_cast<const uint8_t*>(registers);
   std::vector<uint8_t> copy(p, p + static_cast<size_t>(registerCount) * 16);
   constants_[shader][constant.handle] = copy;
-  if (shader == shader_) Changed();
+  if (shader == lazy_->Shader()) Changed();
   if (!Holding()) return lazy_->SetShaderConstant(shader, constant, registers, registerCount);
   Emit({.kind = CallKind::kSetShaderConstant, 
         .shader = shader, .constant = std::make_shared<const VideoShaderConstant>(constant), .bytes = std::move(copy)});

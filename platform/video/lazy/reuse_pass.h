@@ -192,7 +192,9 @@ class ReusePass {
   TextureFacts* TargetFacts(VideoTexture* texture);
   // A draw or clear into several targets at once: none of them can be cached past it.
   void DrawnIntoSeveral();
-  bool DepthOrStencilTested() const { return renderStates_.DepthTested() || renderStates_.StencilTested(); }
+  bool DepthOrStencilTested() const {
+    return lazy_->RenderStates().DepthTested() || lazy_->RenderStates().StencilTested();
+  }
 
   // Holds a call behind what is held: it enters the lazy device's list at once, marked held.
   void PushHeld(Held&& h);
@@ -210,21 +212,16 @@ class ReusePass {
   TextureFacts back_{.renderTarget = true};  // self stays null: the back buffer
   std::unordered_map<const VideoVertexBuffer*, std::vector<uint8_t>> buffers_;
   // The state every draw depends on, kept in order so that its name is the same for the same state.
-  SeenStates renderStates_;
-  std::map<std::pair<int, uint32_t>, uint32_t> samplers_;
-  int modulate_ = -1;
-  std::map<uint32_t, std::array<float, 16>> transforms_;
+  // The lazy device keeps the render states, the binds, the viewport, the shader, the modulation,
+  // stage 0's samplers and the world, view and projection transforms as each call comes (its
+  // RenderStates and after), which this reads; kept here is only what it does not keep: the other
+  // stages' samplers and the other transforms, the lights, the material and the shaders' constants.
+  std::map<std::pair<int, uint32_t>, uint32_t> samplers_;  // stages past 0
+  std::map<uint32_t, std::array<float, 16>> transforms_;   // kinds the lazy device keeps none of
   std::map<int, VideoLight> lights_;
   std::map<int, bool> lightsOn_;
   VideoMaterial material_;
   bool materialSet_ = false;
-  int viewport_[4] = {};
-  float depthRange_[2] = {};
-  bool viewportKnown_ = false;
-  VideoTexture* targets_[4] = {};
-  VideoTexture* depthOwner_ = nullptr;
-  std::map<int, VideoTexture*> stageTextures_;
-  VideoShader* shader_ = nullptr;
   std::unordered_map<const VideoShader*, uint64_t> shaderIds_;
   std::unordered_map<const VideoShader*, std::map<int, std::vector<uint8_t>>> constants_;
   bool stateDirty_ = true;
