@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/script/script.h"
 #include "game/script/value.h"
 #include "value/ref_array.h"
 #include "value/value_compare.h"
@@ -150,6 +151,51 @@ TEST(FacadeValue, CopiesShareAndCountStringsAndArrays) {
   // A moved array keeps its in-place write right in its new home.
   Value moved = std::move(array);
   EXPECT_EQ(moved.Raw()->arr->owner, moved.Raw());
+}
+
+// Every way a value is handed over (a script's result into the runtime's cell, a move, an
+// adoption) keeps the in-place write where it was: an array the source owned is its new home's to
+// write, so a sharer sees the write; an array the source only shared stays its owner's, so the
+// owner's write shows in the new home.
+TEST(FacadeValue, AHandOverKeepsTheInPlaceWriteWhereItWas) {
+  const struct {
+    const char* what;
+    Value (*hand)(Value&&);
+  } handOvers[] = {
+      {"a script's result", [](Value&& v) {
+         ScriptValue cell;
+         ScriptValue_InitUndefined(&cell);
+         game::Finish(&cell, std::move(v));
+         return Value::Adopt(&cell);
+       }},
+      {"a move", [](Value&& v) {
+         Value moved(std::move(v));
+         return moved;
+       }},
+      {"a move assignment", [](Value&& v) {
+         Value target(1.0);
+         target = std::move(v);
+         return target;
+       }},
+      {"an adoption", [](Value&& v) { return Value::Adopt(v.Raw()); }},
+  };
+  for (const auto& h : handOvers) {
+    SCOPED_TRACE(h.what);
+    Value made;
+    made.Set(Value(0), Value(1.0));
+    const Value sharer = made;
+    Value home = h.hand(std::move(made));
+    home.Set(Value(0), Value(9.0));
+    EXPECT_EQ(sharer[Value(0)].Real(), 9.0) << "the array the source owned";
+
+    Value held;
+    held.Set(Value(0), Value(1.0));
+    Value copy = held;
+    const Value shared = h.hand(std::move(copy));
+    held.Set(Value(0), Value(9.0));
+    EXPECT_EQ(shared[Value(0)].Real(), 9.0) << "the array the source shared";
+    EXPECT_EQ(shared.Raw()->arr, held.Raw()->arr);
+  }
 }
 
 

@@ -80,6 +80,24 @@ TEST_F(LogFileTest, ExactlyAThousand) {
   EXPECT_NE(Log().find("line 1000 \n= Wrote 1000 of 1000 lines =\n\n"), std::string::npos);
 }
 
+// After a flush the ring starts again at its first line: the next block holds the lines given
+// since, in order, and nothing of the block before, whether that block filled the ring or not.
+TEST_F(LogFileTest, TheBlockAfterAFlushHoldsOnlyTheLinesSince) {
+  for (const int first : {3, 1500}) {
+    SCOPED_TRACE(first);
+    Run(qsl_Script_LogFileInitialise);
+    Global(gv::LogToDisk) = true;
+    Lines(first);
+    Run(qsl_Script_LogFileWrite);
+    for (int i = 1; i <= 2; ++i) Run(qsl_Script_LogFileLine, {"SaveSystem", "again " + std::to_string(i)});
+    const size_t before = Log().size();
+    Run(qsl_Script_LogFileWrite);
+    const std::string block = Log().substr(before);
+    const size_t firstLine = block.find('\n') + 1;
+    EXPECT_EQ(block.substr(firstLine), "0 [SaveSystem] again 1\n0 [SaveSystem] again 2\n= Wrote 2 lines =\n\n");
+  }
+}
+
 TEST_F(LogFileTest, WhileOffTheRingStays) {
   Global(gv::LogToDisk) = true;
   Lines(2);
