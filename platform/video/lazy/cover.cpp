@@ -41,16 +41,11 @@ std::array<double, 4> Cover_PointsBox(std::span<const CoverPoint> points) {
 bool Cover_Project(const float m[16], const int viewport[4], const uint8_t* vertices, int count,
                    const VideoVertexLayout& layout, const VideoVertexElement& position, std::vector<CoverPoint>* points,
                    std::vector<double>* ws, const DrawQuads* quads) {
-  // Sized once and written in place (a list of sprites lands thousands of points a frame); on a
-  // vertex that cannot be followed they keep only those landed before it.
+  // Sized once and written in place: a list of sprites lands thousands of points a frame.
   points->resize(static_cast<size_t>(std::max(count, 0)));
   ws->resize(points->size());
   CoverPoint* at = points->data();
   double* w = ws->data();
-  const auto stop = [&](int landed) {
-    points->resize(static_cast<size_t>(landed)), ws->resize(static_cast<size_t>(landed));
-    return false;
-  };
   // Where one position lands; false behind the eye or past the depth range, where no clip plane
   // may cut it.
   const auto land = [&](const std::array<float, 3>& p, CoverPoint* to, double* toW) {
@@ -73,7 +68,7 @@ bool Cover_Project(const float m[16], const int viewport[4], const uint8_t* vert
       for (int k = 0; k < 6 && i + k < count; ++k) {
         const int c = q.order[k];
         if (!(landed >> c & 1u)) {
-          if (!land(q.Position(k), &corners[c], &cornerWs[c])) return stop(i + k);
+          if (!land(q.Position(k), &corners[c], &cornerWs[c])) return false;
           landed |= 1u << c;
         }
         at[i + k] = corners[c];
@@ -85,7 +80,7 @@ bool Cover_Project(const float m[16], const int viewport[4], const uint8_t* vert
   for (int i = 0; i < count; ++i) {
     std::array<float, 3> p;
     std::memcpy(p.data(), vertices + static_cast<size_t>(layout.stride) * i + position.offset, sizeof p);
-    if (!land(p, &at[i], &w[i])) return stop(i);
+    if (!land(p, &at[i], &w[i])) return false;
   }
   return true;
 }
