@@ -60,8 +60,15 @@ bool CellGrid::CellsOf(double x0, double y0, double x1, double y1, int range[4])
   x0 = std::max(x0, double(area_[0])), y0 = std::max(y0, double(area_[1]));
   x1 = std::min(x1, double(area_[2])), y1 = std::min(y1, double(area_[3]));
   if (!(x1 > x0 && y1 > y0)) return false;
-  range[0] = static_cast<int>(std::floor(x0)) / kCell, range[1] = static_cast<int>(std::floor(y0)) / kCell;
-  range[2] = (static_cast<int>(std::ceil(x1)) + kCell - 1) / kCell, range[3] = (static_cast<int>(std::ceil(y1)) + kCell - 1) / kCell;
+  // Within the area every bound is at least 0 and within an int: a cut towards zero is the floor,
+  // and one up where it cut something the ceiling (each sprite's two triangles ask this).
+  const auto down = [](double v) { return static_cast<int>(v); };
+  const auto up = [](double v) {
+    const int i = static_cast<int>(v);
+    return i < v ? i + 1 : i;
+  };
+  range[0] = down(x0) / kCell, range[1] = down(y0) / kCell;
+  range[2] = (up(x1) + kCell - 1) / kCell, range[3] = (up(y1) + kCell - 1) / kCell;
   range[2] = std::min(range[2], cx1_), range[3] = std::min(range[3], cy1_);
   return range[2] > range[0] && range[3] > range[1];
 }

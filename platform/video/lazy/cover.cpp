@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 #include "platform/video/projection.h"
 
@@ -25,33 +26,38 @@ bool Same(const CoverPoint& a, const CoverPoint& b) { return a.x == b.x && a.y =
 }  // namespace
 
 std::array<double, 4> Cover_PointsBox(std::span<const CoverPoint> points) {
-  std::array<double, 4> box = {1e30, 1e30, -1e30, -1e30};
+  // Taken in float, the points' own precision, and widened once: a float's least is the least of
+  // the same values widened, and a point that is not a number is passed by either way. Every rule
+  // asks this of each quad it weighs, so a sprite's share of it is worth keeping small.
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  float x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
   for (const CoverPoint& p : points)
-    box = {std::min(box[0], double(p.x)), std::min(box[1], double(p.y)), std::max(box[2], double(p.x)),
-           std::max(box[3], double(p.y))};
-  return box;
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  // What no point reaches stays as it always read: past any box a target has.
+  return {std::min(1e30, double(x0)), std::min(1e30, double(y0)), std::max(-1e30, double(x1)),
+          std::max(-1e30, double(y1))};
 }
 
 bool Cover_Project(const float m[16], const int viewport[4], const uint8_t* vertices, int count,
                    const VideoVertexLayout& layout, const VideoVertexElement& position, std::vector<CoverPoint>* points,
                    std::vector<double>* ws, const DrawQuads* quads) {
-  points->clear(), ws->clear();
-  points->reserve(count);
-  ws->reserve(count);
+  // Sized once and written in place: a list of sprites lands thousands of points a frame.
+  points->resize(static_cast<size_t>(std::max(count, 0)));
+  ws->resize(points->size());
+  CoverPoint* at = points->data();
+  double* w = ws->data();
   // Where one position lands; false behind the eye or past the depth range, where no clip plane
   // may cut it.
-  const auto land = [&](const std::array<float, 3>& p, CoverPoint* at, double* w) {
+  const auto land = [&](const std::array<float, 3>& p, CoverPoint* to, double* toW) {
     const ClipPosition<float> c = Video_Clip<float>(m, p);
     const double cw = c.w;
     if (!(cw > 0) || c.z < 0 || c.z > c.w) return false;
     double px, py;
     Video_Pixel(viewport, double(c.x) / cw, double(c.y) / cw, &px, &py);
-    *at = CoverPoint{static_cast<float>(px), static_cast<float>(py)};
-    *w = cw;
+    *to = CoverPoint{static_cast<float>(px), static_cast<float>(py)};
+    *toW = cw;
     return true;
   };
-  CoverPoint at{};
-  double w = 0;
   if (quads) {
     // A declared quad's six vertices are its four corners: each corner it names lands once.
     std::array<CoverPoint, 4> corners{};
@@ -65,8 +71,8 @@ bool Cover_Project(const float m[16], const int viewport[4], const uint8_t* vert
           if (!land(q.Position(k), &corners[c], &cornerWs[c])) return false;
           landed |= 1u << c;
         }
-        points->push_back(corners[c]);
-        ws->push_back(cornerWs[c]);
+        at[i + k] = corners[c];
+        w[i + k] = cornerWs[c];
       }
     }
     return true;
@@ -74,9 +80,7 @@ bool Cover_Project(const float m[16], const int viewport[4], const uint8_t* vert
   for (int i = 0; i < count; ++i) {
     std::array<float, 3> p;
     std::memcpy(p.data(), vertices + static_cast<size_t>(layout.stride) * i + position.offset, sizeof p);
-    if (!land(p, &at, &w)) return false;
-    points->push_back(at);
-    ws->push_back(w);
+    if (!land(p, &at[i], &w[i])) return false;
   }
   return true;
 }

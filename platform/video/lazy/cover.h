@@ -17,7 +17,8 @@ struct CoverPoint {
 std::array<double, 4> Cover_PointsBox(std::span<const CoverPoint> points);
 // Where the vertices land through the product of the transforms `m` and the viewport, in pixels,
 // and their clip w; false when one lies behind the eye or past the depth range. Their positions are
-// the declared quads' when given (quad_facts.h), else read at `position`.
+// the declared quads' when given (quad_facts.h), else read at `position`. After false, what
+// `points` and `ws` hold is not to be read.
 bool Cover_Project(const float m[16], const int viewport[4], const uint8_t* vertices, int count,
                    const VideoVertexLayout& layout, const VideoVertexElement& position, std::vector<CoverPoint>* points,
                    std::vector<double>* ws, const DrawQuads* quads = nullptr);

@@ -200,11 +200,16 @@ void Rule_NoteDrawn(const DrawFacts& f, DrawnOpacity* mask) {
     }
     const std::array<double, 4> box = Cover_PointsBox(own);
     mask->Unset(TouchBox(f, box));
-    const PixelRect inner = InnerBox(f, box);
-    if (writes && large(inner)) {
-      const DrawFacts quad = f.Part(i, n);
-      const double rect[4] = {double(inner[0]), double(inner[1]), double(inner[2]), double(inner[3])};
-      if (quad.Project() && HidesRect(quad, true, rect)) mask->Set(inner);
+    // The inner box lies a pixel in from each side of the points' box, so where that leaves less
+    // than the least weighed (a sprite) there is none to weigh.
+    const double across = std::max(0.0, box[2] - box[0] - 2), down = std::max(0.0, box[3] - box[1] - 2);
+    if (writes && !(across * down < double(kLeastWeighed))) {
+      const PixelRect inner = InnerBox(f, box);
+      if (large(inner)) {
+        const DrawFacts quad = f.Part(i, n);
+        const double rect[4] = {double(inner[0]), double(inner[1]), double(inner[2]), double(inner[3])};
+        if (quad.Project() && HidesRect(quad, true, rect)) mask->Set(inner);
+      }
     }
     i += n;
   }
