@@ -85,7 +85,7 @@ TEST_F(LogFileTest, ExactlyAThousand) {
 TEST_F(LogFileTest, TheBlockAfterAFlushHoldsOnlyTheLinesSince) {
   for (const int first : {3, 1500}) {
     SCOPED_TRACE(first);
-    Run(qsl_Script_LogFileInitialise);
+    LogFileInitialise();
     Global(gv::LogToDisk) = true;
     Lines(first);
     Run(qsl_Script_LogFileWrite);
