@@ -45,11 +45,12 @@ void ExpectSameReport(const Report& shared, const Report& alone, const std::stri
 TEST(SharedStart, EachRunReportsWhatItsPlanReportsAloneAndFailsAlone) {
   ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
   const std::string start = "limit 120\ndisplay 800x600\nwait 40\nnow: exists oControls\n";
-  // Each run parts from the last one's lines at a line of its own: the first after the start, the
-  // second a few steps later.
+  // The runs part from the last one's lines after the start, and a few steps later.
   const std::string later = start + "wait 20\nnow: exists oControls\n";
   const std::vector<std::string> texts = {
       start + "tap escape\nwait 30\nnow: menu == \"Menu\"\n",
+      // Parting where the one before parts: no branch of the trunk, played alone meanwhile.
+      start + "wait 5\nmove 10 10\nwait 5\nnow: exists oControls\n",
       // A milestone of its own lines that is not met: this run fails, the others do not.
       later + "tap escape\nwait 20\nnow: menu == \"Nowhere\"\n",
       later + "move 400 300\nclick left\nwait 30\nnow: exists oControls\n",
@@ -63,7 +64,7 @@ TEST(SharedStart, EachRunReportsWhatItsPlanReportsAloneAndFailsAlone) {
     // Alone between the shared runs, the trunk waiting meanwhile for the next to be asked.
     ASSERT_NO_FATAL_FAILURE(PlayPlanText(texts[i], "shared_start", "shared_start", "shared_start/alone/" + std::to_string(i), false, &alone));
     ExpectSameReport(shared.report, alone.report, TestPictureFolder() + "/playthroughs/" + pictures[i], i);
-    EXPECT_EQ(shared.report.failures.empty(), i != 1) << shared.failures;
+    EXPECT_EQ(shared.report.failures.empty(), i != 2) << shared.failures;
   }
 }
 
