@@ -3,8 +3,10 @@
 // then every control of the shipped controls file is pressed once in turn, each where the presses
 // before it led; no run-time error may be raised, no message box opened (a window stops on one
 // until OK) and the game must still be stepping and drawing at the end. One run a screen, from its
-// group's start; ctest runs the screens at 800 x 600 in a few shards (every_control/800x600/<n>)
-// and the other window sizes in the soak (every_control/soak/<W>x<H>).
+// group's start: the screens of a group that this process runs share one game up to each screen
+// (PlayShared). ctest runs the screens at 800 x 600 a part of the table a test, each group whole in
+// one (every_control/800x600/<part>), and the other window sizes in the soak
+// (every_control/soak/<W>x<H>).
 //
 // Left out: the text "Quit", whose click ends the game as the player asked, and the controls'
 // gamepad buttons, which an input script cannot press (their keys and mouse buttons are pressed).
@@ -19,7 +21,7 @@
 // time; the menu is then left again with Escape for the next chord. A chord that leads
 // nowhere fails the test with its seed and its presses. The Menu control itself is left out of the
 // chords: it is the way out under test. ctest runs a few seeds at 800 x 600
-// (way_out/800x600/<n>) and more at every size in the soak (way_out/soak/<W>x<H>). The sequences
+// (way_out/800x600/<n>, each group's screens in one) and more at every size in the soak (way_out/soak/<W>x<H>). The sequences
 // that once led a player to a screen answering nothing play at 800 x 600 (way_out/after_sequences),
 // and the tutorial's flight home after X in the pod in the soak (way_out/soak/tutorial).
 #include <gtest/gtest.h>
@@ -102,6 +104,48 @@ std::string PlanToTheScreen(size_t g, size_t screen, int width, int height) {
   return text + "now: exists oControls\n";
 }
 
+// The screens of the running test's group at its size whose tests this process runs, in the
+// table's order: they share one game steered from the group's start (PlayShared). Their tests are
+// named as NameOfWhere names them.
+std::vector<size_t> ScreensRunHere() {
+  const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
+  const std::string mine = unit->current_test_info()->name();
+  const std::string prefix = mine.substr(0, mine.rfind('_') + 1);
+  std::vector<size_t> screens;
+  const ::testing::TestSuite* suite = unit->current_test_suite();
+  for (int i = 0; i < suite->total_test_count(); ++i) {
+    const ::testing::TestInfo* test = suite->GetTestInfo(i);
+    const std::string name = test->name();
+    if (test->should_run() && name.rfind(prefix, 0) == 0 && name.find('_', prefix.size()) == std::string::npos)
+      screens.push_back(std::strtoul(name.c_str() + prefix.size(), nullptr, 10));
+  }
+  std::sort(screens.begin(), screens.end());
+  return screens;
+}
+
+// A screen's plan and its frames' folder below the playthroughs' pictures.
+struct ScreenPlan {
+  std::string text, pictures;
+};
+
+// Plays the plan `planOf` gives for the running test's screen as one of the screens of its group
+// that this process runs, all of them sharing the group's start; `kind` names the check.
+template <typename PlanOf>
+void PlayScreen(const Where& where, const std::string& kind, PlanOf planOf, PlannedRun* run) {
+  std::vector<size_t> screens = ScreensRunHere();
+  if (std::find(screens.begin(), screens.end(), where.screen) == screens.end()) screens = {where.screen};
+  std::vector<std::string> texts, pictures;
+  size_t which = 0;
+  for (size_t s : screens) {
+    if (s == where.screen) which = texts.size();
+    const ScreenPlan plan = planOf(s);
+    texts.push_back(plan.text);
+    pictures.push_back(plan.pictures);
+  }
+  ASSERT_NO_FATAL_FAILURE(PlaySharedPlanText(kind + "/" + SizeName(where.width, where.height) + "/" + std::to_string(where.group),
+                                             texts, pictures, which, kind, kind, true, run));
+}
+
 class EveryControl : public ::testing::TestWithParam<Where> {};
 
 TEST_P(EveryControl, NoPressNorClickAtAnyScreenStopsTheGame) {
@@ -117,12 +161,12 @@ TEST_P(EveryControl, NoPressNorClickAtAnyScreenStopsTheGame) {
 
   const ScreenGroup& group = kScreenGroups[where.group];
   const Screen& screen = group.screens[where.screen];
-  const std::string text = PlanToTheScreen(where.group, where.screen, where.width, where.height) + everything;
+  auto planOf = [&](size_t s) {
+    return ScreenPlan{PlanToTheScreen(where.group, s, where.width, where.height) + everything,
+                      "every_control/" + SizeName(where.width, where.height) + "/" + group.name + "/" + group.screens[s].name};
+  };
   PlannedRun run;
-  ASSERT_NO_FATAL_FAILURE(PlayPlanText(text, "every_control", "every_control",
-                                       "every_control/" + SizeName(where.width, where.height) + "/" + group.name + "/" +
-                                           screen.name,
-                                       true, &run));
+  ASSERT_NO_FATAL_FAILURE(PlayScreen(where, "every_control", planOf, &run));
   if (run.NoContext()) GTEST_SKIP() << kNoContext;
   const Report& r = run.report;
   const std::string& failures = run.failures;
@@ -191,29 +235,30 @@ TEST_P(WayOut, EscapeBringsThePauseMenuAfterAnyChordOfControls) {
   ASSERT_FALSE(presses.empty()) << why;
   const ScreenGroup& group = kScreenGroups[where.group];
   const Screen& screen = group.screens[where.screen];
-  std::string text = PlanToTheScreen(where.group, where.screen, where.width, where.height);
-  // A page of the pause menu is left for the play it was opened from first: a chord's clicks
-  // there could choose Quit.
-  const std::string reach = screen.reach;
-  if (reach.find("now: menu == \"Menu\"") != std::string::npos || reach.find("now: menu == \"Options\"") != std::string::npos ||
-      reach.find("now: menu == \"Controls\"") != std::string::npos)
-    text += "escape to the pause menu\nwait 10\ntap escape\nuntil menu != \"Menu\" within 60\nwait 20\n";
-  // The line of each chord's way out in the plan, for a failure to name its chord.
+  // The line of each chord's way out in the running screen's plan, for a failure to name its chord.
   std::vector<std::pair<int, std::string>> chordAt;
-  auto lines = [&] { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); };
-  const int seeds = SweepCount(10, 3);
-  for (int n = 0; n < seeds; ++n) {
-    const unsigned seed = 146000u + static_cast<unsigned>(n);
-    const Chord chord = ChordOfSeed(seed, presses, where.width, where.height);
-    text += "# seed " + std::to_string(seed) + "\n" + chord.lines;
-    chordAt.push_back({lines() + 1, "seed " + std::to_string(seed) + ": " + chord.said});
-    text += "escape to the pause menu\nwait 10\ntap escape\nuntil menu != \"Menu\" within 60\nwait 20\n";
-  }
-  text += "now: number oControls == 1\n";
+  auto planOf = [&](size_t s) {
+    std::string text = PlanToTheScreen(where.group, s, where.width, where.height);
+    // A page of the pause menu is left for the play it was opened from first: a chord's clicks
+    // there could choose Quit.
+    const std::string reach = group.screens[s].reach;
+    if (reach.find("now: menu == \"Menu\"") != std::string::npos || reach.find("now: menu == \"Options\"") != std::string::npos ||
+        reach.find("now: menu == \"Controls\"") != std::string::npos)
+      text += "escape to the pause menu\nwait 10\ntap escape\nuntil menu != \"Menu\" within 60\nwait 20\n";
+    auto lines = [&] { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); };
+    const int seeds = SweepCount(10, 3);
+    for (int n = 0; n < seeds; ++n) {
+      const unsigned seed = 146000u + static_cast<unsigned>(n);
+      const Chord chord = ChordOfSeed(seed, presses, where.width, where.height);
+      text += "# seed " + std::to_string(seed) + "\n" + chord.lines;
+      if (s == where.screen) chordAt.push_back({lines() + 1, "seed " + std::to_string(seed) + ": " + chord.said});
+      text += "escape to the pause menu\nwait 10\ntap escape\nuntil menu != \"Menu\" within 60\nwait 20\n";
+    }
+    text += "now: number oControls == 1\n";
+    return ScreenPlan{text, "way_out/" + SizeName(where.width, where.height) + "/" + group.name + "/" + group.screens[s].name};
+  };
   PlannedRun run;
-  ASSERT_NO_FATAL_FAILURE(PlayPlanText(
-      text, "way_out", "way_out", "way_out/" + SizeName(where.width, where.height) + "/" + group.name + "/" + screen.name,
-      true, &run));
+  ASSERT_NO_FATAL_FAILURE(PlayScreen(where, "way_out", planOf, &run));
   if (run.NoContext()) GTEST_SKIP() << kNoContext;
   const Report& r = run.report;
   // Each failure with the chord whose way out it is.

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,38 @@ inline void PlayPlanText(const std::string& text, const std::string& name, const
   run->failures = Joined(run->report.failures);
   if (keepPlan && !run->NoContext())
     std::ofstream(std::filesystem::path(options.pictureFolder) / "script.txt") << run->report.steeredScript;
+}
+
+// The same for the run `which` of runs whose plans begin with the same lines, one game playing
+// those lines once (PlayShared, playthrough_run.h): `texts[i]` is the plan of run i, `pictures[i]`
+// its frames' folder below the test pictures' "playthroughs" folder; `start` names the runs, in
+// the order one game reaches them (each text begins with the lines it shares with the last). A
+// run plays and reports exactly as PlayPlanText plays it alone.
+inline void PlaySharedPlanText(const std::string& start, const std::vector<std::string>& texts,
+                               const std::vector<std::string>& pictures, size_t which, const std::string& name,
+                               const std::string& folder, bool keepPlan, PlannedRun* run) {
+  // The runs' plans stay while the runs go on: the trunk is found again by them at the next run.
+  static std::map<std::string, std::unique_ptr<Plan>> parsed;
+  std::vector<SharedRun> runs;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    std::unique_ptr<Plan>& plan = parsed[name + "\n" + folder + "\n" + texts[i]];
+    if (!plan) {
+      auto made = std::make_unique<Plan>();
+      std::string error;
+      ASSERT_TRUE(ParsePlan(texts[i], name, std::string(DW_PLAYTHROUGH_FOLDER) + "/" + folder, made.get(), &error)) << error;
+      plan = std::move(made);
+    }
+    runs.push_back({plan.get(), TestPictureFolder() + "/playthroughs/" + pictures[i]});
+  }
+  const std::string& pictureFolder = runs[which].pictureFolder;
+  if (keepPlan) {
+    std::filesystem::create_directories(pictureFolder);
+    std::ofstream(std::filesystem::path(pictureFolder) / "plan.txt") << texts[which];
+  }
+  run->report = PlayShared(start, runs, which, RunOptions());
+  run->failures = Joined(run->report.failures);
+  if (keepPlan && !run->NoContext())
+    std::ofstream(std::filesystem::path(pictureFolder) / "script.txt") << run->report.steeredScript;
 }
 
 }  // namespace playthrough

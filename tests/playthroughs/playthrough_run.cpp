@@ -3,11 +3,14 @@
 #include "playthrough_live.h"
 #include "steer.h"
 
+#include <EGL/egl.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -742,17 +745,199 @@ bool Record(const std::string& command, long* steps, std::string* why) {
   return true;
 }
 
-// The parent's service: records each command the child sends until the child closes its end.
+// Every file this process holds open inside the folder `from` opened again at the same place inside
+// `to`, where a copy of it lies, the same way (reading, writing, appending) and at the same offset,
+// in place of the one held: what the process reads and writes from then on is the copy's. False
+// when one could not be opened there (those before it are moved already).
+bool RetargetOpenFiles(const std::string& from, const std::string& to) {
+  std::vector<int> held;
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc/self/fd", ec)) held.push_back(std::atoi(e.path().filename().c_str()));
+  if (ec) return false;
+  const std::string inside = from + "/";
+  for (int fd : held) {
+    char target[4096];
+    const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+    if (n <= 0) continue;
+    const std::string path(target, static_cast<size_t>(n));
+    if (path != from && path.rfind(inside, 0) != 0) continue;
+    const int flags = fcntl(fd, F_GETFL);
+    const off_t at = lseek(fd, 0, SEEK_CUR);
+    if (flags < 0) return false;
+    const std::string copy = to + path.substr(from.size());
+    const int opened = open(copy.c_str(), (flags & (O_ACCMODE | O_APPEND | O_DIRECTORY)) | O_CLOEXEC);
+    if (opened < 0) return false;
+    if (at >= 0 && lseek(opened, at, SEEK_SET) != at) return close(opened), false;
+    const int keepsOnExec = fcntl(fd, F_GETFD);
+    const bool moved = dup2(opened, fd) == fd;
+    close(opened);
+    if (!moved) return false;
+    if (keepsOnExec >= 0) fcntl(fd, F_SETFD, keepsOnExec);
+  }
+  return true;
+}
+
+// The parent's service: records each command the child sends until the child closes its end (or,
+// for a shared start, says "end"). "branch <from> <to>" makes a second recorder in a process of
+// its own, with all that this one has recorded, writing the copy of the recording that lies in
+// <to>: it answers with its pid and serves the branch's commands until that says "end", this one
+// waiting meanwhile.
 void ServeRecorder(int fromChild, int toChild) {
   ScriptRecorder recorder;
   for (std::string line; ReadLine(fromChild, &line);) {
     std::string why, answer;
     long steps = 0;
+    if (line == "end") break;
+    if (line.rfind("branch ", 0) == 0) {
+      const size_t space = line.find(' ', 7);
+      std::fflush(nullptr);
+      const pid_t branch = space == std::string::npos ? -1 : fork();
+      if (branch == 0) {
+        if (!RetargetOpenFiles(line.substr(7, space - 7), line.substr(space + 1))) {
+          WriteAll(toChild, "!the recording's copy cannot be opened\n");
+          _exit(0);
+        }
+        answer = std::to_string(getpid());
+      } else {
+        if (branch < 0) {
+          if (!WriteAll(toChild, "!no process for the branch's recorder\n")) break;
+          continue;
+        }
+        int status = 0;
+        while (waitpid(branch, &status, 0) < 0 && errno == EINTR) {
+        }
+        continue;
+      }
+      if (!WriteAll(toChild, answer + "\n")) break;
+      continue;
+    }
     if (line.rfind("open ", 0) == 0) answer = recorder.Open(line.substr(5), &why) ? "0" : "!" + why;
     else answer = recorder.Command(line, &steps, &why) ? std::to_string(steps) : "!" + why;
     if (!WriteAll(toChild, answer + "\n")) break;
   }
   recorder.Close();
+}
+
+// A start shared by runs whose plans begin with the same lines (PlayShared): the game playing them,
+// the trunk, forks at the line where each run's own lines begin; the fork, a branch, plays that
+// run's lines on from there and reports it, while the trunk waits and then waits again for the
+// test's word to go on to the next.
+struct SharedBranch {
+  size_t line = 0;  // the index in Plan::lines where the branch's own lines begin
+  size_t run = 0;   // its index among the runs
+  Plan plan;        // the run's whole plan: its lines before `line` are the trunk's
+  std::string pictureFolder;
+};
+struct SharedTrunk {
+  bool on = false;
+  std::vector<SharedBranch> branches;  // in the order of their lines
+  size_t next = 0;                     // the branch whose line comes next
+  size_t run = 0;                      // the run this process reports
+  int messages = -1, go = -1;          // to the test, and its word to go on
+};
+SharedTrunk g_shared;
+
+// A message to the test: "<kind> <run> <length>", a new line, then the bytes.
+bool SendShared(const std::string& kind, size_t run, const std::string& bytes = "") {
+  return WriteAll(g_shared.messages, kind + " " + std::to_string(run) + " " + std::to_string(bytes.size()) + "\n" + bytes);
+}
+
+// The trunk waits for the test's word to go on, its time limit stopped meanwhile; a test that
+// asks for no more ends it.
+void AwaitGo(unsigned left) {
+  std::string line;
+  if (!ReadLine(g_shared.go, &line) || line != "go") _exit(0);
+  alarm(std::max(1u, left));
+}
+
+int ThreadCount() {
+  int n = 0;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator("/proc/self/task", ec); !ec && it != fs::directory_iterator(); it.increment(ec)) ++n;
+  return ec ? -1 : n;
+}
+
+// The exit code of a branch that could not set itself up, before it played anything.
+constexpr int kBranchCannot = 3;
+
+// At a branch's line in the trunk: true in the branch, which then plays its run; false in the
+// trunk once the branch has ended and the test has said to go on. The branch plays on a copy of
+// the trunk's work folder (its save area, store and recording) at the same path, the trunk's own
+// put aside meanwhile; a trunk that cannot fork soundly says so, and the test plays that run alone.
+bool BranchHere(const std::string& work, const SharedBranch& b) {
+  const unsigned left = alarm(0);
+  const std::string aside = work + ".trunk";
+  auto unshared = [&](const std::string& why) {
+    SendShared("unshared", b.run, why);
+    AwaitGo(left);
+    return false;
+  };
+  // A fork takes only the calling thread: another thread's locks would stay held in the branch.
+  if (ThreadCount() != 1) {
+    std::string names;
+    std::error_code ec;
+    for (const fs::directory_entry& t : fs::directory_iterator("/proc/self/task", ec)) {
+      std::ifstream comm(t.path() / "comm");
+      std::string name;
+      std::getline(comm, name);
+      names += " " + name;
+    }
+    return unshared("the game runs more than one thread:" + names);
+  }
+  std::error_code ec;
+  fs::rename(work, aside, ec);
+  if (ec) return unshared("the work folder cannot be put aside: " + ec.message());
+  // The trunk's folder back where it was; a trunk that cannot have it back cannot go on.
+  auto restore = [&] {
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
+    fs::rename(aside, work, ignored);
+    if (ignored) SendShared("broken", b.run, "the work folder cannot be put back: " + ignored.message()), _exit(0);
+  };
+  fs::copy(aside, work, fs::copy_options::recursive, ec);
+  if (ec) return restore(), unshared("the work folder cannot be copied: " + ec.message());
+  // The OpenGL library's dispatch sees a fork at the next call of EGL (the window's swap) and lets
+  // go of the current context there, after which every OpenGL call does nothing: the branch makes
+  // the same context current again first.
+  const EGLDisplay display = eglGetCurrentDisplay();
+  const EGLSurface draw = eglGetCurrentSurface(EGL_DRAW), read = eglGetCurrentSurface(EGL_READ);
+  const EGLContext context = eglGetCurrentContext();
+  if (context == EGL_NO_CONTEXT) return restore(), unshared("the game's OpenGL context is not made through EGL");
+  long recorder = 0;
+  std::string why;
+  if (!Record("branch " + aside + " " + work, &recorder, &why)) return restore(), unshared("no recorder for the branch: " + why);
+  std::fflush(nullptr);
+  const pid_t branch = fork();
+  if (branch == 0) {
+    // A branch that cannot play on its own copy tells its recorder to end and the trunk that it
+    // could not, and the run is played alone.
+    if (!RetargetOpenFiles(aside, work) || !eglMakeCurrent(display, draw, read, context))
+      WriteAll(g_toRecorder, "end\n"), _exit(kBranchCannot);
+    g_shared.next = g_shared.branches.size();
+    g_shared.run = b.run;
+    alarm(std::max(1u, left));
+    return true;
+  }
+  int status = 0;
+  pid_t waited = branch;
+  if (branch > 0)
+    while ((waited = waitpid(branch, &status, 0)) < 0 && errno == EINTR) {
+    }
+  if (branch > 0 && waited == branch && WIFEXITED(status) && WEXITSTATUS(status) == kBranchCannot) {
+    restore();
+    return unshared("the branch could not play on its own copy of the work folder and its OpenGL context");
+  }
+  if (branch < 0 || waited != branch || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    // The branch's recorder may wait for it still, and the pipes may hold what it left half said:
+    // the trunk ends, and the runs after it start anew.
+    kill(static_cast<pid_t>(recorder), SIGKILL);
+    SendShared("died", b.run, branch < 0 ? "no process" : std::to_string(status));
+    restore();
+    _exit(0);
+  }
+  restore();
+  AwaitGo(left);
+  return false;
 }
 
 // How a headless run writes down the message box a window would have stopped on (the game's report
@@ -790,6 +975,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
   if (!report.failures.empty()) return report;
 
   TempFolder work("playthrough");
+  std::string pictureFolder = options.pictureFolder;
   const std::string userData = work / "data";
   fs::create_directories(userData);
   if (!p.save.empty()) {
@@ -896,15 +1082,15 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     auto picture = [&](long step, const char* why) {
       std::vector<uint32_t> pixels = ReadBackWindowFrame(p.displayWidth, p.displayHeight);
       Frame f{step, why, Hash(pixels), ""};
-      if (!options.pictureFolder.empty()) {
+      if (!pictureFolder.empty()) {
         char name[32];
         std::snprintf(name, sizeof name, "step-%06ld.png", step);
-        const std::string path = options.pictureFolder + "/" + name;
+        const std::string path = pictureFolder + "/" + name;
         if (WriteFramePng(path, pixels, p.displayWidth, p.displayHeight, false)) f.path = path;
       }
       report.frames.push_back(f);
     };
-    if (!options.pictureFolder.empty()) fs::create_directories(options.pictureFolder);
+    if (!pictureFolder.empty()) fs::create_directories(pictureFolder);
     for (ResolvedCheck& rc : checks)
       if (const std::string unknown = ResolveBuiltin(&rc.names); !unknown.empty())
         failAt(rc.milestone->step, rc.milestone->check.text, unknown);
@@ -964,7 +1150,21 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     g_host = &host;
     g_playing = &p;
     std::optional<Steerer> steerer;
-    if (options.plan) steerer.emplace(*options.plan, p.displayWidth, p.displayHeight);
+    // The plan steered: a branch of a shared start takes its own lines in place of the trunk's.
+    Plan steered;
+    if (options.plan) steered = *options.plan;
+    if (options.plan) steerer.emplace(steered, p.displayWidth, p.displayHeight);
+    if (steerer && g_shared.on)
+      steerer->beforeLine = [&](size_t at) {
+        while (g_shared.next < g_shared.branches.size() && g_shared.branches[g_shared.next].line == at) {
+          const SharedBranch& b = g_shared.branches[g_shared.next++];
+          if (!BranchHere(work.Path(), b)) continue;
+          steered.lines = b.plan.lines;
+          pictureFolder = b.pictureFolder;
+          if (!pictureFolder.empty()) fs::create_directories(pictureFolder);
+          return;
+        }
+      };
     size_t steeredMilestones = 0;
     for (long step = 1; step <= lastStep && !stopped; ++step) {
       g_step = step - 1;
@@ -1343,6 +1543,274 @@ Report Play(const Playthrough& p, const RunOptions& options) {
                               (WIFSIGNALED(status) ? " (signal " + std::to_string(WTERMSIG(status)) + ")" : std::string()));
   }
   return report;
+}
+
+namespace {
+
+// Whether the plan's run reads the layout record (PlayHere turns it on for such a run only).
+bool ReadsLayout(const Plan& plan) {
+  auto readsRecord = [](const Check& c) { return c.kind == CheckKind::kLayout || c.kind == CheckKind::kShows; };
+  for (const Milestone& m : plan.setUp.milestones)
+    if (readsRecord(m.check)) return true;
+  for (const PlanLine& l : plan.lines)
+    if ((l.kind == PlanKind::kMilestone && readsRecord(l.check)) ||
+        (l.kind == PlanKind::kGoal && (l.goal.kind == GoalKind::kClickText || l.goal.kind == GoalKind::kPointAtText ||
+                                       l.goal.kind == GoalKind::kClickEveryText || l.goal.kind == GoalKind::kClickAccept ||
+                                       l.goal.kind == GoalKind::kClickOffer || l.goal.kind == GoalKind::kPointAtEachRow ||
+                                       l.goal.kind == GoalKind::kPanText || l.goal.kind == GoalKind::kEscapeToMenu)))
+      return true;
+  return false;
+}
+
+// The lines two plans begin with alike: the index of the first that differs.
+size_t SharedLines(const Plan& a, const Plan& b) {
+  size_t n = 0;
+  while (n < a.lines.size() && n < b.lines.size() && a.lines[n].line == b.lines[n].line && a.lines[n].text == b.lines[n].text) ++n;
+  return n;
+}
+
+// The frames of a report that lie in another folder (a trunk's, for the steps it played before its
+// branch) copied into the run's own, where its run alone would have written them.
+void RehomeFrames(Report* r, const std::string& folder) {
+  if (folder.empty()) return;
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  for (Frame& f : r->frames) {
+    if (f.path.empty() || fs::path(f.path).parent_path() == fs::path(folder)) continue;
+    const std::string mine = folder + "/" + fs::path(f.path).filename().string();
+    fs::copy_file(f.path, mine, fs::copy_options::overwrite_existing, ec);
+    if (ec) r->failures.push_back("its frame " + f.path + " cannot be copied into " + folder + ": " + ec.message());
+    else f.path = mine;
+  }
+}
+
+// The failure of a run whose process ended with `status` and reported nothing.
+Report Abnormal(const Playthrough& p, int status) {
+  Report report;
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+    report.failures.push_back(p.name + ": not finished within its limit of " + std::to_string(p.limitSeconds) + " s");
+  else
+    report.failures.push_back(p.name + ": its run ended abnormally" +
+                              (WIFSIGNALED(status) ? " (signal " + std::to_string(WTERMSIG(status)) + ")" : std::string()));
+  return report;
+}
+
+// The test's side of a shared start: the trunk under way, its recorder, and the runs it plays.
+struct SharedStart {
+  std::string start;
+  std::vector<SharedRun> runs;    // the runs it was started for (from `first` on)
+  std::vector<bool> branches;     // whether each is one of the trunk's branches (else played alone)
+  pid_t game = -1, recorder = -1;
+  int messages = -1, go = -1;
+  bool awaitingGo = false;        // the trunk waits for the word to go on
+  size_t next = 0;                // the first run not answered yet
+  std::optional<Report> trunkReport;  // the trunk's own, once it came: the run of every branch it did not reach
+  RunOptions options;
+
+  bool Running() const { return game > 0; }
+  void End() {
+    if (go >= 0) close(go);
+    if (messages >= 0) close(messages);
+    go = messages = -1;
+    for (pid_t* child : {&game, &recorder})
+      if (*child > 0) {
+        int status = 0;
+        while (waitpid(*child, &status, 0) < 0 && errno == EINTR) {
+        }
+        *child = -1;
+      }
+  }
+  ~SharedStart() { End(); }
+};
+
+SharedStart g_start;
+
+bool ReadExactly(int fd, size_t n, std::string* out) {
+  out->assign(n, '\0');
+  for (size_t at = 0; at < n;) {
+    const ssize_t got = read(fd, out->data() + at, n - at);
+    if (got <= 0) return false;
+    at += static_cast<size_t>(got);
+  }
+  return true;
+}
+
+// Starts the trunk for `runs`: the last one's plan is the one it steers, and it forks for each run
+// before it whose own lines begin where the trunk's go on alike.
+bool StartShared(const std::string& start, const std::vector<SharedRun>& runs, const RunOptions& options) {
+  g_start.End();
+  g_start = SharedStart();
+  g_start.start = start;
+  g_start.runs = runs;
+  g_start.options = options;
+  const Plan& trunk = *runs.back().plan;
+  const bool layout = ReadsLayout(trunk);
+  SharedTrunk shared;
+  shared.on = true;
+  shared.run = runs.size() - 1;
+  size_t after = 0;
+  g_start.branches.assign(runs.size(), false);
+  for (size_t i = 0; i + 1 < runs.size(); ++i) {
+    const Plan& own = *runs[i].plan;
+    const size_t line = SharedLines(own, trunk);
+    // Set-up lines among its own would give the run another start; a run whose lines part at the
+    // very start, or before an earlier run's, shares nothing.
+    bool setUpAfter = false;
+    for (size_t l = line; l < own.lines.size(); ++l) setUpAfter = setUpAfter || own.lines[l].kind == PlanKind::kSetUp;
+    if (line == 0 || line <= after || line >= own.lines.size() || line >= trunk.lines.size() || setUpAfter ||
+        ReadsLayout(own) != layout || own.name != trunk.name)
+      continue;
+    shared.branches.push_back({line, i, own, runs[i].pictureFolder});
+    g_start.branches[i] = true;
+    after = line;
+  }
+  int toRecorder[2], fromRecorder[2], messages[2], go[2];
+  if (pipe(toRecorder) != 0) return false;
+  if (pipe(fromRecorder) != 0) return close(toRecorder[0]), close(toRecorder[1]), false;
+  if (pipe(messages) != 0) {
+    for (int fd : {toRecorder[0], toRecorder[1], fromRecorder[0], fromRecorder[1]}) close(fd);
+    return false;
+  }
+  if (pipe(go) != 0) {
+    for (int fd : {toRecorder[0], toRecorder[1], fromRecorder[0], fromRecorder[1], messages[0], messages[1]}) close(fd);
+    return false;
+  }
+  std::fflush(nullptr);
+  g_start.recorder = fork();
+  if (g_start.recorder == 0) {
+    for (int fd : {toRecorder[1], fromRecorder[0], messages[0], messages[1], go[0], go[1]}) close(fd);
+    ServeRecorder(toRecorder[0], fromRecorder[1]);
+    _exit(0);
+  }
+  if (g_start.recorder > 0) g_start.game = fork();
+  if (g_start.recorder > 0 && g_start.game == 0) {
+    for (int fd : {toRecorder[0], fromRecorder[1], messages[0], go[1]}) close(fd);
+    g_toRecorder = toRecorder[1];
+    g_fromRecorder = fromRecorder[0];
+    g_shared = shared;
+    g_shared.messages = messages[1];
+    g_shared.go = go[0];
+    // The OpenGL library's shader cache writes from threads of its own, which a fork would leave
+    // behind holding their locks; the shaders it would keep compile as they do on a first run.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    const Playthrough& p = trunk.setUp;
+    alarm(static_cast<unsigned>(p.limitSeconds));
+    RunOptions own = options;
+    own.plan = &trunk;
+    own.pictureFolder = runs.back().pictureFolder;
+    const Report played = PlayHere(p, own);
+    WriteAll(g_toRecorder, "end\n");
+    SendShared("report", g_shared.run, Encode(played));
+    _exit(0);
+  }
+  for (int fd : {toRecorder[0], toRecorder[1], fromRecorder[0], fromRecorder[1], messages[1], go[0]}) close(fd);
+  g_start.messages = messages[0];
+  g_start.go = go[1];
+  if (g_start.game <= 0) {
+    g_start.End();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Report PlayShared(const std::string& start, const std::vector<SharedRun>& runs, size_t which, const RunOptions& options) {
+  const SharedRun& asked = runs[which];
+  RunOptions alone = options;
+  alone.plan = asked.plan;
+  alone.pictureFolder = asked.pictureFolder;
+  auto playAlone = [&] { return Play(asked.plan->setUp, alone); };
+  // What a trunk shares is its plan's lines alone: a run that reads or keeps more plays by itself.
+  if (options.trace || !options.keepSaveArea.empty() || !options.keepStore.empty() || options.afterStep || !options.prints.empty() ||
+      options.stopAt >= 0 || GameContainer().empty())
+    return playAlone();
+  // The runs this trunk plays, by their index among those asked: the asked one's from the first
+  // run that was started for.
+  auto indexOf = [&](size_t i) -> long {
+    const size_t first = runs.size() - g_start.runs.size();
+    if (g_start.start != start || g_start.runs.size() > runs.size() || i < first) return -1;
+    for (size_t k = 0; k < g_start.runs.size(); ++k)
+      if (g_start.runs[k].plan != runs[first + k].plan || g_start.runs[k].pictureFolder != runs[first + k].pictureFolder) return -1;
+    return static_cast<long>(i - first);
+  };
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    long mine = indexOf(which);
+    if (mine < 0 || static_cast<size_t>(mine) < g_start.next || (!g_start.Running() && !g_start.trunkReport)) {
+      const std::vector<SharedRun> rest(runs.begin() + static_cast<long>(which), runs.end());
+      if (!StartShared(start, rest, options)) return playAlone();
+      mine = 0;
+    }
+    const size_t want = static_cast<size_t>(mine);
+    // A run the trunk does not fork for is played alone, the trunk waiting where it is.
+    if (!g_start.branches[want] && want + 1 != g_start.runs.size()) return playAlone();
+    while (g_start.Running()) {
+      if (g_start.awaitingGo) {
+        if (!WriteAll(g_start.go, "go\n")) break;
+        g_start.awaitingGo = false;
+      }
+      std::string head;
+      if (!ReadLine(g_start.messages, &head)) {
+        // Ended without a word: the trunk's process died with the asked run not yet reached.
+        int status = 0;
+        const pid_t game = g_start.game;
+        while (waitpid(game, &status, 0) < 0 && errno == EINTR) {
+        }
+        g_start.game = -1;
+        g_start.End();
+        g_start.trunkReport = Abnormal(runs.back().plan->setUp, status);
+        break;
+      }
+      std::istringstream words(head);
+      std::string kind;
+      size_t run = 0, length = 0;
+      words >> kind >> run >> length;
+      std::string bytes;
+      if (!words || !ReadExactly(g_start.messages, length, &bytes)) {
+        g_start.End();
+        break;
+      }
+      if (kind == "report" || kind == "unshared") g_start.next = std::max(g_start.next, std::min(run, want) + 1);
+      if (kind == "report") {
+        Report r;
+        if (!Decode(bytes, &r)) r.failures.push_back(g_start.runs[run].plan->setUp.name + ": its run's report cannot be read");
+        if (run + 1 == g_start.runs.size()) {
+          g_start.End();
+          g_start.trunkReport = r;
+        } else {
+          g_start.awaitingGo = true;
+        }
+        if (run == want) {
+          RehomeFrames(&r, asked.pictureFolder);
+          return r;
+        }
+      } else if (kind == "unshared") {
+        if (run == want) std::fprintf(stderr, "%s: played alone, not from the shared start: %s\n", asked.plan->setUp.name.c_str(), bytes.c_str());
+        g_start.awaitingGo = true;
+        if (run == want) return playAlone();
+      } else if (kind == "died") {
+        // The trunk ends after it: the runs after this one start anew.
+        const int status = std::atoi(bytes.c_str());
+        g_start.End();
+        g_start.trunkReport.reset();
+        if (run == want) return Abnormal(asked.plan->setUp, status);
+      } else {
+        // "broken", or a word not known: the trunk cannot go on.
+        g_start.End();
+        g_start.trunkReport.reset();
+      }
+    }
+    // The trunk ended before the asked run's branch: its own report is that run's, which plays the
+    // same lines up to where the trunk stopped.
+    if (g_start.trunkReport && indexOf(which) >= 0) {
+      g_start.next = want + 1;
+      Report r = *g_start.trunkReport;
+      RehomeFrames(&r, asked.pictureFolder);
+      return r;
+    }
+    g_start = SharedStart();
+  }
+  return playAlone();
 }
 
 }  // namespace playthrough

@@ -464,6 +464,11 @@ bool Steerer::Next(long step, std::string* command, std::string* error) {
       script_.push_back({false, *command});
       return true;
     }
+    if (beforeLine && goalStart_ < 0 && at_ != announced_) {
+      announced_ = at_;
+      beforeLine(at_);
+      if (at_ >= plan_.lines.size()) break;
+    }
     const PlanLine& l = plan_.lines[at_];
     auto refuse = [&](const std::string& why) {
       *error = plan_.name + "/plan.txt line " + std::to_string(l.line) + ": " + why;

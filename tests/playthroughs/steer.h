@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,6 +111,9 @@ class Steerer {
   // script command to record into *command, or "" when the plan is done. False with why (naming
   // the plan's line) when a goal is not met in its steps or a milestone does not hold.
   bool Next(long step, std::string* command, std::string* error);
+  // Called in Next as the plan's line `at` (an index of Plan::lines) is about to begin, nothing of
+  // the lines before it still to give: the point where runs sharing their first lines part.
+  std::function<void(size_t at)> beforeLine;
   struct Reached {
     long step = 0;
     std::string check, value;  // what it read; for a layout not met, its faults
@@ -164,6 +168,7 @@ class Steerer {
   std::string lastPress_;             // ... and that press's key
   std::vector<std::string> held_;     // keys a goal holds down
   std::deque<std::string> queue_;     // a goal's commands still to give
+  size_t announced_ = static_cast<size_t>(-1);  // the line beforeLine was last called for
   std::vector<std::string> pending_;  // comment lines waiting for the next line's file
   std::vector<Written> script_, milestones_;
   std::vector<Reached> reached_;

@@ -1,0 +1,72 @@
+// Runs sharing one start (PlayShared): each reports what the same plan reports when played alone,
+// and a failure in one run's own lines is that run's alone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "plan_play.h"
+#include "playthrough_run.h"
+
+namespace playthrough {
+namespace {
+
+void ExpectSameReport(const Report& shared, const Report& alone, const std::string& folder, size_t run) {
+  SCOPED_TRACE("run " + std::to_string(run));
+  EXPECT_EQ(shared.started, alone.started);
+  EXPECT_EQ(shared.failures, alone.failures);
+  EXPECT_EQ(shared.steps, alone.steps);
+  EXPECT_EQ(shared.recordingSteps, alone.recordingSteps);
+  EXPECT_EQ(shared.drawsLeftOut, alone.drawsLeftOut);
+  EXPECT_EQ(shared.steeredScript, alone.steeredScript);
+  EXPECT_EQ(shared.steeredMilestones, alone.steeredMilestones);
+  EXPECT_EQ(shared.boxes, alone.boxes);
+  ASSERT_EQ(shared.milestones.size(), alone.milestones.size());
+  for (size_t i = 0; i < shared.milestones.size(); ++i) {
+    EXPECT_EQ(shared.milestones[i].step, alone.milestones[i].step) << i;
+    EXPECT_EQ(shared.milestones[i].check, alone.milestones[i].check) << i;
+    EXPECT_EQ(shared.milestones[i].met, alone.milestones[i].met) << i;
+    EXPECT_EQ(shared.milestones[i].value, alone.milestones[i].value) << i;
+  }
+  ASSERT_EQ(shared.frames.size(), alone.frames.size());
+  for (size_t i = 0; i < shared.frames.size(); ++i) {
+    EXPECT_EQ(shared.frames[i].step, alone.frames[i].step) << i;
+    EXPECT_EQ(shared.frames[i].why, alone.frames[i].why) << i;
+    EXPECT_EQ(shared.frames[i].hash, alone.frames[i].hash) << i;
+    // Each frame's picture in the run's own folder, the steps the trunk played for it among them.
+    const std::filesystem::path path(shared.frames[i].path);
+    EXPECT_EQ(path.parent_path(), std::filesystem::path(folder)) << i;
+    EXPECT_EQ(path.filename(), std::filesystem::path(alone.frames[i].path).filename()) << i;
+    EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+  }
+}
+
+TEST(SharedStart, EachRunReportsWhatItsPlanReportsAloneAndFailsAlone) {
+  ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
+  const std::string start = "limit 120\ndisplay 800x600\nwait 40\nnow: exists oControls\n";
+  // The runs part from the last one's lines after the start, and a few steps later.
+  const std::string later = start + "wait 20\nnow: exists oControls\n";
+  const std::vector<std::string> texts = {
+      start + "tap escape\nwait 30\nnow: menu == \"Menu\"\n",
+      // Parting where the one before parts: no branch of the trunk, played alone meanwhile.
+      start + "wait 5\nmove 10 10\nwait 5\nnow: exists oControls\n",
+      // A milestone of its own lines that is not met: this run fails, the others do not.
+      later + "tap escape\nwait 20\nnow: menu == \"Nowhere\"\n",
+      later + "move 400 300\nclick left\nwait 30\nnow: exists oControls\n",
+  };
+  std::vector<std::string> pictures;
+  for (size_t i = 0; i < texts.size(); ++i) pictures.push_back("shared_start/shared/" + std::to_string(i));
+  for (size_t i = 0; i < texts.size(); ++i) {
+    PlannedRun shared, alone;
+    ASSERT_NO_FATAL_FAILURE(PlaySharedPlanText("shared_start_test", texts, pictures, i, "shared_start", "shared_start", false, &shared));
+    if (shared.NoContext()) GTEST_SKIP() << kNoContext;
+    // Alone between the shared runs, the trunk waiting meanwhile for the next to be asked.
+    ASSERT_NO_FATAL_FAILURE(PlayPlanText(texts[i], "shared_start", "shared_start", "shared_start/alone/" + std::to_string(i), false, &alone));
+    ExpectSameReport(shared.report, alone.report, TestPictureFolder() + "/playthroughs/" + pictures[i], i);
+    EXPECT_EQ(shared.report.failures.empty(), i != 2) << shared.failures;
+  }
+}
+
+}  // namespace
+}  // namespace playthrough
