@@ -124,4 +124,42 @@ TEST_F(DeviceBanner, ADeviceRefusedWithTheAlternateSyncIsMadeWithoutIt) {
   g_SyncAsked = nullptr;
 }
 
+// The device is always made without multisampling, whatever level a reset asked for before: the
+// level comes back only through a later reset, checked against what the new device supports.
+std::vector<int>* g_SamplesAsked = nullptr;
+
+TEST_F(DeviceBanner, ADeviceIsMadeWithoutMultisampling) {
+  const VideoBackend* saved = Video_Backend();
+  VideoBackend recording = saved ? *saved : VideoBackend{};
+  recording.createDevice = [](const VideoPresentParams& params, VideoDeviceCaps*) -> VideoDevice* {
+    g_SamplesAsked->push_back(params.multisample);
+    return g_SecondChance;
+  };
+  recording.destroyDevice = [](VideoDevice*) {};
+  if (!saved) {
+    recording.displayCount = [] { return 0; };
+    recording.displayInfo = [](int, VideoDisplayInfo*) { return false; };
+    recording.isHeadless = [] { return true; };
+    recording.hasWindow = [] { return false; };
+  }
+  std::vector<int> asked;
+  g_SamplesAsked = &asked;
+  g_SecondChance = &device;
+  Video_SetDevice(nullptr);
+  Video_InstallBackend(&recording);
+  const int before = g_Display.multisampleType;
+  for (const int left : {0, 4}) {
+    asked.clear();
+    g_Display.multisampleType = left;
+    EXPECT_TRUE(GR_D3D_Init(nullptr, 200, 100, 0)) << left;
+    EXPECT_EQ(std::vector<int>{0}, asked) << left;
+    EXPECT_EQ(0, g_Display.multisampleType) << left;
+    GR_Shutdown();
+  }
+  Video_SetDevice(nullptr);
+  Video_InstallBackend(saved);
+  g_Display.multisampleType = before;
+  g_SamplesAsked = nullptr;
+}
+
 }  // namespace
