@@ -441,33 +441,43 @@ TEST_F(VectorFill, AGradientFillMapsItsPointsOntoItsTextureClamped) {
   p.add[1] = 9;    // green
   CSprite s;
   ASSERT_TRUE(Load(&s, Data({it}, {{p}})));
-  // Wrapping in force before the draw, as a script's texture repeat leaves it.
-  g_GPUState.SetSamplerState(0, GS_ADDRESSU, 0);
-  g_GPUState.SetSamplerState(0, GS_ADDRESSV, 0);
-  GraphicsFlush();
-  device_.ClearCalls();
-  s.Draw(0, 20, 30, 1, 1, 0, 0xFFFFFF, 1);
-  GraphicsFlush();
-  std::vector<Drawn> all = Replay();
-  ASSERT_EQ(all.size(), 1u);
-  const Drawn& d = all[0];
-  ASSERT_EQ(d.vertices.size(), 6u);
-  EXPECT_EQ(d.addressU, int64_t(VTADDRESS_CLAMP));
-  EXPECT_EQ(d.addressV, int64_t(VTADDRESS_CLAMP));
-  const auto sizes = Uploads();
-  ASSERT_TRUE(sizes.count(d.texture)) << "the gradient's own texture";
-  EXPECT_EQ(sizes.at(d.texture), (std::pair<int64_t, int64_t>{256, 1}));
-  for (int k = 0; k < 6; ++k) {
-    const size_t i = size_t(kSquareTriangles[size_t(k)]);
-    const float px = kSquare[i * 2], py = kSquare[i * 2 + 1];
-    EXPECT_NEAR(d.vertices[size_t(k)].u, (2 * px + 1 * py + 1000) / 32768.0f + 0.5f, 1e-6) << k;
-    EXPECT_NEAR(d.vertices[size_t(k)].v, (-1 * px + 4 * py - 2000) / 32768.0f + 0.5f, 1e-6) << k;
-    // Red 255 × 128 / 256, green 255 + 9 held at 255, blue 255, alpha 255.
-    EXPECT_EQ(d.vertices[size_t(k)].colour, 0xFF7FFFFFu) << std::hex << d.vertices[size_t(k)].colour;
+  // Wrapping in force before the draw, as a script's texture repeat leaves it, and clamping: that
+  // one already in force, the fill has nothing to tell the device about addressing.
+  int64_t gradient = 0;
+  for (const uint32_t before : {0u, 1u}) {
+    g_GPUState.SetSamplerState(0, GS_ADDRESSU, before);
+    g_GPUState.SetSamplerState(0, GS_ADDRESSV, before);
+    GraphicsFlush();
+    device_.ClearCalls();
+    s.Draw(0, 20, 30, 1, 1, 0, 0xFFFFFF, 1);
+    GraphicsFlush();
+    std::vector<Drawn> all = Replay();
+    ASSERT_EQ(all.size(), 1u) << before;
+    const Drawn& d = all[0];
+    ASSERT_EQ(d.vertices.size(), 6u);
+    const int64_t sent = before == 0 ? int64_t(VTADDRESS_CLAMP) : -1;
+    EXPECT_EQ(d.addressU, sent) << before;
+    EXPECT_EQ(d.addressV, sent) << before;
+    // The gradient's own texture, uploaded at the first draw and drawn from again after.
+    if (before == 0) {
+      const auto sizes = Uploads();
+      ASSERT_TRUE(sizes.count(d.texture)) << "the gradient's own texture";
+      EXPECT_EQ(sizes.at(d.texture), (std::pair<int64_t, int64_t>{256, 1}));
+      gradient = d.texture;
+    }
+    EXPECT_EQ(d.texture, gradient) << before;
+    for (int k = 0; k < 6; ++k) {
+      const size_t i = size_t(kSquareTriangles[size_t(k)]);
+      const float px = kSquare[i * 2], py = kSquare[i * 2 + 1];
+      EXPECT_NEAR(d.vertices[size_t(k)].u, (2 * px + 1 * py + 1000) / 32768.0f + 0.5f, 1e-6) << k;
+      EXPECT_NEAR(d.vertices[size_t(k)].v, (-1 * px + 4 * py - 2000) / 32768.0f + 0.5f, 1e-6) << k;
+      // Red 255 × 128 / 256, green 255 + 9 held at 255, blue 255, alpha 255.
+      EXPECT_EQ(d.vertices[size_t(k)].colour, 0xFF7FFFFFu) << std::hex << d.vertices[size_t(k)].colour;
+    }
+    // The addressing in force before comes back after the sprite.
+    EXPECT_EQ(g_GPUState.GetSamplerState(0, GS_ADDRESSU), before);
+    EXPECT_EQ(g_GPUState.GetSamplerState(0, GS_ADDRESSV), before);
   }
-  // The addressing in force before comes back after the sprite.
-  EXPECT_EQ(g_GPUState.GetSamplerState(0, GS_ADDRESSU), 0u);
-  EXPECT_EQ(g_GPUState.GetSamplerState(0, GS_ADDRESSV), 0u);
 }
 
 // Bitmap fills: the point through the fill's matrix, divided by the bitmap's size; fill kinds 0 and 2
