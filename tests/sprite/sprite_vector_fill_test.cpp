@@ -507,33 +507,41 @@ TEST_F(VectorFill, ABitmapFillRepeatsOrClampsByItsKind) {
     p.add[3] = -55;  // alpha
     CSprite s;
     ASSERT_TRUE(Load(&s, Data({bitmap, shape}, {{p}})));
-    // A wrap before the draw for the clamping kinds, a clamp for the repeating ones.
-    const uint32_t before = r.address == VTADDRESS_WRAP ? 1 : 0;
-    g_GPUState.SetSamplerState(0, GS_ADDRESSU, before);
-    g_GPUState.SetSamplerState(0, GS_ADDRESSV, before);
-    GraphicsFlush();
-    device_.ClearCalls();
-    s.Draw(0, 20, 30, 1, 1, 0, 0x0000FF, 1);
-    GraphicsFlush();
-    const std::vector<Drawn> all = Replay();
-    ASSERT_EQ(all.size(), 1u) << r.kind;
-    const Drawn& d = all[0];
-    ASSERT_EQ(d.vertices.size(), 6u);
-    EXPECT_EQ(d.addressU, r.address) << r.kind;
-    EXPECT_EQ(d.addressV, r.address) << r.kind;
-    const auto sizes = Uploads();
-    ASSERT_TRUE(sizes.count(d.texture)) << r.kind;
-    EXPECT_EQ(sizes.at(d.texture), (std::pair<int64_t, int64_t>{2, 4}));
-    for (int k = 0; k < 6; ++k) {
-      const size_t i = size_t(kSquareTriangles[size_t(k)]);
-      const float px = kSquare[i * 2], py = kSquare[i * 2 + 1];
-      EXPECT_NEAR(d.vertices[size_t(k)].u, (0.5f * px + 0.25f * py + 4) / 2, 1e-4) << k;
-      EXPECT_NEAR(d.vertices[size_t(k)].v, (0.125f * px + 2 * py - 8) / 4, 1e-4) << k;
-      // The draw colour red alone; alpha 255 − 55.
-      EXPECT_EQ(d.vertices[size_t(k)].colour, 0xC8FF0000u) << std::hex << d.vertices[size_t(k)].colour;
+    // A wrap before the draw for the clamping kinds, a clamp for the repeating ones; then the kind's
+    // own addressing in force already, which leaves the device nothing to be told about it.
+    int64_t texture = 0;
+    for (const bool same : {false, true}) {
+      const uint32_t before = (r.address == VTADDRESS_WRAP) != same ? 1 : 0;
+      g_GPUState.SetSamplerState(0, GS_ADDRESSU, before);
+      g_GPUState.SetSamplerState(0, GS_ADDRESSV, before);
+      GraphicsFlush();
+      device_.ClearCalls();
+      s.Draw(0, 20, 30, 1, 1, 0, 0x0000FF, 1);
+      GraphicsFlush();
+      const std::vector<Drawn> all = Replay();
+      ASSERT_EQ(all.size(), 1u) << r.kind;
+      const Drawn& d = all[0];
+      ASSERT_EQ(d.vertices.size(), 6u);
+      EXPECT_EQ(d.addressU, same ? -1 : r.address) << r.kind << " " << same;
+      EXPECT_EQ(d.addressV, same ? -1 : r.address) << r.kind << " " << same;
+      if (!same) {
+        const auto sizes = Uploads();
+        ASSERT_TRUE(sizes.count(d.texture)) << r.kind;
+        EXPECT_EQ(sizes.at(d.texture), (std::pair<int64_t, int64_t>{2, 4}));
+        texture = d.texture;
+      }
+      EXPECT_EQ(d.texture, texture) << r.kind;
+      for (int k = 0; k < 6; ++k) {
+        const size_t i = size_t(kSquareTriangles[size_t(k)]);
+        const float px = kSquare[i * 2], py = kSquare[i * 2 + 1];
+        EXPECT_NEAR(d.vertices[size_t(k)].u, (0.5f * px + 0.25f * py + 4) / 2, 1e-4) << k;
+        EXPECT_NEAR(d.vertices[size_t(k)].v, (0.125f * px + 2 * py - 8) / 4, 1e-4) << k;
+        // The draw colour red alone; alpha 255 − 55.
+        EXPECT_EQ(d.vertices[size_t(k)].colour, 0xC8FF0000u) << std::hex << d.vertices[size_t(k)].colour;
+      }
+      EXPECT_EQ(g_GPUState.GetSamplerState(0, GS_ADDRESSU), before);
+      EXPECT_EQ(g_GPUState.GetSamplerState(0, GS_ADDRESSV), before);
     }
-    EXPECT_EQ(g_GPUState.GetSamplerState(0, GS_ADDRESSU), before);
-    EXPECT_EQ(g_GPUState.GetSamplerState(0, GS_ADDRESSV), before);
   }
 }
 
