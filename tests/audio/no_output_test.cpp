@@ -69,6 +69,24 @@ TEST(NoOutput, ASourceThatIsNotThereReadsAsZeros) {
   AudioOut_Close();
 }
 
+// A refusal left pending belongs to the output that made it: taken at once it is there, but closing
+// the output drops it, so that the next output opened starts with none.
+TEST(NoOutput, ARefusalLeftPendingDiesWithTheOutput) {
+  std::vector<uint32_t> sources(100000, 0);
+  for (const bool takenBeforeClosing : {true, false}) {
+    ASSERT_TRUE(AudioOut_OpenLoopback(44100)) << takenBeforeClosing;
+    AudioOut_TakeError();
+    ASSERT_FALSE(AudioOut_CreateSources(int32_t(sources.size()), sources.data())) << "more than it can make";
+    if (takenBeforeClosing) {
+      EXPECT_NE(AudioOut_TakeError(), 0);
+    }
+    AudioOut_Close();
+    ASSERT_TRUE(AudioOut_OpenLoopback(44100)) << takenBeforeClosing;
+    EXPECT_EQ(AudioOut_TakeError(), 0) << takenBeforeClosing;
+    AudioOut_Close();
+  }
+}
+
 TEST(NoOutput, WithoutADeviceTheEngineStaysOff) {
   if (FreshProcessArgument() != nullptr) {
     // The copy: the library reads its drivers once, when it first starts; none it knows is named.
