@@ -69,20 +69,34 @@ TEST(NoOutput, ASourceThatIsNotThereReadsAsZeros) {
   AudioOut_Close();
 }
 
-// A refusal left pending belongs to the output that made it: taken at once it is there, but closing
-// the output drops it, so that the next output opened starts with none.
-TEST(NoOutput, ARefusalLeftPendingDiesWithTheOutput) {
+// A refusal is left pending for the caller, as the library keeps its own errors: taken at once it is
+// there; a later request the output grants starts afresh and drops it, and so does closing the
+// output, so that the next output opened starts with none.
+TEST(NoOutput, ARefusalLeftPendingLastsUntilTakenOrTheNextRequestOrClosing) {
+  enum class Then { kTaken, kGranted, kClosed };
   std::vector<uint32_t> sources(100000, 0);
-  for (const bool takenBeforeClosing : {true, false}) {
-    ASSERT_TRUE(AudioOut_OpenLoopback(44100)) << takenBeforeClosing;
+  for (const Then then : {Then::kTaken, Then::kGranted, Then::kClosed}) {
+    const int row = int(then);
+    ASSERT_TRUE(AudioOut_OpenLoopback(44100)) << row;
     AudioOut_TakeError();
     ASSERT_FALSE(AudioOut_CreateSources(int32_t(sources.size()), sources.data())) << "more than it can make";
-    if (takenBeforeClosing) {
-      EXPECT_NE(AudioOut_TakeError(), 0);
+    switch (then) {
+      case Then::kTaken:
+        EXPECT_NE(AudioOut_TakeError(), 0);
+        break;
+      case Then::kGranted: {
+        uint32_t one = 0;
+        ASSERT_TRUE(AudioOut_CreateSources(1, &one));
+        EXPECT_EQ(AudioOut_TakeError(), 0) << row;
+        AudioOut_DeleteSources(1, &one);
+        break;
+      }
+      case Then::kClosed:
+        AudioOut_Close();
+        ASSERT_TRUE(AudioOut_OpenLoopback(44100)) << row;
+        EXPECT_EQ(AudioOut_TakeError(), 0) << row;
+        break;
     }
-    AudioOut_Close();
-    ASSERT_TRUE(AudioOut_OpenLoopback(44100)) << takenBeforeClosing;
-    EXPECT_EQ(AudioOut_TakeError(), 0) << takenBeforeClosing;
     AudioOut_Close();
   }
 }
