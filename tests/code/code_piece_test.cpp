@@ -89,6 +89,16 @@ TEST_F(CodePieces, AnIndexOutsideTheScriptTableIsALoadErrorNotACall) {
   EXPECT_EQ(g_Runs, 0);
 }
 
+// The pending text keeps at most 1,023 characters of a longer one: the first ones, whole.
+TEST_F(CodePieces, APendingErrorLongerThanItsRoomKeepsItsFirst1023Characters) {
+  std::string text(1023, 'a');
+  text += "bcdef";
+  Code_SetPendingError(text.c_str());
+  EXPECT_EQ(std::string(1023, 'a'), Code_PendingError());
+  Code_SetPendingError(nullptr);
+  EXPECT_STREQ("", Code_PendingError());
+}
+
 TEST_F(CodePieces, ConstantPiecesShareTheirValue) {
   CCode constant(-1, 0);
   constant.kind = 3;

@@ -516,4 +516,16 @@ TEST_F(GameSaveTest, TheBufferBuiltinsSaveAndLoadTheGameThroughABuffer) {
   EXPECT_EQ(321, g_Run.score);
 }
 
+// The two file builtins as a script calls them: a save to a file, the game changed, and the load
+// named by game_load at the next step gives the saved game back.
+TEST_F(GameSaveTest, TheFileBuiltinsSaveAndLoadTheGameThroughAFile) {
+  g_Run.score = 654;
+  CallBuiltin("game_save", {"builtin.sav"});
+  g_Run.score = 3;
+  CallBuiltin("game_load", {"builtin.sav"});
+  EXPECT_FALSE(host_.MainLogHas("WARNING: Game load failed"));
+  host_.Step(1);
+  EXPECT_EQ(654, g_Run.score);
+}
+
 }  // namespace

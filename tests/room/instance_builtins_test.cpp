@@ -182,6 +182,9 @@ TEST(InstanceLifetime, CopyHasItsOwnIdTheSourcesStateAndAlarms) {
   CInstance* in = InstanceTable_Lookup(100004);
   in->SetAlarm(3, 9);
   in->x = 77;
+  // The source came in from another room; the copy never did, so no room entry may skip its
+  // create event as it does for a carried instance.
+  in->carried_over = 1;
   const double copy = CallBuiltin(in, nullptr, "instance_copy", {0}).Real();
   EXPECT_EQ(100005, copy);
   CInstance* made = InstanceTable_Lookup(100005);
@@ -189,6 +192,7 @@ TEST(InstanceLifetime, CopyHasItsOwnIdTheSourcesStateAndAlarms) {
   EXPECT_EQ(100005, made->id);
   EXPECT_EQ(9, made->GetAlarm(3));
   EXPECT_EQ(77, made->x);
+  EXPECT_EQ(0, made->carried_over);
   EXPECT_EQ(2, CallBuiltin("instance_number", {static_cast<double>(w.lone)}).Real());
 }
 
