@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -431,6 +432,60 @@ TEST(ObjectBase, MarkingFollowsObjectsOnceAndEndsOnCycles) {
   ab->kind = ba->kind = KIND_UNSET;
   for (LMObjectBase* o : {a, b, lone}) LMObjectBase_Free(o);
   ObjectPool_Purge();
+}
+
+// A mark lands only inside the marks it is given: an object that is not in the table (taken out of
+// it while something still points at it) has no mark of its own, and one placed after the marks
+// were counted (the table grew, so its index is exactly the old length) has none in them. The
+// objects past either are still followed.
+TEST(ObjectBase, MarkingWritesOnlyInsideTheMarksItIsGiven) {
+  enum class Case { TakenOutOfTheTable, PlacedAfterTheMarksWereCounted };
+  for (Case c : {Case::TakenOutOfTheTable, Case::PlacedAfterTheMarksWereCounted}) {
+    SCOPED_TRACE(c == Case::TakenOutOfTheTable ? "taken out of the table" : "placed after the count");
+    std::vector<LMObjectBase*> made;
+    LMObjectBase* root = LMObjectBase_Alloc(2, KIND_UNSET, false);
+    LMObjectBase* beyond = LMObjectBase_Alloc(2, KIND_UNSET, false);
+    made.push_back(root);
+    made.push_back(beyond);
+    int32_t length = ObjectTable_Capacity();
+    LMObjectBase* odd = nullptr;
+    if (c == Case::TakenOutOfTheTable) {
+      odd = LMObjectBase_Alloc(2, KIND_UNSET, false);
+      ObjectTable_Remove(odd);
+      ASSERT_EQ(odd->tableIndex, -1);
+    } else {
+      while (ObjectTable_Registered() < ObjectTable_Capacity()) made.push_back(LMObjectBase_Alloc(0, KIND_UNSET, false));
+      length = ObjectTable_Capacity();
+      odd = LMObjectBase_Alloc(2, KIND_UNSET, false);
+      ASSERT_EQ(odd->tableIndex, length);
+    }
+    made.push_back(odd);
+    ScriptValue* toOdd = root->GetSlot(0);
+    toOdd->kind = KIND_OBJECT;
+    toOdd->obj = odd;
+    ScriptValue* toBeyond = odd->GetSlot(1);
+    toBeyond->kind = KIND_OBJECT;
+    toBeyond->obj = beyond;
+    // Guard bytes on both sides of the marks show a write outside them.
+    constexpr size_t kGuard = 8;
+    constexpr uint8_t kGuardByte = 0xA5;
+    std::vector<uint8_t> buffer(kGuard + static_cast<size_t>(length) + kGuard, 0);
+    std::fill(buffer.begin(), buffer.begin() + kGuard, kGuardByte);
+    std::fill(buffer.end() - kGuard, buffer.end(), kGuardByte);
+    uint8_t* marks = buffer.data() + kGuard;
+    ++g_CollectionNumber;
+    root->MarkReachable(marks, length);
+    for (size_t i = 0; i < kGuard; ++i) {
+      EXPECT_EQ(buffer[i], kGuardByte) << "before the marks, byte " << i;
+      EXPECT_EQ(buffer[buffer.size() - kGuard + i], kGuardByte) << "after the marks, byte " << i;
+    }
+    EXPECT_EQ(marks[root->tableIndex], 1);
+    EXPECT_EQ(marks[beyond->tableIndex], 1);
+    EXPECT_EQ(odd->lastMark, g_CollectionNumber);
+    toOdd->kind = toBeyond->kind = KIND_UNSET;
+    for (LMObjectBase* o : made) LMObjectBase_Free(o);
+    ObjectPool_Purge();
+  }
 }
 
 }  // namespace
