@@ -138,6 +138,9 @@ TEST_F(TimeGadgetTest, TheTintIsDrawnOnlyForThePlayersGadgetWhileOnAndNeverAbove
   ASSERT_GT(tints.size(), 300u);
   EXPECT_NEAR(tints[29], 0.15, 0.01);   // half a real second in
   EXPECT_NEAR(tints[300], 0.3, 1e-9);  // the middle
+  // Half a real second before the end, and the last frame drawn.
+  EXPECT_NEAR(tints[tints.size() - 30], 0.15, 0.01);
+  EXPECT_LT(tints.back(), 0.01);
   const Value theirs = GadgetFor(oTimeGadget, GuardWithKit({}));
   On(theirs, iv::SecondsOn) = 0.5;
   EXPECT_EQ(Tint(theirs), -1);
