@@ -204,6 +204,21 @@ TEST_F(NetworkTest, ABlockingConnectToAServerHereIsAnsweredWhicheverWasMadeFirst
   }
 }
 
+// With every entry handed out the walks made each step reach the last entry and stop there (the
+// table ends at it), and a destroy of them all lets the next entry handed out be the first again.
+TEST_F(NetworkTest, WithEveryEntryHandedOutTheStepsWalksEndAtTheTable) {
+  Network_DestroyAll();
+  for (int i = 0; i < NET_MAX_ENTRIES; ++i) ASSERT_EQ(i, Network_AllocEntry());
+  EXPECT_EQ(-1, Network_AllocEntry());
+  Network_Poll();
+  Network_TickServers();
+  EXPECT_TRUE(Network_Entry(NET_MAX_ENTRIES - 1)->inUse);
+  Network_DestroyAll();
+  EXPECT_FALSE(Network_Entry(NET_MAX_ENTRIES - 1)->inUse);
+  EXPECT_EQ(0, Network_AllocEntry());
+  Network_DestroyAll();
+}
+
 // A server destroyed under a connected client leaves that client's entry as a plain socket of
 // its own: what the far end sends next reaches the script as data on that entry.
 TEST_F(NetworkTest, AClientOfADestroyedServerGoesOnReceivingAsAPlainSocket) {
