@@ -444,6 +444,33 @@ TEST_F(CharacterFileRoundTrip, RefusedSavesTouchNothing) {
   EXPECT_EQ(Real(ada->id, iv::Save), 0);
 }
 
+// While a trailer is filmed, a character is saved in plain text as long as its personal mission is
+// still to be played, and not at all once the mission is over: from the state that means "over" on.
+TEST_F(CharacterFileRoundTrip, ATrailersCharacterIsSavedPlainUntilItsMissionIsOver) {
+  struct Case {
+    double state;
+    bool saved;
+  } cases[] = {{0, true}, {2, true}, {3, false}, {4, false}};
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mission state " + std::to_string(c.state));
+    const std::string surname = "Trailer" + std::to_string(round++);
+    CInstance* ada = Character("Ada", surname.c_str());
+    On(ada->id, iv::PersonalMissionState) = c.state;
+    On(ada->id, iv::Save) = 1;
+    Global(gv::TrailerMode) = 1;
+    Run(qsl_Script_SaveCharacter, {ada->id});
+    Global(gv::TrailerMode) = 0;
+    const std::string path = PathOf("Ada " + surname);
+    ASSERT_EQ(There(path), c.saved);
+    if (c.saved) {
+      EXPECT_NE(Bytes(path).find("Encoded = 0"), std::string::npos);
+    }
+    EXPECT_EQ(Real(ada->id, iv::PersonalMissionState), c.state);
+  }
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
 // A first save of a character whose personal mission is open but missing finds no file to read it
 // back from, which is no fault: nothing is told, and the character is left with no mission rather
 // than an unset one.

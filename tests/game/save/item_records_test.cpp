@@ -268,6 +268,16 @@ TEST_F(ItemRecordsTest, AnUnreadableSharedUniqueGivesAFreshUniqueOfItsObject) {
     EXPECT_EQ(string(On(item, iv::OriginalOwner)).Text(), c.shared ? "76561" : "-1");
     EXPECT_EQ(Real(item, iv::TimesUsed), c.shared ? 5 : 0);
     EXPECT_EQ(Reports().size(), reportsBefore) << (Reports().empty() ? "" : Reports().back());
+    if (c.shared) {
+      // The friend's Multiball is out in the world once read: the next unique draw finds no
+      // unique left and falls back to a gun of rarity 3 rather than a second Multiball.
+      EXPECT_EQ(Global(gv::UniqueItemsInUse)[1].Real(), 1);
+      Value next = Run(qsl_Script_CreateRandomItemOfRarity, {4}, box);
+      ASSERT_TRUE(Run(qsl_Script_Exists, {next}).Real() > 0.5);
+      EXPECT_EQ(On(next, bv::object_index).Real(), oGun);
+      EXPECT_EQ(Real(next, iv::Rarity), 3);
+      EXPECT_EQ(Count(oGrenadeGun), before + 1);
+    }
   }
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
