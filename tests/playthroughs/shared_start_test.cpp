@@ -68,5 +68,46 @@ TEST(SharedStart, EachRunReportsWhatItsPlanReportsAloneAndFailsAlone) {
   }
 }
 
+// A branch that goes wrong fails its own run, saying how, and the runs after it play on as before:
+// one that aborts, one that overruns its time limit, one that ends without a word of report (which
+// would leave the test waiting for it for ever).
+TEST(SharedStart, ABranchThatDiesOrHangsOrEndsWithoutAReportFailsItsOwnRunAlone) {
+  ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
+  struct Case {
+    BranchFault fault;
+    const char* said;
+  };
+  const Case cases[] = {
+      {BranchFault::kAbort, "shared_start: its run ended abnormally (signal 6)"},
+      {BranchFault::kOverrun, "shared_start: not finished within its limit of 120 s"},
+      {BranchFault::kNoReport, "shared_start: its run ended abnormally"},
+  };
+  struct Unfaulted {
+    ~Unfaulted() { SetBranchFault(0, BranchFault::kNone); }
+  } unfaulted;
+  const std::string start = "limit 120\nwait 10\nnow: exists oControls\n";
+  const std::vector<std::string> texts = {
+      start + "tap escape\nwait 20\nnow: menu == \"Menu\"\n",
+      start + "wait 5\nnow: exists oControls\n",
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    const std::string name = "shared_start_fault_" + std::to_string(static_cast<int>(c.fault));
+    std::vector<std::string> pictures;
+    for (size_t i = 0; i < texts.size(); ++i) pictures.push_back(name + "/" + std::to_string(i));
+    SetBranchFault(0, c.fault);
+    PlannedRun faulted, after;
+    ASSERT_NO_FATAL_FAILURE(PlaySharedPlanText(name, texts, pictures, 0, "shared_start", "shared_start", false, &faulted));
+    if (faulted.NoContext()) GTEST_SKIP() << kNoContext;
+    EXPECT_EQ(faulted.report.failures, std::vector<std::string>{c.said}) << faulted.failures;
+    EXPECT_TRUE(faulted.report.milestones.empty());
+    ASSERT_NO_FATAL_FAILURE(PlaySharedPlanText(name, texts, pictures, 1, "shared_start", "shared_start", false, &after));
+    EXPECT_TRUE(after.report.failures.empty()) << after.failures;
+    ASSERT_EQ(after.report.milestones.size(), 2u) << after.failures;
+    EXPECT_TRUE(after.report.milestones.back().met);
+    EXPECT_GT(after.report.milestones.back().step, after.report.milestones.front().step);
+  }
+}
+
 }  // namespace
 }  // namespace playthrough
