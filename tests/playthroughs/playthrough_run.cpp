@@ -1103,7 +1103,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
         char name[32];
         std::snprintf(name, sizeof name, "step-%06ld.png", step);
         const std::string path = pictureFolder + "/" + name;
-        if (WriteFramePng(path, pixels, p.displayWidth, p.displayHeight, false)) f.path = path;
+        if (WriteFramePng(path, pixels, p.displayWidth, p.displayHeight, false, PngEffort::kQuick)) f.path = path;
       }
       report.frames.push_back(f);
     };
