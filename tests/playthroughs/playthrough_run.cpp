@@ -838,11 +838,8 @@ struct SharedTrunk {
 };
 SharedTrunk g_shared;
 
-// The fault a test asked the branch of one run to show (SetBranchFault).
-struct AskedFault {
-  size_t run = 0;
-  BranchFault fault = BranchFault::kNone;
-} g_branchFault;
+// The faults a test asked branches to show, by their runs' picture folders (SetBranchFault).
+std::map<std::string, BranchFault> g_branchFaults;
 
 // A message to the test: "<kind> <run> <length>", a new line, then the bytes.
 bool SendShared(const std::string& kind, size_t run, const std::string& bytes = "") {
@@ -927,9 +924,9 @@ bool BranchHere(const std::string& work, const SharedBranch& b) {
     g_shared.run = b.run;
     g_shared.inBranch = true;
     alarm(std::max(1u, left));
-    if (g_branchFault.fault != BranchFault::kNone && g_branchFault.run == b.run) {
-      if (g_branchFault.fault == BranchFault::kAbort) std::abort();
-      if (g_branchFault.fault == BranchFault::kOverrun)
+    if (const auto asked = g_branchFaults.find(b.pictureFolder); asked != g_branchFaults.end()) {
+      if (asked->second == BranchFault::kAbort) std::abort();
+      if (asked->second == BranchFault::kOverrun)
         for (alarm(1);;) pause();
       WriteAll(g_toRecorder, "end\n"), _exit(0);
     }
@@ -1732,7 +1729,10 @@ bool StartShared(const std::string& start, const std::vector<SharedRun>& runs, c
 
 }  // namespace
 
-void SetBranchFault(size_t run, BranchFault fault) { g_branchFault = {run, fault}; }
+void SetBranchFault(const std::string& pictureFolder, BranchFault fault) {
+  if (fault == BranchFault::kNone) g_branchFaults.erase(pictureFolder);
+  else g_branchFaults[pictureFolder] = fault;
+}
 
 Report PlayShared(const std::string& start, const std::vector<SharedRun>& runs, size_t which, const RunOptions& options) {
   const SharedRun& asked = runs[which];
