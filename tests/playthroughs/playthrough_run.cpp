@@ -833,9 +833,13 @@ struct SharedTrunk {
   std::vector<SharedBranch> branches;  // in the order of their lines
   size_t next = 0;                     // the branch whose line comes next
   size_t run = 0;                      // the run this process reports
+  bool inBranch = false;               // this process is one of the branches
   int messages = -1, go = -1;          // to the test, and its word to go on
 };
 SharedTrunk g_shared;
+
+// The faults a test asked branches to show, by their runs' picture folders (SetBranchFault).
+std::map<std::string, BranchFault> g_branchFaults;
 
 // A message to the test: "<kind> <run> <length>", a new line, then the bytes.
 bool SendShared(const std::string& kind, size_t run, const std::string& bytes = "") {
@@ -859,6 +863,9 @@ int ThreadCount() {
 
 // The exit code of a branch that could not set itself up, before it played anything.
 constexpr int kBranchCannot = 3;
+// The exit code of a branch that sent its run's report: any other end, an exit of 0 among them
+// (a library ending the process, say), left the test waiting for a report that will not come.
+constexpr int kBranchReported = 4;
 
 // At a branch's line in the trunk: true in the branch, which then plays its run; false in the
 // trunk once the branch has ended and the test has said to go on. The branch plays on a copy of
@@ -915,7 +922,14 @@ bool BranchHere(const std::string& work, const SharedBranch& b) {
       WriteAll(g_toRecorder, "end\n"), _exit(kBranchCannot);
     g_shared.next = g_shared.branches.size();
     g_shared.run = b.run;
+    g_shared.inBranch = true;
     alarm(std::max(1u, left));
+    if (const auto asked = g_branchFaults.find(b.pictureFolder); asked != g_branchFaults.end()) {
+      if (asked->second == BranchFault::kAbort) std::abort();
+      if (asked->second == BranchFault::kOverrun)
+        for (alarm(1);;) pause();
+      WriteAll(g_toRecorder, "end\n"), _exit(0);
+    }
     return true;
   }
   int status = 0;
@@ -927,7 +941,7 @@ bool BranchHere(const std::string& work, const SharedBranch& b) {
     restore();
     return unshared("the branch could not play on its own copy of the work folder and its OpenGL context");
   }
-  if (branch < 0 || waited != branch || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (branch < 0 || waited != branch || !WIFEXITED(status) || WEXITSTATUS(status) != kBranchReported) {
     // The branch's recorder may wait for it still, and the pipes may hold what it left half said:
     // the trunk ends, and the runs after it start anew.
     kill(static_cast<pid_t>(recorder), SIGKILL);
@@ -1086,7 +1100,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
         char name[32];
         std::snprintf(name, sizeof name, "step-%06ld.png", step);
         const std::string path = pictureFolder + "/" + name;
-        if (WriteFramePng(path, pixels, p.displayWidth, p.displayHeight, false)) f.path = path;
+        if (WriteFramePng(path, pixels, p.displayWidth, p.displayHeight, false, PngEffort::kQuick)) f.path = path;
       }
       report.frames.push_back(f);
     };
@@ -1700,8 +1714,8 @@ bool StartShared(const std::string& start, const std::vector<SharedRun>& runs, c
     own.pictureFolder = runs.back().pictureFolder;
     const Report played = PlayHere(p, own);
     WriteAll(g_toRecorder, "end\n");
-    SendShared("report", g_shared.run, Encode(played));
-    _exit(0);
+    const bool sent = SendShared("report", g_shared.run, Encode(played));
+    _exit(sent && g_shared.inBranch ? kBranchReported : 0);
   }
   for (int fd : {toRecorder[0], toRecorder[1], fromRecorder[0], fromRecorder[1], messages[1], go[0]}) close(fd);
   g_start.messages = messages[0];
@@ -1714,6 +1728,11 @@ bool StartShared(const std::string& start, const std::vector<SharedRun>& runs, c
 }
 
 }  // namespace
+
+void SetBranchFault(const std::string& pictureFolder, BranchFault fault) {
+  if (fault == BranchFault::kNone) g_branchFaults.erase(pictureFolder);
+  else g_branchFaults[pictureFolder] = fault;
+}
 
 Report PlayShared(const std::string& start, const std::vector<SharedRun>& runs, size_t which, const RunOptions& options) {
   const SharedRun& asked = runs[which];

@@ -119,4 +119,11 @@ struct SharedRun {
 // and options beyond a plan's frames play alone as Play plays them.
 Report PlayShared(const std::string& start, const std::vector<SharedRun>& runs, size_t which, const RunOptions& options);
 
+// For the tests of a shared start's failures: the branch of the run whose frames go to
+// `pictureFolder`, in the trunks started after this, once forked aborts, overruns its time limit
+// (its alarm brought to a second) or ends without a report instead of playing its own lines;
+// kNone has it play them again.
+enum class BranchFault { kNone, kAbort, kOverrun, kNoReport };
+void SetBranchFault(const std::string& pictureFolder, BranchFault fault);
+
 }  // namespace playthrough

@@ -335,6 +335,46 @@ TEST(Playthrough, APictureMilestoneComparesTheFrameWithItsGoldenPicture) {
                                " pixels differ from frame.png (the frame is among the step's pictures)");
 }
 
+// A run's frames are written quickly, their golden pictures smallest: the two files read back as
+// the same pixels, those of the frame (opaque unless its alpha is kept), for pictures of every
+// kind of row a frame has (one colour, noise, a gradient) and a width no word of a row fits.
+TEST(Playthrough, AFrameWrittenQuicklyReadsBackAsThePixelsWrittenSmallest) {
+  TempFolder folder("quick_frames");
+  const int width = 203, height = 37;
+  std::vector<uint32_t> frame(static_cast<size_t>(width) * height);
+  uint32_t noise = 12345u;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      noise = noise * 1664525u + 1013904223u;
+      uint32_t& p = frame[static_cast<size_t>(y) * width + x];
+      p = y < 12 ? 0x80102030u : y < 24 ? noise : 0xFF000000u | static_cast<uint32_t>(x) << 16 | static_cast<uint32_t>(y * 6) << 8;
+    }
+  for (bool keepAlpha : {false, true}) {
+    SCOPED_TRACE(keepAlpha ? "alpha kept" : "opaque");
+    std::vector<uint32_t> want = frame;
+    if (!keepAlpha)
+      for (uint32_t& p : want) p |= 0xFF000000u;
+    size_t sizes[2] = {0, 0};
+    for (PngEffort effort : {PngEffort::kSmallest, PngEffort::kQuick}) {
+      const std::string path = folder / (effort == PngEffort::kQuick ? "quick.png" : "smallest.png");
+      ASSERT_TRUE(WriteFramePng(path, frame, width, height, keepAlpha, effort));
+      const std::string bytes = ReadTestFile(path);
+      sizes[effort == PngEffort::kQuick] = bytes.size();
+      std::vector<uint32_t> read;
+      int w = 0, h = 0;
+      ASSERT_TRUE(Png_DecodeBGRA(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &read, &w, &h));
+      ASSERT_EQ(w, width);
+      ASSERT_EQ(h, height);
+      EXPECT_TRUE(read == want) << path;
+    }
+    // The quick file is the unfiltered one: larger on these rows.
+    EXPECT_GT(sizes[1], sizes[0]);
+  }
+  // A folder that is not there takes no file, either way.
+  for (PngEffort effort : {PngEffort::kSmallest, PngEffort::kQuick})
+    EXPECT_FALSE(WriteFramePng(folder / "nowhere/frame.png", frame, width, height, false, effort));
+}
+
 // The most any channel of one PNG's pixels differs from the other's, and how many pixels differ at
 // all; -1 when either does not decode or their sizes differ.
 std::pair<int, size_t> ChannelDistance(const std::string& a, const std::string& b) {

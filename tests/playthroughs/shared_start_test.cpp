@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,53 @@ TEST(SharedStart, EachRunReportsWhatItsPlanReportsAloneAndFailsAlone) {
     ExpectSameReport(shared.report, alone.report, TestPictureFolder() + "/playthroughs/" + pictures[i], i);
     EXPECT_EQ(shared.report.failures.empty(), i != 2) << shared.failures;
   }
+}
+
+// A branch that goes wrong fails its own run, saying how, and the runs after it play on from a
+// start of their own: one after another, a branch that aborts, one that overruns its time limit,
+// one that ends without a word of report (which would leave the test waiting for it for ever),
+// then a run that plays through.
+TEST(SharedStart, ABranchThatDiesOrHangsOrEndsWithoutAReportFailsItsOwnRunAlone) {
+  ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
+  struct Case {
+    BranchFault fault;
+    const char* said;
+  };
+  const Case cases[] = {
+      {BranchFault::kAbort, "shared_start: its run ended abnormally (signal 6)"},
+      {BranchFault::kOverrun, "shared_start: not finished within its limit of 120 s"},
+      {BranchFault::kNoReport, "shared_start: its run ended abnormally"},
+  };
+  const std::string start = "limit 120\nwait 10\nnow: exists oControls\n";
+  // Each run parts from the last one's lines a line after the one before it.
+  std::vector<std::string> texts, pictures;
+  std::string waits;
+  for (size_t i = 0; i < std::size(cases); ++i, waits += "wait 5\n")
+    texts.push_back(start + waits + "tap escape\nwait 20\nnow: menu == \"Menu\"\n");
+  texts.push_back(start + waits + "wait 5\nnow: exists oControls\n");
+  for (size_t i = 0; i < texts.size(); ++i) pictures.push_back("shared_start_faults/" + std::to_string(i));
+  struct Unfaulted {
+    const std::vector<std::string>& pictures;
+    ~Unfaulted() {
+      for (const std::string& p : pictures) SetBranchFault(TestPictureFolder() + "/playthroughs/" + p, BranchFault::kNone);
+    }
+  } unfaulted{pictures};
+  for (size_t i = 0; i < std::size(cases); ++i)
+    SetBranchFault(TestPictureFolder() + "/playthroughs/" + pictures[i], cases[i].fault);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].said);
+    PlannedRun faulted;
+    ASSERT_NO_FATAL_FAILURE(PlaySharedPlanText("shared_start_faults", texts, pictures, i, "shared_start", "shared_start", false, &faulted));
+    if (faulted.NoContext()) GTEST_SKIP() << kNoContext;
+    EXPECT_EQ(faulted.report.failures, std::vector<std::string>{cases[i].said}) << faulted.failures;
+    EXPECT_TRUE(faulted.report.milestones.empty());
+  }
+  PlannedRun after;
+  ASSERT_NO_FATAL_FAILURE(PlaySharedPlanText("shared_start_faults", texts, pictures, texts.size() - 1, "shared_start", "shared_start", false, &after));
+  EXPECT_TRUE(after.report.failures.empty()) << after.failures;
+  ASSERT_EQ(after.report.milestones.size(), 2u) << after.failures;
+  EXPECT_TRUE(after.report.milestones.back().met);
+  EXPECT_GT(after.report.milestones.back().step, after.report.milestones.front().step);
 }
 
 }  // namespace

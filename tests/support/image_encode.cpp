@@ -56,6 +56,28 @@ Bytes TestPng_Rgba(const std::vector<uint32_t>& argb, int width, int height) {
   });
 }
 
+namespace {
+// The same pixels as TestPng_Rgba's, unfiltered and at the fastest deflate: a playthrough writes
+// a frame at every step it reads, and choosing each row's filter and searching for the longest
+// matches took more of a short run's time than the steps it played.
+Bytes QuickPng_Rgba(const std::vector<uint32_t>& argb, int width, int height) {
+  Bytes rows(argb.size() * 4);
+  uint8_t* out = rows.data();
+  for (uint32_t p : argb) {
+    *out++ = uint8_t(p >> 16);
+    *out++ = uint8_t(p >> 8);
+    *out++ = uint8_t(p);
+    *out++ = uint8_t(p >> 24);
+  }
+  return WritePng(rows, height, size_t(width) * 4, [&](png_structp png, png_infop info) {
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
+  });
+}
+}  // namespace
+
 Bytes TestPng_Palette(const std::vector<uint8_t>& indexes, int width, int height, const std::vector<uint32_t>& palette,
                       bool withAlphaChunk) {
   std::vector<png_color> colours;
@@ -200,12 +222,13 @@ Bytes TestBmp8(const std::vector<uint8_t>& indexes, int width, int height, const
   return b;
 }
 
-bool WriteFramePng(const std::string& path, const std::vector<uint32_t>& argb, int width, int height, bool keepAlpha) {
+bool WriteFramePng(const std::string& path, const std::vector<uint32_t>& argb, int width, int height, bool keepAlpha,
+                   PngEffort effort) {
   std::vector<uint32_t> pixels = argb;
   if (!keepAlpha) {
     for (uint32_t& p : pixels) p |= 0xFF000000u;
   }
-  const Bytes png = TestPng_Rgba(pixels, width, height);
+  const Bytes png = effort == PngEffort::kSmallest ? TestPng_Rgba(pixels, width, height) : QuickPng_Rgba(pixels, width, height);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();

@@ -50,8 +50,12 @@ Bytes TestBmp8(const std::vector<uint8_t>& indexes, int width, int height, const
 
 // Writes a frame read back from the device (0xAARRGGBB words, `width` by `height`) as a PNG file at
 // `path`, for a person to look at beside the reference when a golden test fails. Alpha is kept only
-// when `keepAlpha`; otherwise the picture is opaque. Returns false when the file cannot be written.
-bool WriteFramePng(const std::string& path, const std::vector<uint32_t>& argb, int width, int height, bool keepAlpha);
+// when `keepAlpha`; otherwise the picture is opaque. `kQuick` writes the same pixels in a larger
+// file for less time, for the many frames a run writes that a person may never open (a golden
+// picture kept in the tree takes kSmallest). Returns false when the file cannot be written.
+enum class PngEffort { kSmallest, kQuick };
+bool WriteFramePng(const std::string& path, const std::vector<uint32_t>& argb, int width, int height, bool keepAlpha,
+                   PngEffort effort = PngEffort::kSmallest);
 
 // Where tests write pictures for a person to look at: the folder DW_TEST_PICTURES names (made when
 // missing), else one inside the process's temporary folder, gone when the program ends.
