@@ -271,6 +271,29 @@ TEST(SkeletonPose, BoundsOfTheArm) {
   EXPECT_EQ(bounds.IntersectsSegment(0, 5, 20, 5), -1);
 }
 
+// A slot starts at its setup colour, and the setup pose brings back the colour an animation changed.
+TEST(SkeletonPose, ASlotTakesItsSetupColourAtTheStartAndBackFromAnAnimation) {
+  std::string json = skeleton_fixtures::kTwoBones;
+  const std::string hand = R"({"name": "hand", "bone": "arm", "attachment": "box"})";
+  ASSERT_NE(json.find(hand), std::string::npos);
+  json.replace(json.find(hand), hand.size(), R"({"name": "hand", "bone": "arm", "attachment": "box", "color": "ff336680"})");
+  auto data = Read(json.c_str());
+  ASSERT_NE(data, nullptr);
+  Skeleton sk(data.get());
+  auto expectSetup = [&](const char* when) {
+    const Color& c = sk.slots[0].color;
+    EXPECT_NEAR(c.r, 1, kTol) << when;
+    EXPECT_NEAR(c.g, 0x33 / 255.0f, kTol) << when;
+    EXPECT_NEAR(c.b, 0x66 / 255.0f, kTol) << when;
+    EXPECT_NEAR(c.a, 0x80 / 255.0f, kTol) << when;
+  };
+  expectSetup("made");
+  Animation_Apply(*data->FindAnimation("lift"), &sk, 2, false, 1);
+  ASSERT_NEAR(sk.slots[0].color.r, 0, kTol);
+  sk.SetSlotsToSetupPose();
+  expectSetup("set back");
+}
+
 // A bounding box of a single point is still a polygon, and the bounds close on that point; one of no
 // points is none.
 TEST(SkeletonPose, ABoundingBoxOfOnePointBoundsAtThatPoint) {
