@@ -223,6 +223,19 @@ TEST_F(SpriteBuiltins, EachChangeOfASpriteMarksTheBoxesOfItsInstances) {
   }
 }
 
+// A replacement that leaves no frames (an image narrower than its frame count) fails, and the box
+// the sprite had before is not kept: it is all zeros.
+TEST_F(SpriteBuiltins, AReplacementThatLeavesNoFramesZeroesTheBox) {
+  const int s = AddBlocks();
+  ASSERT_GT(CallBuiltin("sprite_get_bbox_right", {s}).Real(), 0.0);
+  const Bytes narrow = TestPng_Rgba(std::vector<uint32_t>(2, kRed), 1, 2);
+  ASSERT_TRUE(WriteTestFile(Save("narrow.png"), std::string(narrow.begin(), narrow.end())));
+  EXPECT_NE(CallBuiltin("sprite_replace", {s, "narrow.png", 2, 0, 0, 0, 0}).Real(), 1.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_number", {s}).Real(), 0.0);
+  for (const char* side : {"sprite_get_bbox_left", "sprite_get_bbox_top", "sprite_get_bbox_right", "sprite_get_bbox_bottom"})
+    EXPECT_EQ(CallBuiltin(side, {s}).Real(), 0.0) << side;
+}
+
 TEST_F(SpriteBuiltins, PreciseOnAVectorSpriteWithoutMasksIsRefused) {
   const int v = AddOfKind(SPRITE_KIND_VECTOR);
   SpriteTable_Get(v)->precise = false;
