@@ -156,6 +156,7 @@ TEST(SkeletonRead, DamagedSkeletonRefused) {
       {"[1, 2]", "not a JSON object"},
       {"{\"bones\": [", "bad JSON"},
       {"null", "bad JSON"},
+      {"null ", "bad JSON"},
       {"{}", "no bones"},
       {R"({"bones": [{"name": "a"}, {"name": "b"}]})", "only the first bone"},
       {R"({"bones": [{"name": "a"}, {"name": "a", "parent": "a"}]})", "two bones"},
