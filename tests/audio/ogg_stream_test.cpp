@@ -373,6 +373,22 @@ TEST_F(OggStreamTest, LoopingStreamWrapsToItsStartWithoutAGap) {
   EXPECT_NEAR(Audio_GetTrackPos(voice), double(kFrames % kLoopFrames) / kRate, 0.002);
 }
 
+// A stream that runs dry, its queued blocks all played before the next was ready (here one render
+// of more frames than it had queued), is started again once its blocks are back, and is heard.
+TEST_F(OggStreamTest, AStreamThatRanDryPlaysOnOnceItsBlocksAreBack) {
+  int32_t voice = 0, s = 0;
+  ASSERT_NO_FATAL_FAILURE(StartStream(kLoop, true, &voice, &s));
+  const uint32_t source = g_Audio.sources[s];
+  ASSERT_TRUE(AudioTest_WaitFor([&] { return AudioOut_State(source) == AudioSourceState::kPlaying; }, 3));
+  std::vector<float> dry(2 * size_t(3 * kOggBlockBytes));
+  AudioOut_Render(dry.data(), 3 * kOggBlockBytes);
+  EXPECT_TRUE(AudioTest_WaitFor([&] { return AudioOut_State(source) == AudioSourceState::kPlaying; }, 3))
+      << "the stream stayed stopped";
+  const auto mix = RenderStream(s, 8192);
+  EXPECT_GT(FitSine(mix, 0, kBaseHz, 2048, 8192).Amplitude(), 0.2);
+  EXPECT_TRUE(Audio_IsPlaying(voice));
+}
+
 // A silent stop of a streamed voice waits for the stream to let go; a stream slow to answer (here
 // one never told, as on a loaded machine) keeps the voice past the stop's frames, and it must stay
 // silent, not come back at its earlier gain once the stop's count is done.

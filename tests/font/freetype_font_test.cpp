@@ -267,6 +267,23 @@ TEST_F(FreeTypeFont, GlyphsTooLargeForTheLargestCacheAreClippedAndSaidOnce) {
   EXPECT_EQ(3u, RecordedQuads(&device).size());
 }
 
+// Glyphs taller and wider than the largest cache itself: the one cell left keeps its padding on
+// both sides inside the texture, and each glyph is still drawn from it.
+TEST_F(FreeTypeFont, AGlyphLargerThanTheLargestCacheGetsOneCellThatFitsWithItsPadding) {
+  ASSERT_TRUE(WriteTestFile(Bundle("vast.ttf"), PatchedBoxes({{"head", 18, 16}})));
+  const int index = Add("vast.ttf", 100, 'A', 'C');
+  CFontQF* font = FontTable_Get(index);
+  ASSERT_TRUE(font && font->IsRasterised());
+  const GlyphCache& cache = *font->cache;
+  ASSERT_EQ(kGlyphCacheMaxSide, cache.textureHeight);
+  EXPECT_EQ(kGlyphCacheMaxSide - 6, cache.cellHeight);
+  EXPECT_EQ(kGlyphCacheMaxSide - 6, cache.cellWidth);
+  EXPECT_EQ(1u, cache.cells.size());
+  CallBuiltin("draw_set_font", {index});
+  CallBuiltin("draw_text", {0.0, 0.0, "ABC"});
+  EXPECT_EQ(3u, RecordedQuads(&device).size());
+}
+
 int LiveTextures() {
   int live = 0;
   for (int slot = 0; slot < GR_Texture_Count(); ++slot) live += GR_Texture_Exists(slot) ? 1 : 0;

@@ -158,6 +158,19 @@ TEST_F(GlyphCacheCells, CellsAreLaidOutAndReusedOldestFirst) {
   GlyphCache_Free(&cache);
 }
 
+// A row keeps a cell that ends exactly at the texture's right edge: cells 62 wide start every 64
+// pixels from 2, so the eighth starts at 450 = 512 - 62 and stays in the first row.
+TEST_F(GlyphCacheCells, ACellEndingAtTheRightEdgeStaysInItsRow) {
+  GlyphCache cache;
+  ASSERT_TRUE(GlyphCache_Init(&cache, 512, 62, 100));
+  ASSERT_EQ(28u, cache.cells.size());  // (512 - 4) / 64 = 7 across, 4 down
+  EXPECT_EQ(450, cache.cells[7].x);
+  EXPECT_EQ(2, cache.cells[7].y);
+  EXPECT_EQ(2, cache.cells[8].x);
+  EXPECT_EQ(104, cache.cells[8].y);
+  GlyphCache_Free(&cache);
+}
+
 // Cells that do not fit the texture make no cache, and the texture made for it goes again:
 // however often it is tried, no texture is left behind.
 TEST_F(GlyphCacheCells, NoCellFittingLeavesNoTexture) {

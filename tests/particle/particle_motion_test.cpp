@@ -119,6 +119,7 @@ TEST_P(ParticleMotionWays, QuickStepsMatchPlainStepsOverRandomTypes) {
     of.push_back(&motions[t]);
   }
   ParticleMotion_ResetPlainSteps();
+  ASSERT_EQ(ParticleMotion_PlainSteps(), 0u) << "the count starts again from nothing";
   const uint64_t compared = PmtRunBeside(&particles, of, 150, &gen);
   EXPECT_EQ(6000u * 150u, compared);
   // The checks send a step to the plain path only when a rounding is in doubt.

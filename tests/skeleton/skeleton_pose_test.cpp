@@ -271,6 +271,61 @@ TEST(SkeletonPose, BoundsOfTheArm) {
   EXPECT_EQ(bounds.IntersectsSegment(0, 5, 20, 5), -1);
 }
 
+// A slot starts at its setup colour, and the setup pose brings back the colour an animation changed.
+TEST(SkeletonPose, ASlotTakesItsSetupColourAtTheStartAndBackFromAnAnimation) {
+  std::string json = skeleton_fixtures::kTwoBones;
+  const std::string hand = R"({"name": "hand", "bone": "arm", "attachment": "box"})";
+  ASSERT_NE(json.find(hand), std::string::npos);
+  json.replace(json.find(hand), hand.size(), R"({"name": "hand", "bone": "arm", "attachment": "box", "color": "ff336680"})");
+  auto data = Read(json.c_str());
+  ASSERT_NE(data, nullptr);
+  Skeleton sk(data.get());
+  auto expectSetup = [&](const char* when) {
+    const Color& c = sk.slots[0].color;
+    EXPECT_NEAR(c.r, 1, kTol) << when;
+    EXPECT_NEAR(c.g, 0x33 / 255.0f, kTol) << when;
+    EXPECT_NEAR(c.b, 0x66 / 255.0f, kTol) << when;
+    EXPECT_NEAR(c.a, 0x80 / 255.0f, kTol) << when;
+  };
+  expectSetup("made");
+  Animation_Apply(*data->FindAnimation("lift"), &sk, 2, false, 1);
+  ASSERT_NEAR(sk.slots[0].color.r, 0, kTol);
+  sk.SetSlotsToSetupPose();
+  expectSetup("set back");
+}
+
+// A bounding box of a single point is still a polygon, and the bounds close on that point; one of no
+// points is none.
+TEST(SkeletonPose, ABoundingBoxOfOnePointBoundsAtThatPoint) {
+  const std::string fixture = skeleton_fixtures::kTwoBones;
+  const std::string square = "\"vertices\": [0, -1, 10, -1, 10, 1, 0, 1]";
+  ASSERT_NE(fixture.find(square), std::string::npos);
+  struct Case {
+    const char* vertices;
+    size_t polygons;
+  } cases[] = {{"\"vertices\": [0, -1]", 1}, {"\"vertices\": []", 0}};
+  for (const Case& c : cases) {
+    std::string json = fixture;
+    json.replace(json.find(square), square.size(), c.vertices);
+    auto data = Read(json.c_str());
+    ASSERT_NE(data, nullptr) << c.vertices;
+    Skeleton sk(data.get());
+    sk.UpdateWorldTransform();
+    SkeletonBounds bounds;
+    bounds.Update(sk);
+    ASSERT_EQ(bounds.polygons.size(), c.polygons) << c.vertices;
+    if (c.polygons == 0) {
+      EXPECT_TRUE(bounds.Empty());
+      continue;
+    }
+    // The square's first corner: (0, -1) along the arm lies at (11, 0) in the world.
+    EXPECT_NEAR(bounds.min_x, 11, kTol);
+    EXPECT_NEAR(bounds.max_x, 11, kTol);
+    EXPECT_NEAR(bounds.min_y, 0, kTol);
+    EXPECT_NEAR(bounds.max_y, 0, kTol);
+  }
+}
+
 // The lower bone's world transform and the mesh vertices for each kind of inheritance, with the skeleton
 // at (100, 50). The root stretches x by 2; upper (at 106, 50) maps x to (0, 1) and y to (-2, 0).
 struct InheritCase {

@@ -128,10 +128,35 @@ TEST(SkeletonRead, DamagedAtlasRefused) {
   }
 }
 
+// A mesh keeps the size and hull it gives, and has none of them when it gives none.
+TEST(SkeletonRead, AMeshTakesItsSizeAndHullOrNothing) {
+  const std::string hull = "\"hull\": 3,";
+  const struct {
+    const char* with;
+    float width, height;
+    int32_t hull;
+  } cases[] = {{"\"hull\": 3, \"width\": 5, \"height\": 7,", 5, 7, 3}, {"", 0, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.with);
+    std::string json = skeleton_fixtures::ThreeBones(true, true);
+    ASSERT_NE(json.find(hull), std::string::npos);
+    json.replace(json.find(hull), hull.size(), c.with);
+    auto data = skeleton_fixtures::Read(json);
+    ASSERT_NE(data, nullptr);
+    const Attachment* web = data->skins[0].Find(0, "web");
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->width, c.width);
+    EXPECT_EQ(web->height, c.height);
+    EXPECT_EQ(web->hull, c.hull);
+  }
+}
+
 TEST(SkeletonRead, DamagedSkeletonRefused) {
   const BadCase cases[] = {
       {"[1, 2]", "not a JSON object"},
       {"{\"bones\": [", "bad JSON"},
+      {"null", "bad JSON"},
+      {"null ", "bad JSON"},
       {"{}", "no bones"},
       {R"({"bones": [{"name": "a"}, {"name": "b"}]})", "only the first bone"},
       {R"({"bones": [{"name": "a"}, {"name": "a", "parent": "a"}]})", "two bones"},

@@ -273,6 +273,24 @@ TEST_F(SkeletonBuiltins, AttachmentsMadeFromSpriteFrames) {
   EXPECT_NE(twin->skeleton->skeleton.slots[0].attachment, person->skeleton->skeleton.slots[0].attachment);
 }
 
+// Each figure given to a made attachment lands in its own field: place, scale, turn, and the
+// sprite's size.
+TEST_F(SkeletonBuiltins, AMadeAttachmentKeepsEachFigureItWasGiven) {
+  CInstance* person = Make(AddSkeleton());
+  const int frame = AddBitmap();
+  ASSERT_EQ(Call(person, "skeleton_attachment_create", {"made", frame, 0, 1, 2, 3, 0.5, 30}).Real(), 1);
+  ASSERT_EQ(Call(person, "skeleton_attachment_set", {"hand", "made"}).Real(), 1);
+  const auto* att = person->skeleton->skeleton.slots[0].attachment;
+  ASSERT_NE(att, nullptr);
+  EXPECT_EQ(att->x, 1);
+  EXPECT_EQ(att->y, 2);
+  EXPECT_EQ(att->scale_x, 3);
+  EXPECT_EQ(att->scale_y, 0.5);
+  EXPECT_EQ(att->rotation, 30);
+  EXPECT_EQ(att->width, 4);
+  EXPECT_EQ(att->height, 4);
+}
+
 // An attachment made from a trimmed frame covers, of the attachment the whole frame would make,
 // just the part its entry holds, and maps it to that entry's texels.
 TEST_F(SkeletonBuiltins, AnAttachmentOfATrimmedFrameCoversItsPartOfTheWholeOne) {

@@ -23,7 +23,10 @@
 #include "sprite/sprite_runtime.h"
 #include "sprite/sprite_skeleton.h"
 #include "sprite/sprite_table.h"
+#include "room/game_room.h"
+#include "room/run_state.h"
 #include "support/builtin_harness.h"
+#include "support/fake_objects.h"
 #include "support/image_encode.h"
 #include "support/io_fixture.h"
 #include "support/run_error_capture.h"
@@ -175,6 +178,62 @@ TEST_F(SpriteBuiltins, SettingsChangeTheSpriteAndIgnoreMissingOnes) {
   EXPECT_TRUE(errors.Empty());
   for (const char* cache : {"sprite_set_cache_size", "sprite_set_cache_size_ext", "sprite_get_tpe"})
     EXPECT_EQ(CallBuiltin(cache, {s, 1, 1}).Real(), 0.0) << cache;
+}
+
+// Each change of a sprite's origin, box or masks marks the boxes of the room's instances that show
+// it, active or deactivated, to be worked out again, and of no instance that shows another.
+TEST_F(SpriteBuiltins, EachChangeOfASpriteMarksTheBoxesOfItsInstances) {
+  const int s = AddBlocks(), other = AddBlocks();
+  FakeObjectWorld world;
+  CGameRoom room;
+  Run_SetCurrentRoom(&room);
+  // Instances of no object, whose boxes start unmarked, moved from the world's list to the room's.
+  auto place = [&](int sprite, CInstanceDepthList* list) {
+    CInstance* in = world.Create(7);
+    world.room.Remove(in);
+    in->depth_next = in->depth_prev = nullptr;
+    in->sprite_index = sprite;
+    list->Append(in);
+    return in;
+  };
+  CInstance* shown = place(s, &room.active);
+  CInstance* resting = place(s, &room.deactivated);
+  CInstance* elsewhere = place(other, &room.active);
+  const struct {
+    const char* name;
+    std::vector<TestValue> args;
+  } rows[] = {{"sprite_set_offset", {s, 1, 1}},
+              {"sprite_set_bbox_mode", {s, 1}},
+              {"sprite_set_bbox", {s, 0, 0, 3, 3}},
+              {"sprite_set_precise", {s, 1}},
+              {"sprite_collision_mask", {s, 0, 0, 0, 0, 0, 0, 0, 0}}};
+  for (const auto& r : rows) {
+    shown->bbox_dirty = resting->bbox_dirty = elsewhere->bbox_dirty = 0;
+    CallBuiltin(r.name, r.args);
+    EXPECT_EQ(shown->bbox_dirty, 1) << r.name;
+    EXPECT_EQ(resting->bbox_dirty, 1) << r.name;
+    EXPECT_EQ(elsewhere->bbox_dirty, 0) << r.name;
+  }
+  Run_SetCurrentRoom(nullptr);
+  for (CInstance* in : {shown, elsewhere}) room.active.Remove(in);
+  room.deactivated.Remove(resting);
+  for (CInstance* in : {shown, resting, elsewhere}) {
+    in->depth_next = in->depth_prev = nullptr;
+    world.room.Append(in);
+  }
+}
+
+// A replacement that leaves no frames (an image narrower than its frame count) fails, and the box
+// the sprite had before is not kept: it is all zeros.
+TEST_F(SpriteBuiltins, AReplacementThatLeavesNoFramesZeroesTheBox) {
+  const int s = AddBlocks();
+  ASSERT_GT(CallBuiltin("sprite_get_bbox_right", {s}).Real(), 0.0);
+  const Bytes narrow = TestPng_Rgba(std::vector<uint32_t>(2, kRed), 1, 2);
+  ASSERT_TRUE(WriteTestFile(Save("narrow.png"), std::string(narrow.begin(), narrow.end())));
+  EXPECT_NE(CallBuiltin("sprite_replace", {s, "narrow.png", 2, 0, 0, 0, 0}).Real(), 1.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_number", {s}).Real(), 0.0);
+  for (const char* side : {"sprite_get_bbox_left", "sprite_get_bbox_top", "sprite_get_bbox_right", "sprite_get_bbox_bottom"})
+    EXPECT_EQ(CallBuiltin(side, {s}).Real(), 0.0) << side;
 }
 
 TEST_F(SpriteBuiltins, PreciseOnAVectorSpriteWithoutMasksIsRefused) {
