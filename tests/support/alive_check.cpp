@@ -31,6 +31,7 @@
 #include "physics/physics_world.h"
 #include "platform/fs/fs.h"
 #include "platform/sys/alive_count.h"
+#include "platform/sys/sys.h"
 #include "sprite/sprite.h"
 #include "support/remove_when_process_ends.h"
 #include "value/alive_counts.h"
@@ -192,6 +193,9 @@ const std::vector<AliveExempt>& AliveCheck_Exempt() {
        [] { return int64_t{Font_GetDefault() != nullptr}; }},
       {"textures", "the built-in font's sheet", "its glyphs, kept with the font", DefaultSheetTextures},
       {kHeap, "the built-in font's sheet", "its pixel copy", DefaultSheetPixels},
+      {"open descriptors", "the bus fault guard's copy of the main log",
+       "kept to tell a fault of the driver's cache wherever it happens, replaced by the next run's",
+       [] { return int64_t{Sys_GuardHoldsLogCopy()}; }},
       {"open descriptors", "the folders removed when the process ends",
        "each keeper's pipe stays open until the process ends, however it ends",
        [] { return int64_t{g_ProcessEndKeepers.load()}; }},
