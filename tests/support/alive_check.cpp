@@ -111,7 +111,7 @@ class AliveCheck : public testing::EmptyTestEventListener {
   void OnTestProgramStart(const testing::UnitTest&) override { JS_PrepareSharedTexts(); }
   void OnTestStart(const testing::TestInfo&) override {
     before_ = AliveCheck_Snapshot();
-    descriptors_ = AliveCheck_OpenDescriptors();
+    if (AliveCheck_CountsDescriptors && AliveCheck_CountsDescriptors()) descriptors_ = AliveCheck_OpenDescriptors();
     if (AliveCheck_TestStarts) AliveCheck_TestStarts();
   }
   // Called once the fixture is destroyed, with the test still current, so a failure added here
