@@ -85,6 +85,8 @@ std::string Sys_ShaderCacheInUse();
 // call replaces what the first set.
 void Sys_GuardMappedFolder(const std::string& folder, const std::string& recovered, const std::string& fatal,
                            int logDescriptor);
+// Whether the guard holds its copy of a log's descriptor (kept until a later call replaces it).
+bool Sys_GuardHoldsLogCopy();
 
 // --- The system and the network ---
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <thread>
 #include <utility>
 
 #include "core/thread.h"
@@ -119,12 +120,16 @@ TEST(RunnerLock, TheHoldingThreadMayLockAgain) {
   delete lock;
 }
 
-// Two threads adding under one lock lose no update.
+// Two threads adding under one lock lose no update. Each reads, gives the processor away, and
+// only then writes: a lock that let the other thread in between would lose that thread's update
+// on one core as on many.
 int AddUnderLock(CThread* thread) {
   auto* shared = static_cast<std::pair<CMutex*, int>*>(thread->User());
   for (int i = 0; i < 10000; ++i) {
     shared->first->Lock();
-    ++shared->second;
+    const int seen = shared->second;
+    std::this_thread::yield();
+    shared->second = seen + 1;
     shared->first->Unlock();
   }
   return 0;

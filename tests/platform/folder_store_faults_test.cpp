@@ -267,6 +267,21 @@ TEST_F(FolderStoreFaults, AnItemWhoseInstallFailedIsSubscribedButNotInstalled) {
   EXPECT_EQ(5u, size);
 }
 
+// An installed item's size counts the files of its folders at every depth, not its top files alone.
+TEST_F(FolderStoreFaults, AnInstalledItemsSizeCountsTheFilesInItsFolders) {
+  PublicItem("level");
+  ASSERT_TRUE(Fs_CreateDirectories((Item() + "/content/maps/deep").c_str()));
+  ASSERT_TRUE(WriteTestFile(Item() + "/content/maps/deep/map.txt", "twelve bytes"));
+  auto s = Open();
+  ASSERT_TRUE(Installs(s.get()));
+  uint64_t size = 0;
+  std::string folder;
+  uint32_t stamp = 0;
+  ASSERT_TRUE(s->ItemInstallInfo(kFaultItem, &size, &folder, &stamp));
+  EXPECT_EQ("twelve bytes", ReadTestFile(folder + "/maps/deep/map.txt"));
+  EXPECT_EQ(5u + 12u, size);
+}
+
 // A content file one byte past the 64 MiB a copy takes is not read: the install fails with its
 // reason (told by the item's size count and by the copy), and nothing of the item is installed.
 TEST_F(FolderStoreFaults, AContentFileOneBytePastTheCapIsNotInstalled) {

@@ -201,4 +201,20 @@ TEST(FsPosix, AWritingStreamRefusedForAPipeKeepsNoDescriptor) {
   close(reader);
 }
 
+// An append onto a pipe a reader holds open (the open succeeds) is refused the same way: no byte
+// reaches the pipe and no descriptor of it stays.
+TEST(FsPosix, AnAppendRefusedForAPipeKeepsNoDescriptor) {
+  TempFolder t("fs_append_pipe");
+  const std::string pipe = t / "log.txt";
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const int before = OpenDescriptorCount();
+  EXPECT_FALSE(Fs_AppendWhole(pipe.c_str(), "line\n", 5));
+  EXPECT_EQ(before, OpenDescriptorCount());
+  char byte = 0;
+  EXPECT_GE(0, read(reader, &byte, 1));
+  close(reader);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // closed gets descriptor 0, a descriptor like any other, and the error kept from the last failure
 // stays as it was.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -21,11 +22,15 @@ TEST(NetSock, ASocketMadeWithStandardInputClosedIsAnyOtherAndKeepsTheLastError) 
   errno = EMFILE;  // what an earlier call of anything may have left
   const NetHandle socket = NetSock_Create(true);
   const int after = NetSock_LastError();
+  // Closed as any other: descriptor 0 is free again (before standard input goes back there).
+  NetSock_Close(socket);
+  errno = 0;
+  const bool closed = fcntl(0, F_GETFD) == -1 && errno == EBADF;
   dup2(input, 0);
   close(input);
   ASSERT_EQ(0, socket);
   EXPECT_EQ(before, after);
-  NetSock_Close(socket);
+  EXPECT_TRUE(closed);
 }
 
 // An aborted connection is reset, not closed in order: the peer's next read fails with a reset

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -136,6 +137,16 @@ void ShowBoxInAChild(void* user) {
   }
 }
 
+// The descriptors this process holds open, counted in a child that waits.
+int DescriptorsOpenInTheTester() {
+  int n = 0;
+  if (DIR* dir = opendir("/proc/self/fd")) {
+    while (const dirent* e = readdir(dir)) n += e->d_name[0] != '.';
+    closedir(dir);
+  }
+  return n;
+}
+
 TEST(Process, AStopRequestEndsTheChildAWaitIsStuckOn) {
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
@@ -170,6 +181,7 @@ TEST(Process, AWaitWithoutAStopRequestIsAnsweredAndLeavesOtherChildren) {
       sleep(1);
       _exit(3);
     }
+    const int open = DescriptorsOpenInTheTester();
     ModalChild modal;
     auto quick = [](void* user) {
       auto* m = static_cast<ModalChild*>(user);
@@ -186,6 +198,8 @@ TEST(Process, AWaitWithoutAStopRequestIsAnsweredAndLeavesOtherChildren) {
     const bool instantAnswer = Process_WaitStoppable([](void*) {}, nullptr);
     int olderStatus = -1;
     waitpid(older, &olderStatus, 0);
+    // Looking through the process table for the children keeps none of it open.
+    if (DescriptorsOpenInTheTester() != open) _exit(2);
     _exit(answered && WIFEXITED(modal.status) && WIFEXITED(olderStatus) && WEXITSTATUS(olderStatus) == 3 &&
                   !stoppedAnswer && !instantAnswer
               ? 0

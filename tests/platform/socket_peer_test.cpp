@@ -1,5 +1,6 @@
 // Whose process holds the other end of a connection: asked of the kernel's socket service, and read
 // from the table of connections only where the service gives no answer.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -110,6 +111,17 @@ bool RefuseNetlinkSockets() {
 constexpr int kNoFilter = 78;
 
 // A child whose kernel gives no socket service reads the account from the table of connections.
+// The descriptors this process holds open, counted in the child where the table is read.
+int OpenDescriptorsHere() {
+  int n = 0;
+  if (DIR* dir = opendir("/proc/self/fd")) {
+    while (const dirent* e = readdir(dir)) n += e->d_name[0] != '.';
+    closedir(dir);
+  }
+  return n;
+}
+constexpr int kTableKeptOpen = 3;
+
 TEST(SocketPeer, WithoutTheSocketServiceTheTableOfConnectionsAnswers) {
   if (kOwnArch == 0) GTEST_SKIP() << "no filter written for this machine";
   const pid_t child = fork();
@@ -119,13 +131,17 @@ TEST(SocketPeer, WithoutTheSocketServiceTheTableOfConnectionsAnswers) {
     if (!LoopbackPair(&accepted, &client)) _exit(kNoFilter);
     if (!RefuseNetlinkSockets()) _exit(kNoFilter);
     long uid = -2;
+    const int open = OpenDescriptorsHere();
     const bool own = NetSock_PeerIsOwnAccount(accepted, &uid);
+    // The table read, the answer keeps none of it open.
+    if (OpenDescriptorsHere() != open) _exit(kTableKeptOpen);
     _exit(own && uid == static_cast<long>(geteuid()) ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(child, waitpid(child, &status, 0));
   ASSERT_TRUE(WIFEXITED(status)) << status;
   if (WEXITSTATUS(status) == kNoFilter) GTEST_SKIP() << "no system call filter here";
+  EXPECT_NE(kTableKeptOpen, WEXITSTATUS(status)) << "the table of connections was left open";
   EXPECT_EQ(0, WEXITSTATUS(status));
 }
 

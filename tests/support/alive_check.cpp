@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "code/builtin_table.h"
@@ -25,7 +31,9 @@
 #include "physics/physics_world.h"
 #include "platform/fs/fs.h"
 #include "platform/sys/alive_count.h"
+#include "platform/sys/sys.h"
 #include "sprite/sprite.h"
+#include "support/remove_when_process_ends.h"
 #include "value/alive_counts.h"
 #include "variable/builtin_variable_table.h"
 #include "variable/variable_access.h"
@@ -39,6 +47,37 @@ int64_t Objects() { return ObjectTable_Registered(); }
 int64_t ValueNodes() { return ScriptValuePool_InUse(); }
 
 int64_t HeapBlocks() { return MemoryManager_BlocksInUse(); }
+
+// Every file, folder, pipe and socket the process holds open: a close the code forgot shows here,
+// where no count of the runner's own sees it. The walk's own descriptor is there in every count.
+// Only a program that asks counts them (see AliveCheck_CountsDescriptors).
+int64_t OpenDescriptors() {
+  if (!AliveCheck_CountsDescriptors || !AliveCheck_CountsDescriptors()) return 0;
+  DIR* dir = opendir("/proc/self/fd");
+  if (!dir) return 0;
+  int64_t n = 0;
+  while (const dirent* e = readdir(dir)) n += e->d_name[0] != '.';
+  closedir(dir);
+  return n;
+}
+}  // namespace
+
+std::vector<std::string> AliveCheck_OpenDescriptors() {
+  std::vector<std::string> open;
+  DIR* dir = opendir("/proc/self/fd");
+  if (!dir) return open;
+  while (const dirent* e = readdir(dir)) {
+    if (e->d_name[0] == '.' || std::atoi(e->d_name) == dirfd(dir)) continue;
+    char target[512];
+    const std::string link = std::string("/proc/self/fd/") + e->d_name;
+    const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    open.push_back(std::string(e->d_name) + " " + (n > 0 ? std::string(target, static_cast<size_t>(n)) : "?"));
+  }
+  closedir(dir);
+  return open;
+}
+
+namespace {
 
 // What a script makes by id: each table's occupied slots (the tables are a few dozen slots in a
 // test, so a walk costs nothing).
@@ -72,6 +111,7 @@ class AliveCheck : public testing::EmptyTestEventListener {
   void OnTestProgramStart(const testing::UnitTest&) override { JS_PrepareSharedTexts(); }
   void OnTestStart(const testing::TestInfo&) override {
     before_ = AliveCheck_Snapshot();
+    if (AliveCheck_CountsDescriptors && AliveCheck_CountsDescriptors()) descriptors_ = AliveCheck_OpenDescriptors();
     if (AliveCheck_TestStarts) AliveCheck_TestStarts();
   }
   // Called once the fixture is destroyed, with the test still current, so a failure added here
@@ -80,11 +120,16 @@ class AliveCheck : public testing::EmptyTestEventListener {
     if (AliveCheck_TestEnds) AliveCheck_TestEnds();
     if (AliveCheck_SuiteNotChecked && AliveCheck_SuiteNotChecked(test.test_suite_name())) return;
     const std::string grown = AliveCheck_Grown(before_, AliveCheck_Snapshot());
-    if (!grown.empty())
-      ADD_FAILURE() << "the test left alive what it made and never let go (" << grown
-                    << "): release each value, free each call's locals, end the game it started";
+    if (grown.empty()) return;
+    std::string opened;
+    for (const std::string& d : AliveCheck_OpenDescriptors())
+      if (std::find(descriptors_.begin(), descriptors_.end(), d) == descriptors_.end()) opened += " [" + d + "]";
+    ADD_FAILURE() << "the test left alive what it made and never let go (" << grown
+                  << "): release each value, free each call's locals, end the game it started"
+                  << (opened.empty() ? "" : "; descriptors opened and left open:") << opened;
   }
   std::vector<int64_t> before_;
+  std::vector<std::string> descriptors_;
 };
 }  // namespace
 
@@ -148,6 +193,12 @@ const std::vector<AliveExempt>& AliveCheck_Exempt() {
        [] { return int64_t{Font_GetDefault() != nullptr}; }},
       {"textures", "the built-in font's sheet", "its glyphs, kept with the font", DefaultSheetTextures},
       {kHeap, "the built-in font's sheet", "its pixel copy", DefaultSheetPixels},
+      {"open descriptors", "the bus fault guard's copy of the main log",
+       "kept to tell a fault of the driver's cache wherever it happens, replaced by the next run's",
+       [] { return int64_t{Sys_GuardHoldsLogCopy()}; }},
+      {"open descriptors", "the folders removed when the process ends",
+       "each keeper's pipe stays open until the process ends, however it ends",
+       [] { return int64_t{g_ProcessEndKeepers.load()}; }},
       {kHeap, "the variable flags", "one flag a variable id of the game loaded, kept while the process runs",
        [] { return int64_t{Variable_FlagCount() > 0}; }}};
   return owners;
@@ -177,7 +228,8 @@ const std::vector<AliveKind>& AliveCheck_Kinds() {
       {"emitters", AliveCount<CAudioEmitter>::Alive},
       {"physics worlds", AliveCount<CPhysicsWorld>::Alive},
       {"physics bodies", AliveCount<CPhysicsBody>::Alive},
-      {"files being written", AliveCount<FsAtomicFile>::Alive}};
+      {"files being written", AliveCount<FsAtomicFile>::Alive},
+      {"open descriptors", OpenDescriptors}};
   return kinds;
 }
 

@@ -53,4 +53,11 @@ extern "C" void AliveCheck_TestEnds() __attribute__((weak));
 // Defined only by a test program with suites the check does not count yet, each named with its
 // reason where it is defined: true for such a suite.
 extern "C" bool AliveCheck_SuiteNotChecked(const char* suite) __attribute__((weak));
+// Defined only by a test program whose tests leave no descriptor open that the program keeps for
+// the process, true there: its tests' open descriptors are counted too. Elsewhere a first test
+// opens what stays for the process (the display's connection, the graphics driver's files, the
+// crash guard's copy of the main log) and no owner names them yet.
+extern "C" bool AliveCheck_CountsDescriptors() __attribute__((weak));
+// Each descriptor the process holds open now, as "number target".
+std::vector<std::string> AliveCheck_OpenDescriptors();
 void AliveCheck_Install();

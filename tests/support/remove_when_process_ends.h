@@ -9,7 +9,12 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
+
+// How many keepers this process started: each holds one descriptor, the pipe's write end, open
+// to the process's end.
+inline std::atomic<int> g_ProcessEndKeepers{0};
 
 inline bool RemoveWhenTheProcessEnds(const std::string& folder) {
   int ends[2];
@@ -35,5 +40,6 @@ inline bool RemoveWhenTheProcessEnds(const std::string& folder) {
   close(ends[0]);
   // The write end stays open, unused, until the process ends.
   if (!started) close(ends[1]);
+  else ++g_ProcessEndKeepers;
   return started;
 }

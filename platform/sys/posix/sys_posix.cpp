@@ -353,6 +353,8 @@ void Sys_InstallCrashHandlers(const char* message, int exitCode) {
   for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) Install(signal, OnCrashSignal);
 }
 
+bool Sys_GuardHoldsLogCopy() { return g_BusFaultGuard.log >= 0; }
+
 void Sys_GuardMappedFolder(const std::string& folder, const std::string& recovered, const std::string& fatal,
                            int logDescriptor) {
   if (folder.empty()) return;
