@@ -119,6 +119,12 @@ class LazyDevice : public PassThroughDevice {
   // The draws' parts (kept_call.h) made since the device was made: the pool lends them again.
   int64_t DrawsMade() const { return drawsMade_; }
 
+  // What the device knows of a texture it made (draw_facts.h), its size, format and target flag
+  // read by the reuse too; null for one it did not make, or whose destruction has been entered.
+  const LazyTextureFacts* TextureFactsOf(const VideoTexture* texture) const {
+    auto it = textures_.find(texture);
+    return it == textures_.end() ? nullptr : &it->second;
+  }
   // The facts of a draw of these vertices in the state now (draw_facts.h), for the reuse's weight
   // of a draw from a vertex buffer, whose bytes only the reuse keeps; a draw of the caller's
   // vertices has its facts worked out as it enters (DrawUser) and handed to the reuse.

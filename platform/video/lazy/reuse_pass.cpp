@@ -119,13 +119,13 @@ bool ReusePass::Weighed(const TextureFacts* target) {
 ReusePass::TextureFacts* ReusePass::BackFacts() {
   int width = 0, height = 0;
   lazy_->GetBackBufferSize(&width, &height);
-  if (width != back_.width || height != back_.height) {
+  if (width != back_.backSize[0] || height != back_.backSize[1]) {
     // A cache of another size stands for nothing the back buffer can now hold.
     if (back_.course.hold) ReleaseAll();
     DropCache(&back_);
     back_.course = Course{};
     back_.contents = Fresh();
-    back_.width = width, back_.height = height;
+    back_.backSize = {width, height};
   }
   return &back_;
 }
@@ -308,7 +308,7 @@ bool ReusePass::HeldBehind(const RecordFn& record) {
 template <typename RecordFn>
 bool ReusePass::PixelCall(TextureFacts* target, const Name& call, double pixels, bool wholeClear, bool tested,
                             const RecordFn& record) {
-  if (!target || !target->renderTarget) {
+  if (!target || !target->RenderTarget()) {
     if (target) target->contents = Fresh();
     return HeldBehind(record);
   }
@@ -316,8 +316,8 @@ bool ReusePass::PixelCall(TextureFacts* target, const Name& call, double pixels,
   if (wholeClear) {
     EndCourse(target);
     Namer seed;
-    seed.Add(uint64_t(uint32_t(target->width)) << 32 | uint32_t(target->height));
-    seed.Add(uint64_t(target->format));
+    seed.Add(uint64_t(uint32_t(target->Width())) << 32 | uint32_t(target->Height()));
+    seed.Add(uint64_t(target->Format()));
     seed.Add(call);
     target->contents = seed.Done();
     c.open = true;
@@ -354,7 +354,7 @@ bool ReusePass::PixelCall(TextureFacts* target, const Name& call, double pixels,
     c.hold = std::make_shared<Hold>();
     // The clear still runs, so that the target's earlier pixels are known gone to the devices under.
     Held first = record();
-    c.hold->instead = {first.call, Copy(c.cache.texture, target->self, target->width, target->height)};
+    c.hold->instead = {first.call, Copy(c.cache.texture, target->self, target->Width(), target->Height())};
     ++holding_;
     first.hold = c.hold, first.first = true;
     PushHeld(std::move(first));
@@ -382,19 +382,19 @@ void ReusePass::ReachCache(Course* c) {
 void ReusePass::Fill(TextureFacts* facts, size_t length) {
   Course& c = facts->course;
   // Only colour targets of the common format: a copy between float targets is not one every device makes.
-  if (length == 0 || facts->format != VFMT_A8R8G8B8) return;
-  const double screen = double(facts->width) * facts->height;
+  if (length == 0 || facts->Format() != VFMT_A8R8G8B8) return;
+  const double screen = double(facts->Width()) * facts->Height();
   const double drawn = c.covered[length - 1] - (c.reachedCache ? c.cache.pixels : 0);
   if (drawn < (c.reachedCache ? kWorthFurtherScreens : kWorthScreens) * screen) return;
-  const size_t bytes = size_t(facts->width) * facts->height * BytesPerPixel(facts->format);
+  const size_t bytes = size_t(facts->Width()) * facts->Height() * BytesPerPixel(facts->Format());
   if (!c.cache.texture) {
     if (cacheBytes_ + bytes > kMaxCacheBytes) return;
     // Made below whatever is held: a texture has no order to keep until it is used.
-    c.cache.texture = lazy_->CreateTexture(facts->width, facts->height, facts->format, true);
+    c.cache.texture = lazy_->CreateTexture(facts->Width(), facts->Height(), facts->Format(), true);
     if (!c.cache.texture) return;
     cacheBytes_ += bytes;
   }
-  Emit(Copy(facts->self, c.cache.texture, facts->width, facts->height));
+  Emit(Copy(facts->self, c.cache.texture, facts->Width(), facts->Height()));
   c.cache.calls.assign(c.calls.begin(), c.calls.begin() + static_cast<std::ptrdiff_t>(length));
   c.cache.pixels = c.covered[length - 1];
   // What the course drew before is now what the cache holds: later courses are matched from here.
@@ -422,7 +422,7 @@ void ReusePass::DropCache(TextureFacts* facts) {
   Cache& cache = facts->course.cache;
   if (!cache.texture) return;
   Emit({.kind = CallKind::kDestroyTexture, .texture = cache.texture});
-  cacheBytes_ -= size_t(facts->width) * facts->height * BytesPerPixel(facts->format);
+  cacheBytes_ -= size_t(facts->Width()) * facts->Height() * BytesPerPixel(facts->Format());
   cache = Cache{};
 }
 
@@ -465,7 +465,7 @@ bool ReusePass::SetRenderTarget(int slot, VideoTexture* target) {
   if (slot < 0 || slot >= 4 || slot >= lazy_->Caps().maxRenderTargets) return false;
   if (target) {
     const TextureFacts* facts = FactsOf(target);
-    if (!facts || !facts->renderTarget) return false;
+    if (!facts || !facts->RenderTarget()) return false;
   }
   if (!Holding()) return lazy_->SetRenderTarget(slot, target);
   Emit({.kind = CallKind::kSetRenderTarget, .slot = slot, .texture = target});
@@ -476,7 +476,7 @@ bool ReusePass::SetRenderTarget(int slot, VideoTexture* target) {
 bool ReusePass::SetDepthStencil(VideoTexture* owner) {
   if (owner) {
     const TextureFacts* facts = FactsOf(owner);
-    if (!facts || !facts->renderTarget) return false;
+    if (!facts || !facts->RenderTarget()) return false;
   }
   if (!Holding()) return lazy_->SetDepthStencil(owner);
   Emit({.kind = CallKind::kSetDepthStencil, .texture = owner});
@@ -509,7 +509,7 @@ void ReusePass::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil
   n.Add(stencil);
   const int* viewport = lazy_->Viewport();
   const bool whole = lazy_->ViewportKnown() && viewport[0] <= 0 && viewport[1] <= 0 &&
-                     viewport[0] + viewport[2] >= target->width && viewport[1] + viewport[3] >= target->height;
+                     viewport[0] + viewport[2] >= target->Width() && viewport[1] + viewport[3] >= target->Height();
   const KnownState mask = lazy_->RenderStates().Of(VRS_COLORWRITEENABLE);
   const bool allChannels = !mask.known || (mask.value & 15) == 15;
   // A clear is sent on even when the cache stands for it, so it saves nothing.
@@ -522,7 +522,7 @@ VideoTexture* ReusePass::CreateTexture(int width, int height, VideoFormat format
   if (texture) {
     TextureFacts facts;
     facts.self = texture;
-    facts.width = width, facts.height = height, facts.format = format, facts.renderTarget = renderTarget;
+    facts.kept = lazy_->TextureFactsOf(texture);
     facts.contents = Fresh();
     textures_[texture] = std::move(facts);
   }
@@ -544,12 +544,12 @@ bool ReusePass::UpdateTexture(VideoTexture* texture, int level, int x, int y, in
                                 const void* pixels, int pitch, std::shared_ptr<const OpacityMask> known) {
   TextureFacts* facts = FactsOf(texture);
   if (!facts || level != 0 || width <= 0 || height <= 0 || !pixels) return false;
-  if (x < 0 || y < 0 || x + width > facts->width || y + height > facts->height) return false;
-  if (facts->renderTarget) Read(facts);
+  if (x < 0 || y < 0 || x + width > facts->Width() || y + height > facts->Height()) return false;
+  if (facts->RenderTarget()) Read(facts);
   facts->contents = Fresh();
   if (!Holding()) return lazy_->UpdateTexture(texture, level, x, y, width, height, pixels, pitch, std::move(known));
   // A held upload goes on without its mask, which the device behind works out again from the pixels.
-  const size_t row = static_cast<size_t>(width) * BytesPerPixel(facts->format);
+  const size_t row = static_cast<size_t>(width) * BytesPerPixel(facts->Format());
   Call call{.kind = CallKind::kUpdateTexture, .rect = {x, y, width, height}, .texture = texture};
   call.bytes.resize(row * height);
   for (int r = 0; r < height; ++r)
@@ -586,7 +586,7 @@ bool ReusePass::StretchRect(VideoTexture* source, const int sourceRect[4], Video
   n.Add(0x43);
   n.Add(from ? from->contents : Fresh());
   n.Add(uint64_t(hasFrom) << 1 | hasTo), n.Add(s.data(), sizeof s), n.Add(t.data(), sizeof t), n.Add(linear);
-  const double pixels = hasTo ? double(std::abs(t[2] - t[0])) * std::abs(t[3] - t[1]) : double(to->width) * to->height;
+  const double pixels = hasTo ? double(std::abs(t[2] - t[0])) * std::abs(t[3] - t[1]) : double(to->Width()) * to->Height();
   const auto record = [&] { return Held{.call = call}; };
   if (!PixelCall(to, n.Done(), pixels, false, false, record))
     lazy_->StretchRect(source, sourceRect, dest, destRect, linear);

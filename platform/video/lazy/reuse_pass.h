@@ -141,9 +141,15 @@ class ReusePass {
   };
   struct TextureFacts {
     VideoTexture* self = nullptr;
-    int width = 0, height = 0;
-    VideoFormat format = VFMT_A8R8G8B8;
-    bool renderTarget = false;
+    // Its size, format and whether it is a target, as the lazy device keeps them for both (it made
+    // the texture first, and keeps its facts until its destruction is entered, after these go);
+    // null for the back buffer, whose size the inner device has, followed in backSize.
+    const LazyTextureFacts* kept = nullptr;
+    std::array<int, 2> backSize{};
+    int Width() const { return kept ? kept->width : backSize[0]; }
+    int Height() const { return kept ? kept->height : backSize[1]; }
+    VideoFormat Format() const { return kept ? kept->format : VFMT_A8R8G8B8; }
+    bool RenderTarget() const { return !kept || kept->renderTarget; }
     Name contents;
     Course course;
   };
@@ -217,7 +223,7 @@ class ReusePass {
   size_t heldBytes_ = 0;
   uint64_t serial_ = 1;
   std::unordered_map<const VideoTexture*, TextureFacts> textures_;
-  TextureFacts back_{.renderTarget = true};  // self stays null: the back buffer
+  TextureFacts back_;  // self and kept stay null: the back buffer
   std::unordered_map<const VideoVertexBuffer*, std::vector<uint8_t>> buffers_;
   // The space a vertex buffer's draw's facts project its vertices in, lent to each in turn.
   std::vector<CoverPoint> pointsSpace_;
