@@ -342,6 +342,8 @@ TEST(ReusePass, WhatIsBoundWhileACourseIsHeldReadsBackAsBound) {
   // A bind refused is not taken.
   EXPECT_FALSE(f.reuse->SetRenderTarget(0, f.pages));
   EXPECT_EQ(f.reuse->GetRenderTarget(0), f.galaxy);
+  EXPECT_FALSE(f.reuse->SetDepthStencil(f.pages));
+  EXPECT_EQ(f.reuse->GetDepthStencil(), f.map);
   EXPECT_TRUE(f.reuse->SetRenderTarget(0, nullptr));
   EXPECT_TRUE(f.reuse->SetDepthStencil(nullptr));
   EXPECT_EQ(f.reuse->GetRenderTarget(0), nullptr);
@@ -1123,6 +1125,95 @@ TEST(ReusePass, ADrawCountsOnlyWhatLiesInsideTheViewport) {
     EXPECT_EQ(drawn.filled, 0);
   }
 }
+
+// A back buffer wider than it is tall is cached and copied back whole: the cache has its size, and
+// every copy between them covers all of it.
+TEST(ReusePass, AWideBackBufferIsCachedAndCopiedWhole) {
+  constexpr int kWide = 2 * kSize;
+  RecordingDevice inner;
+  LazyDevice reuse{&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused};
+  VideoPresentParams params;
+  params.width = kWide, params.height = kSize;
+  ASSERT_TRUE(reuse.Reset(params));
+  const auto frame = [&](uint32_t last) {
+    reuse.SetRenderState(VRS_ZENABLE, 0);
+    reuse.SetRenderState(VRS_STENCILENABLE, 0);
+    reuse.SetRenderTarget(0, nullptr);
+    reuse.SetViewport(0, 0, kWide, kSize, 0, 1);
+    reuse.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+    DrawScreenQuad(reuse, 0, 0, kWide, kSize, 0xFF102030u);
+    DrawScreenQuad(reuse, 0, 0, kWide, kSize, 0x80FFFFFFu);
+    DrawScreenQuad(reuse, 8, 8, 40, 40, last);
+    reuse.Present();
+  };
+  frame(0xFFC0C0C0u);
+  frame(0xFFC0C0C0u);
+  frame(0xFF00C000u);  // the panel changes: the back buffer is cached up to it
+  frame(0xFF00C000u);
+  frame(0xFF00C000u);
+  reuse.Flush();
+  ASSERT_GT(reuse.Reused(), 0);
+  int caches = 0, copies = 0;
+  for (const RecordedCall& c : inner.calls) {
+    if (c.op == "CreateTexture" && c.args[3]) {
+      ++caches;
+      EXPECT_EQ(c.args[0], kWide);
+      EXPECT_EQ(c.args[1], kSize);
+    }
+    if (c.op == "StretchRect") {
+      ++copies;
+      EXPECT_EQ((std::vector<int64_t>(c.args.begin() + 1, c.args.begin() + 5)), (std::vector<int64_t>{0, 0, kWide, kSize}));
+      EXPECT_EQ((std::vector<int64_t>(c.args.begin() + 6, c.args.begin() + 10)), (std::vector<int64_t>{0, 0, kWide, kSize}));
+    }
+  }
+  EXPECT_EQ(caches, 1);
+  EXPECT_GT(copies, 1);  // filled, then copied from
+}
+
+// Drawn twice a frame, strips and fans are weighed by the triangles they make: a strip's every
+// three vertices in a row, a fan's every two after its first with the first. Each row is worth a
+// copy read as its own kind and not read as the other, or the other way round.
+TEST(ReusePass, StripsAndFansAreWeighedByTheirOwnTriangles) {
+  struct Row {
+    const char* what;
+    int type;
+    float corners[5][2];
+    bool worth;
+  };
+  const Row rows[] = {
+      {"a strip of three thin triangles, 0.70 of a screen", VPT_TRIANGLESTRIP,
+       {{0, 0}, {0, kSize}, {30, 0}, {30, kSize}, {60, 0}}, false},
+      {"a fan of three triangles, 0.94 of a screen", VPT_TRIANGLEFAN,
+       {{0, 0}, {0, kSize}, {30, kSize}, {60, kSize}, {60, 0}}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RecordingDevice inner;
+    LazyDevice reuse(&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
+    VideoVertexLayout layout;
+    layout.Add(VVU_POSITIONT, VVT_FLOAT4, 0);
+    float v[5][4];
+    for (int i = 0; i < 5; ++i) v[i][0] = row.corners[i][0], v[i][1] = row.corners[i][1], v[i][2] = 0, v[i][3] = 1;
+    VideoTexture* t = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    reuse.SetRenderState(VRS_ZENABLE, 0);
+    reuse.SetRenderState(VRS_STENCILENABLE, 0);
+    for (int frame = 0; frame < 5; ++frame) {
+      reuse.SetRenderTarget(0, t);
+      reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
+      reuse.Clear(VCLEAR_TARGET, 0, 1, 0);
+      reuse.DrawUser(row.type, 3, v, layout);
+      reuse.DrawUser(row.type, 3, v, layout);
+      // Then something that moves every frame: the course stops matching there.
+      const float f = float(frame), dot[3][4] = {{f, 0, 0, 1}, {f + 1, 0, 0, 1}, {f, 1, 0, 1}};
+      reuse.DrawUser(VPT_TRIANGLELIST, 1, dot, layout);
+      uint32_t px = 0;
+      reuse.ReadPixels(t, 0, 0, 1, 1, &px, 4);
+    }
+    EXPECT_EQ(reuse.CachesFilled() > 0, row.worth);
+    EXPECT_EQ(reuse.Reused() > 0, row.worth);
+  }
+}
+
 
 }  // namespace reuse_test
 

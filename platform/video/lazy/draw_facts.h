@@ -120,17 +120,6 @@ struct DrawFacts {
     boxed_ = false;
   }
 
-  // The same draw read from where its vertices, layout and declared quads were copied to (the
-  // same bytes): what was worked out of them, its projection too, holds still.
-  void Rebase(const uint8_t* copied, const VideoVertexLayout* copiedLayout, const DrawQuads* copiedQuads) {
-    const auto moved = [&](const VideoVertexElement* e) {
-      return e ? copiedLayout->elements + (e - layout->elements) : nullptr;
-    };
-    position = moved(position), colour = moved(colour), uv = moved(uv);
-    vertices = copied, layout = copiedLayout;
-    if (quads) quads = copiedQuads;
-  }
-
   // The same draw of its vertices [first, first + n) alone, their projection taken from this one's
   // when it was made.
   DrawFacts Part(int first, int n) const;

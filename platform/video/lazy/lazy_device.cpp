@@ -811,12 +811,12 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   store_.KeepVertices(&draw, vertices, static_cast<size_t>(n) * layout.stride, quads);
   draw.primitiveType = primitiveType, draw.primitiveCount = primitiveCount, draw.layout = layout;
   step.call = &call;
+  // The facts go on reading the caller's vertices, layout and declaration, the same bytes as those
+  // just stored, lent for the whole of this call, which is as long as the facts last.
   if (stale) {
     step.facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
-    step.facts = FactsOf(primitiveType, n, VerticesOf(draw), draw.layout, QuadsOf(draw, &step.declared));
+    step.facts = FactsOf(primitiveType, n, bytes, layout, quads);
     step.facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
-  } else {
-    step.facts.Rebase(VerticesOf(draw), &draw.layout, QuadsOf(draw, &step.declared));
   }
   EnterDraw(step);
   return true;
