@@ -1214,6 +1214,58 @@ TEST(ReusePass, StripsAndFansAreWeighedByTheirOwnTriangles) {
   }
 }
 
+// A draw whose arrival gives up a held course is worked out in what the held calls, entered first,
+// left in its target: here they clear the map opaque again after a frame that left a corner of it
+// transparent, so an added black quad over it changes nothing and is left out, as it is without
+// the reuse.
+TEST(ReusePass, ADrawThatGivesUpAHeldCourseIsWorkedOutAfterTheHeldCalls) {
+  Fixture held, plain(true, LazyDevice::Still::kDrawn);
+  LazyDevice* lazy = held.reuse.get();
+  for (Fixture* f : {&held, &plain}) {
+    SetRoomStates(*f->reuse);
+    f->reuse->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+    f->reuse->SetRenderState(VRS_LIGHTING, 0);
+    f->reuse->SetRenderState(VRS_FOGENABLE, 0);
+  }
+  for (int i = 0; i < 4; ++i) {
+    for (Fixture* f : {&held, &plain}) {
+      f->Frame();
+      // The map left with a transparent corner after its frame.
+      f->Target(f->map);
+      f->Transforms(0, 1);
+      f->reuse->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+      f->Quad(0, 0, 4, 4, 0x00000000u);
+      f->Target(nullptr);
+    }
+  }
+  ASSERT_GT(held.reuse->Reused(), 0);
+  lazy->Flush(), plain.reuse->Flush();
+  held.inner.ClearCalls(), plain.inner.ClearCalls();
+  for (Fixture* f : {&held, &plain}) {
+    f->Target(f->map);
+    f->reuse->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF000000u, 1, 0);
+    f->Transforms(0, 1);
+    f->reuse->SetRenderState(VRS_ZENABLE, 0);
+    f->Quad(0, 0, kSize, kSize, 0xFF202020u);
+  }
+  ASSERT_GT(lazy->Held(), 0u);
+  const int64_t leftOut = lazy->LeftOut(), plainLeftOut = plain.reuse->LeftOut();
+  for (Fixture* f : {&held, &plain}) {
+    f->reuse->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+    f->reuse->SetRenderState(VRS_SRCBLEND, VBLEND_ONE);
+    f->reuse->SetRenderState(VRS_DESTBLEND, VBLEND_ONE);
+    f->Quad(0, 0, kSize, kSize, 0xFF000000u);
+  }
+  EXPECT_EQ(lazy->Held(), 0u);
+  EXPECT_EQ(plain.reuse->LeftOut() - plainLeftOut, 1);
+  EXPECT_EQ(lazy->LeftOut() - leftOut, 1);
+  for (Fixture* f : {&held, &plain}) {
+    f->Target(nullptr);
+    f->reuse->Present();
+    f->reuse->Flush();
+  }
+}
+
 
 }  // namespace reuse_test
 
