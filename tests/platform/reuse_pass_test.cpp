@@ -342,6 +342,8 @@ TEST(ReusePass, WhatIsBoundWhileACourseIsHeldReadsBackAsBound) {
   // A bind refused is not taken.
   EXPECT_FALSE(f.reuse->SetRenderTarget(0, f.pages));
   EXPECT_EQ(f.reuse->GetRenderTarget(0), f.galaxy);
+  EXPECT_FALSE(f.reuse->SetDepthStencil(f.pages));
+  EXPECT_EQ(f.reuse->GetDepthStencil(), f.map);
   EXPECT_TRUE(f.reuse->SetRenderTarget(0, nullptr));
   EXPECT_TRUE(f.reuse->SetDepthStencil(nullptr));
   EXPECT_EQ(f.reuse->GetRenderTarget(0), nullptr);
@@ -1123,6 +1125,147 @@ TEST(ReusePass, ADrawCountsOnlyWhatLiesInsideTheViewport) {
     EXPECT_EQ(drawn.filled, 0);
   }
 }
+
+// A back buffer wider than it is tall is cached and copied back whole: the cache has its size, and
+// every copy between them covers all of it.
+TEST(ReusePass, AWideBackBufferIsCachedAndCopiedWhole) {
+  constexpr int kWide = 2 * kSize;
+  RecordingDevice inner;
+  LazyDevice reuse{&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused};
+  VideoPresentParams params;
+  params.width = kWide, params.height = kSize;
+  ASSERT_TRUE(reuse.Reset(params));
+  const auto frame = [&](uint32_t last) {
+    reuse.SetRenderState(VRS_ZENABLE, 0);
+    reuse.SetRenderState(VRS_STENCILENABLE, 0);
+    reuse.SetRenderTarget(0, nullptr);
+    reuse.SetViewport(0, 0, kWide, kSize, 0, 1);
+    reuse.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+    DrawScreenQuad(reuse, 0, 0, kWide, kSize, 0xFF102030u);
+    DrawScreenQuad(reuse, 0, 0, kWide, kSize, 0x80FFFFFFu);
+    DrawScreenQuad(reuse, 8, 8, 40, 40, last);
+    reuse.Present();
+  };
+  frame(0xFFC0C0C0u);
+  frame(0xFFC0C0C0u);
+  frame(0xFF00C000u);  // the panel changes: the back buffer is cached up to it
+  frame(0xFF00C000u);
+  frame(0xFF00C000u);
+  reuse.Flush();
+  ASSERT_GT(reuse.Reused(), 0);
+  int caches = 0, copies = 0;
+  for (const RecordedCall& c : inner.calls) {
+    if (c.op == "CreateTexture" && c.args[3]) {
+      ++caches;
+      EXPECT_EQ(c.args[0], kWide);
+      EXPECT_EQ(c.args[1], kSize);
+    }
+    if (c.op == "StretchRect") {
+      ++copies;
+      EXPECT_EQ((std::vector<int64_t>(c.args.begin() + 1, c.args.begin() + 5)), (std::vector<int64_t>{0, 0, kWide, kSize}));
+      EXPECT_EQ((std::vector<int64_t>(c.args.begin() + 6, c.args.begin() + 10)), (std::vector<int64_t>{0, 0, kWide, kSize}));
+    }
+  }
+  EXPECT_EQ(caches, 1);
+  EXPECT_GT(copies, 1);  // filled, then copied from
+}
+
+// Drawn twice a frame, strips and fans are weighed by the triangles they make: a strip's every
+// three vertices in a row, a fan's every two after its first with the first. Each row is worth a
+// copy read as its own kind and not read as the other, or the other way round.
+TEST(ReusePass, StripsAndFansAreWeighedByTheirOwnTriangles) {
+  struct Row {
+    const char* what;
+    int type;
+    float corners[5][2];
+    bool worth;
+  };
+  const Row rows[] = {
+      {"a strip of three thin triangles, 0.70 of a screen", VPT_TRIANGLESTRIP,
+       {{0, 0}, {0, kSize}, {30, 0}, {30, kSize}, {60, 0}}, false},
+      {"a fan of three triangles, 0.94 of a screen", VPT_TRIANGLEFAN,
+       {{0, 0}, {0, kSize}, {30, kSize}, {60, kSize}, {60, 0}}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RecordingDevice inner;
+    LazyDevice reuse(&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
+    VideoVertexLayout layout;
+    layout.Add(VVU_POSITIONT, VVT_FLOAT4, 0);
+    float v[5][4];
+    for (int i = 0; i < 5; ++i) v[i][0] = row.corners[i][0], v[i][1] = row.corners[i][1], v[i][2] = 0, v[i][3] = 1;
+    VideoTexture* t = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    reuse.SetRenderState(VRS_ZENABLE, 0);
+    reuse.SetRenderState(VRS_STENCILENABLE, 0);
+    for (int frame = 0; frame < 5; ++frame) {
+      reuse.SetRenderTarget(0, t);
+      reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
+      reuse.Clear(VCLEAR_TARGET, 0, 1, 0);
+      reuse.DrawUser(row.type, 3, v, layout);
+      reuse.DrawUser(row.type, 3, v, layout);
+      // Then something that moves every frame: the course stops matching there.
+      const float f = float(frame), dot[3][4] = {{f, 0, 0, 1}, {f + 1, 0, 0, 1}, {f, 1, 0, 1}};
+      reuse.DrawUser(VPT_TRIANGLELIST, 1, dot, layout);
+      uint32_t px = 0;
+      reuse.ReadPixels(t, 0, 0, 1, 1, &px, 4);
+    }
+    EXPECT_EQ(reuse.CachesFilled() > 0, row.worth);
+    EXPECT_EQ(reuse.Reused() > 0, row.worth);
+  }
+}
+
+// A draw whose arrival gives up a held course is worked out in what the held calls, entered first,
+// left in its target: here they clear the map opaque again after a frame that left a corner of it
+// transparent, so an added black quad over it changes nothing and is left out, as it is without
+// the reuse.
+TEST(ReusePass, ADrawThatGivesUpAHeldCourseIsWorkedOutAfterTheHeldCalls) {
+  Fixture held, plain(true, LazyDevice::Still::kDrawn);
+  LazyDevice* lazy = held.reuse.get();
+  for (Fixture* f : {&held, &plain}) {
+    SetRoomStates(*f->reuse);
+    f->reuse->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+    f->reuse->SetRenderState(VRS_LIGHTING, 0);
+    f->reuse->SetRenderState(VRS_FOGENABLE, 0);
+  }
+  for (int i = 0; i < 4; ++i) {
+    for (Fixture* f : {&held, &plain}) {
+      f->Frame();
+      // The map left with a transparent corner after its frame.
+      f->Target(f->map);
+      f->Transforms(0, 1);
+      f->reuse->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+      f->Quad(0, 0, 4, 4, 0x00000000u);
+      f->Target(nullptr);
+    }
+  }
+  ASSERT_GT(held.reuse->Reused(), 0);
+  lazy->Flush(), plain.reuse->Flush();
+  held.inner.ClearCalls(), plain.inner.ClearCalls();
+  for (Fixture* f : {&held, &plain}) {
+    f->Target(f->map);
+    f->reuse->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF000000u, 1, 0);
+    f->Transforms(0, 1);
+    f->reuse->SetRenderState(VRS_ZENABLE, 0);
+    f->Quad(0, 0, kSize, kSize, 0xFF202020u);
+  }
+  ASSERT_GT(lazy->Held(), 0u);
+  const int64_t leftOut = lazy->LeftOut(), plainLeftOut = plain.reuse->LeftOut();
+  for (Fixture* f : {&held, &plain}) {
+    f->reuse->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+    f->reuse->SetRenderState(VRS_SRCBLEND, VBLEND_ONE);
+    f->reuse->SetRenderState(VRS_DESTBLEND, VBLEND_ONE);
+    f->Quad(0, 0, kSize, kSize, 0xFF000000u);
+  }
+  EXPECT_EQ(lazy->Held(), 0u);
+  EXPECT_EQ(plain.reuse->LeftOut() - plainLeftOut, 1);
+  EXPECT_EQ(lazy->LeftOut() - leftOut, 1);
+  for (Fixture* f : {&held, &plain}) {
+    f->Target(nullptr);
+    f->reuse->Present();
+    f->reuse->Flush();
+  }
+}
+
 
 }  // namespace reuse_test
 

@@ -774,22 +774,71 @@ bool LazyDevice::LeftOutWhen(DrawStep& step) {
 }
 
 bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
-                          const VideoVertexLayout& layout, const DrawQuads* quads) {
-  if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.DrawUser(primitiveType, primitiveCount, vertices, layout, quads); });
+                          const VideoVertexLayout& layout, const DrawQuads* declared) {
   const int n = Video_VertexCountFor(primitiveType, primitiveCount);
   if (n <= 0 || !vertices || layout.stride <= 0) return false;
+  // The draw's facts are worked out once, here, as it enters, before the reuse decides on them: its
+  // declaration checked (and read as checked by every device behind), its states, target and
+  // textures, and its vertices projected once, on first asking, by whichever of the reuse and the
+  // passes asks first.
+  DrawQuads vetted;
+  const DrawQuads* quads = QuadFacts_Vet(declared, n, &vetted);
+  const auto* bytes = static_cast<const uint8_t*>(vertices);
+  DrawStep step{{}, nullptr};
+  step.facts = FactsOf(primitiveType, n, bytes, layout, quads);
+  // The space the facts project the vertices in is the device's, given back however the draw ends.
+  step.facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
+  struct GiveBack {
+    const DrawStep& step;
+    LazyDevice* device;
+    ~GiveBack() { step.facts.ExchangeSpace(&device->pointsSpace_, &device->wsSpace_); }
+  } giveBack{step, this};
+  bool stale = false;
+  if (Reusing()) {
+    const int64_t entries = heldEntries_;
+    const bool held = ThroughReuse([&](ReusePass& r) {
+      return r.DrawUser(step.facts, primitiveCount, quads, &fadedAtEntry_, &step.faded);
+    });
+    if (held) return true;
+    stale = heldEntries_ != entries;
+  } else if (quads) {
+    step.faded = declared->faded;
+  }
   KeptCall call;
   call.kind = CallKind::kDrawUser;
   call.draw = LendDraw();
   KeptDraw& draw = *call.draw;
-  store_.KeepVertices(&draw, vertices, static_cast<size_t>(n) * layout.stride,
-                      QuadFacts_Readable(quads, n) ? quads : nullptr);
+  store_.KeepVertices(&draw, vertices, static_cast<size_t>(n) * layout.stride, quads);
   draw.primitiveType = primitiveType, draw.primitiveCount = primitiveCount, draw.layout = layout;
-  EnterDraw(call, quads && draw.quadCount ? quads->faded : nullptr);
+  step.call = &call;
+  // The facts go on reading the caller's vertices, layout and declaration, the same bytes as those
+  // just stored, lent for the whole of this call, which is as long as the facts last.
+  if (stale) {
+    step.facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
+    step.facts = FactsOf(primitiveType, n, bytes, layout, quads);
+    step.facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
+  }
+  EnterDraw(step);
   return true;
 }
 
 void LazyDevice::EnterDraw(KeptCall& call, const std::vector<bool>* faded) {
+  KeptDraw& draw = *call.draw;
+  const int n = Video_VertexCountFor(draw.primitiveType, draw.primitiveCount);
+  DrawStep step{{}, &call};
+  step.faded = faded;
+  step.facts = FactsOf(draw.primitiveType, n, VerticesOf(draw), draw.layout, QuadsOf(draw, &step.declared));
+  step.facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
+  struct GiveBack {
+    const DrawStep& step;
+    LazyDevice* device;
+    ~GiveBack() { step.facts.ExchangeSpace(&device->pointsSpace_, &device->wsSpace_); }
+  } giveBack{step, this};
+  EnterDraw(step);
+}
+
+void LazyDevice::EnterDraw(DrawStep& step) {
+  KeptCall& call = *step.call;
   // A draw left out by a pass gives its part back to the pool.
   struct Lent {
     KeptCall& call;
@@ -799,17 +848,6 @@ void LazyDevice::EnterDraw(KeptCall& call, const std::vector<bool>* faded) {
     }
   } lent{call, this};
   KeptDraw& draw = *call.draw;
-  const int n = Video_VertexCountFor(draw.primitiveType, draw.primitiveCount);
-  DrawStep step{{}, &call};
-  step.faded = faded;
-  step.facts = FactsOf(draw.primitiveType, n, VerticesOf(draw), draw.layout, QuadsOf(draw, &step.declared));
-  // The space the facts project the vertices in is the device's, given back however the draw ends.
-  step.facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
-  struct GiveBack {
-    const DrawStep& step;
-    LazyDevice* device;
-    ~GiveBack() { step.facts.ExchangeSpace(&device->pointsSpace_, &device->wsSpace_); }
-  } giveBack{step, this};
   const DrawFacts& facts = step.facts;
   const Hooked& hooked = hooked_;
   for (const Pass* pass : hooked.atDraw) {
@@ -865,8 +903,7 @@ size_t LazyDevice::KeepHeldDraw(const StoredDraw& draw, const void* vertices, si
   kept.kind = CallKind::kDrawUser;
   kept.draw = LendDraw();
   static_cast<StoredDraw&>(*kept.draw) = draw;
-  const int n = Video_VertexCountFor(draw.primitiveType, draw.primitiveCount);
-  store_.KeepVertices(kept.draw.get(), vertices, bytes, QuadFacts_Readable(quads, n) ? quads : nullptr);
+  store_.KeepVertices(kept.draw.get(), vertices, bytes, quads);  // vetted as the draw entered
   return Held() - 1;
 }
 
@@ -885,6 +922,7 @@ void LazyDevice::EnterHeld(const std::vector<HeldFate>& fates) {
   // Those not yet entered keep what they stored while the ones before them are entered, which may
   // hand calls on.
   entering_ = &held;
+  ++heldEntries_;
   for (size_t k = 0; k < held.size(); ++k) {
     enteringAt_ = k + 1;
     const HeldFate fate = k < fates.size() ? fates[k] : HeldFate{};

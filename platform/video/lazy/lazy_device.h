@@ -119,6 +119,19 @@ class LazyDevice : public PassThroughDevice {
   // The draws' parts (kept_call.h) made since the device was made: the pool lends them again.
   int64_t DrawsMade() const { return drawsMade_; }
 
+  // What the device knows of a texture it made (draw_facts.h), its size, format and target flag
+  // read by the reuse too; null for one it did not make, or whose destruction has been entered.
+  const LazyTextureFacts* TextureFactsOf(const VideoTexture* texture) const {
+    auto it = textures_.find(texture);
+    return it == textures_.end() ? nullptr : &it->second;
+  }
+  // The facts of a draw of these vertices in the state now (draw_facts.h), for the reuse's weight
+  // of a draw from a vertex buffer, whose bytes only the reuse keeps; a draw of the caller's
+  // vertices has its facts worked out as it enters (DrawUser) and handed to the reuse.
+  DrawFacts FactsNow(int primitiveType, int count, const uint8_t* vertices, const VideoVertexLayout& layout) {
+    return FactsOf(primitiveType, count, vertices, layout, nullptr);
+  }
+
   // A course the reuse holds on its way to a cache (reuse_pass.h) enters the list here,
   // once, as calls marked held: the last calls of the list, which no pass sees and no hand-on
   // reaches. When the holder lets them go, each is entered in order as if it came then, or left
@@ -133,6 +146,7 @@ class LazyDevice : public PassThroughDevice {
   size_t KeepHeld(StoredCall&& call, const StoredDraw* draw = nullptr);
   KeptState& KeepHeldState(CallKind kind);
   uint32_t KeepHeldMatrix(const float matrix[16]) { return store_.AddMatrix(matrix); }
+  // (`quads`: the declaration as vetted when the draw entered, or null.)
   size_t KeepHeldDraw(const StoredDraw& draw, const void* vertices, size_t bytes, const DrawQuads* quads);
   // The calls held now, and their fates, one a held call in order (fewer: the rest are entered).
   size_t Held() const { return heldFrom_ == kNoneHeld ? 0 : calls_.size() - heldFrom_; }
@@ -222,6 +236,8 @@ class LazyDevice : public PassThroughDevice {
   KeptCall& Keep(CallKind kind);
   // A draw of vertices already stored, through the passes: kept, or left out (its part given back).
   // faded: the quads that change nothing as the device in front decided them (null: not decided).
+  // Its facts are worked out from what is stored, in the state now (a held draw entered as if it
+  // came now).
   void EnterDraw(KeptCall& call, const std::vector<bool>* faded);
   // A held call entered as if it came now.
   void EnterHeldCall(KeptCall& call);
@@ -298,6 +314,9 @@ class LazyDevice : public PassThroughDevice {
     PixelRect box{};
     std::vector<PixelRect> pieces;
   };
+  // The draw of step.call, stored, through the passes with the facts in `step` (their projection's
+  // space lent by the caller, who takes it back): kept, or left out (its part given back).
+  void EnterDraw(DrawStep& step);
   struct Pass {
     const char* name;
     // As each call comes, before anything of it is kept: the part of the device that takes it first,
@@ -435,6 +454,11 @@ class LazyDevice : public PassThroughDevice {
   // The space a draw's facts project its vertices in, lent to each draw's facts in turn.
   std::vector<CoverPoint> pointsSpace_;
   std::vector<double> wsSpace_;
+  // Entries of held calls (EnterHeld) so far: a draw whose facts were worked out before the reuse
+  // let held calls in has them worked out again, for those calls may have changed its target's.
+  int64_t heldEntries_ = 0;
+  // The quads faded to nothing as the reuse decided them with the draw entering now.
+  std::vector<bool> fadedAtEntry_;
   int64_t firstSerial_ = 0;  // of calls_.front(): each call's place in the order of all calls kept
   LazyEpochs epochs_;
   int64_t nextEpoch_ = 1;

@@ -7,7 +7,7 @@
 
 #include "platform/sys/word_hash.h"
 #include "platform/video/faded_quads.h"
-#include "platform/video/projection.h"
+#include "platform/video/lazy/rules.h"
 
 namespace {
 // A cache is first filled only where it stands for this many screens of the target's pixels: its
@@ -119,13 +119,13 @@ bool ReusePass::Weighed(const TextureFacts* target) {
 ReusePass::TextureFacts* ReusePass::BackFacts() {
   int width = 0, height = 0;
   lazy_->GetBackBufferSize(&width, &height);
-  if (width != back_.width || height != back_.height) {
+  if (width != back_.backSize[0] || height != back_.backSize[1]) {
     // A cache of another size stands for nothing the back buffer can now hold.
     if (back_.course.hold) ReleaseAll();
     DropCache(&back_);
     back_.course = Course{};
     back_.contents = Fresh();
-    back_.width = width, back_.height = height;
+    back_.backSize = {width, height};
   }
   return &back_;
 }
@@ -247,76 +247,52 @@ ReusePass::Name ReusePass::DrawName(int kind, int primitiveType, int primitiveCo
   return n.Done();
 }
 
-const std::vector<bool>* ReusePass::FadedOf(int primitiveType, int count, const VideoVertexLayout& layout,
-                                              const DrawQuads* quads, std::vector<bool>* faded) const {
-  if (!quads) return nullptr;
-  const VideoVertexElement *position = nullptr, *colour = nullptr, *uv = nullptr;
-  const bool untransformed = Video_UntransformedElements(layout, &position, &colour, &uv);
-  if (!FadedQuads_Declared(*quads, primitiveType, count, untransformed, position, colour, uv)) return nullptr;
-  // The states the lazy device's own facts of the draw read (draw_facts.h), as it keeps them.
-  const SeenStates& states = lazy_->RenderStates();
-  const FadedQuadStates now{.shader = lazy_->Shader() != nullptr,
-                            .depthTest = states.DepthTested(),
-                            .stencilTest = states.StencilTested(),
-                            .zWrite = states.Of(VRS_ZWRITEENABLE),
-                            .lighting = states.Of(VRS_LIGHTING),
-                            .fog = states.Of(VRS_FOGENABLE),
-                            .blend = states.Of(VRS_ALPHABLENDENABLE),
-                            .srcBlend = states.Of(VRS_SRCBLEND),
-                            .destBlend = states.Of(VRS_DESTBLEND),
-                            .texture = lazy_->StageTexture(0) != nullptr,
-                            .modulate = lazy_->Modulate()};
-  return FadedQuads_Mark(now, quads, faded) ? faded : nullptr;
+const std::vector<bool>* ReusePass::FadedOf(const DrawFacts& facts, std::vector<bool>* faded) {
+  faded->clear();
+  // The one decision the lazy device's pass makes, in the same facts.
+  return facts.quads && Rule_QuadsChangingNothing(facts, faded) ? faded : nullptr;
 }
 
-double ReusePass::Covered(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout,
-                            const std::vector<bool>* faded) const {
-  if (primitiveType < VPT_TRIANGLELIST || !lazy_->ViewportKnown()) return 0;
-  const int* viewport = lazy_->Viewport();
-  const double vx = viewport[0], vy = viewport[1], vw = viewport[2], vh = viewport[3];
+double ReusePass::Covered(const DrawFacts& f, const std::vector<bool>* faded) {
+  if (f.primitiveType < VPT_TRIANGLELIST || !f.viewportKnown) return 0;
+  const double vx = f.viewport[0], vy = f.viewport[1], vw = f.viewport[2], vh = f.viewport[3];
   const double whole = std::max(0.0, vw) * std::max(0.0, vh);
+  const VideoVertexLayout& layout = *f.layout;
   const VideoVertexElement* position = nullptr;
   for (int i = 0; i < layout.count && !position; ++i)
     if (layout.elements[i].usage == VVU_POSITION || layout.elements[i].usage == VVU_POSITIONT) position = &layout.elements[i];
   if (!position || position->type < VVT_FLOAT2 || position->type > VVT_FLOAT4) return whole;
   const bool pretransformed = position->usage == VVU_POSITIONT;
-  float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  if (!pretransformed) {
-    const std::array<float, 16>*world = lazy_->Transform(0), *view = lazy_->Transform(1), *projection = lazy_->Transform(2);
-    if (!world || !view || !projection) return whole;
-    float wv[16];
-    Video_MultiplyMatrices(wv, world->data(), view->data());
-    Video_MultiplyMatrices(m, wv, projection->data());
-  }
-  const int components = position->type == VVT_FLOAT2 ? 2 : position->type == VVT_FLOAT3 ? 3 : 4;
-  std::vector<std::array<double, 2>> points(static_cast<size_t>(count));
-  std::vector<unsigned char> behind(static_cast<size_t>(count));  // a byte a corner: packed bits cost more to read
-  for (int i = 0; i < count; ++i) {
-    float p[4] = {0, 0, 0, 1};
-    std::memcpy(p, vertices + static_cast<size_t>(layout.stride) * i + position->offset, sizeof(float) * components);
-    if (pretransformed) {
-      points[i] = {p[0], p[1]};
-      continue;
+  // Untransformed, only what the facts follow: three floats through transforms all set.
+  if (!pretransformed && (!f.Placed() || !f.Transform())) return whole;
+  // A corner behind the eye or past the depth range leaves what the draw covers not followed.
+  const bool followed = pretransformed || f.Project();
+  const auto corner = [&](int i, double* to) {
+    if (!pretransformed) {
+      const CoverPoint& p = f.Points()[static_cast<size_t>(i)];
+      to[0] = p.x, to[1] = p.y;
+      return;
     }
-    const ClipPosition<float> c = Video_Clip<float>(m, {p[0], p[1], p[2]});
-    const double cw = c.w;
-    behind[i] = !(cw > 0);
-    if (!behind[i]) Video_Pixel(viewport, double(c.x) / cw, double(c.y) / cw, &points[i][0], &points[i][1]);
-  }
+    float p[2];
+    std::memcpy(p, f.Vertex(i) + position->offset, sizeof p);
+    to[0] = p[0], to[1] = p[1];
+  };
   double total = 0;
   auto triangle = [&](int a, int b, int c) {
-    if (behind[a] || behind[b] || behind[c]) {
+    if (!followed) {
       total += whole;
       return;
     }
-    const double tri[3][2] = {{points[a][0], points[a][1]}, {points[b][0], points[b][1]}, {points[c][0], points[c][1]}};
+    double tri[3][2];
+    corner(a, tri[0]), corner(b, tri[1]), corner(c, tri[2]);
     total += ClippedArea(tri, vx, vy, vx + vw, vy + vh);
   };
+  const int count = f.count;
   for (int i = 0; i + 2 < count;) {
     // A faded quad's two triangles are drawn by nobody behind: they cover nothing.
-    if (primitiveType == VPT_TRIANGLELIST && faded && (*faded)[static_cast<size_t>(i / 6)]) i += 3;
-    else if (primitiveType == VPT_TRIANGLELIST) triangle(i, i + 1, i + 2), i += 3;
-    else if (primitiveType == VPT_TRIANGLESTRIP) triangle(i, i + 1, i + 2), ++i;
+    if (f.primitiveType == VPT_TRIANGLELIST && faded && (*faded)[static_cast<size_t>(i / 6)]) i += 3;
+    else if (f.primitiveType == VPT_TRIANGLELIST) triangle(i, i + 1, i + 2), i += 3;
+    else if (f.primitiveType == VPT_TRIANGLESTRIP) triangle(i, i + 1, i + 2), ++i;
     else triangle(0, i + 1, i + 2), ++i;
   }
   return total;
@@ -332,7 +308,7 @@ bool ReusePass::HeldBehind(const RecordFn& record) {
 template <typename RecordFn>
 bool ReusePass::PixelCall(TextureFacts* target, const Name& call, double pixels, bool wholeClear, bool tested,
                             const RecordFn& record) {
-  if (!target || !target->renderTarget) {
+  if (!target || !target->RenderTarget()) {
     if (target) target->contents = Fresh();
     return HeldBehind(record);
   }
@@ -340,8 +316,8 @@ bool ReusePass::PixelCall(TextureFacts* target, const Name& call, double pixels,
   if (wholeClear) {
     EndCourse(target);
     Namer seed;
-    seed.Add(uint64_t(uint32_t(target->width)) << 32 | uint32_t(target->height));
-    seed.Add(uint64_t(target->format));
+    seed.Add(uint64_t(uint32_t(target->Width())) << 32 | uint32_t(target->Height()));
+    seed.Add(uint64_t(target->Format()));
     seed.Add(call);
     target->contents = seed.Done();
     c.open = true;
@@ -378,7 +354,7 @@ bool ReusePass::PixelCall(TextureFacts* target, const Name& call, double pixels,
     c.hold = std::make_shared<Hold>();
     // The clear still runs, so that the target's earlier pixels are known gone to the devices under.
     Held first = record();
-    c.hold->instead = {first.call, Copy(c.cache.texture, target->self, target->width, target->height)};
+    c.hold->instead = {first.call, Copy(c.cache.texture, target->self, target->Width(), target->Height())};
     ++holding_;
     first.hold = c.hold, first.first = true;
     PushHeld(std::move(first));
@@ -406,19 +382,19 @@ void ReusePass::ReachCache(Course* c) {
 void ReusePass::Fill(TextureFacts* facts, size_t length) {
   Course& c = facts->course;
   // Only colour targets of the common format: a copy between float targets is not one every device makes.
-  if (length == 0 || facts->format != VFMT_A8R8G8B8) return;
-  const double screen = double(facts->width) * facts->height;
+  if (length == 0 || facts->Format() != VFMT_A8R8G8B8) return;
+  const double screen = double(facts->Width()) * facts->Height();
   const double drawn = c.covered[length - 1] - (c.reachedCache ? c.cache.pixels : 0);
   if (drawn < (c.reachedCache ? kWorthFurtherScreens : kWorthScreens) * screen) return;
-  const size_t bytes = size_t(facts->width) * facts->height * BytesPerPixel(facts->format);
+  const size_t bytes = size_t(facts->Width()) * facts->Height() * BytesPerPixel(facts->Format());
   if (!c.cache.texture) {
     if (cacheBytes_ + bytes > kMaxCacheBytes) return;
     // Made below whatever is held: a texture has no order to keep until it is used.
-    c.cache.texture = lazy_->CreateTexture(facts->width, facts->height, facts->format, true);
+    c.cache.texture = lazy_->CreateTexture(facts->Width(), facts->Height(), facts->Format(), true);
     if (!c.cache.texture) return;
     cacheBytes_ += bytes;
   }
-  Emit(Copy(facts->self, c.cache.texture, facts->width, facts->height));
+  Emit(Copy(facts->self, c.cache.texture, facts->Width(), facts->Height()));
   c.cache.calls.assign(c.calls.begin(), c.calls.begin() + static_cast<std::ptrdiff_t>(length));
   c.cache.pixels = c.covered[length - 1];
   // What the course drew before is now what the cache holds: later courses are matched from here.
@@ -446,7 +422,7 @@ void ReusePass::DropCache(TextureFacts* facts) {
   Cache& cache = facts->course.cache;
   if (!cache.texture) return;
   Emit({.kind = CallKind::kDestroyTexture, .texture = cache.texture});
-  cacheBytes_ -= size_t(facts->width) * facts->height * BytesPerPixel(facts->format);
+  cacheBytes_ -= size_t(facts->Width()) * facts->Height() * BytesPerPixel(facts->Format());
   cache = Cache{};
 }
 
@@ -489,7 +465,7 @@ bool ReusePass::SetRenderTarget(int slot, VideoTexture* target) {
   if (slot < 0 || slot >= 4 || slot >= lazy_->Caps().maxRenderTargets) return false;
   if (target) {
     const TextureFacts* facts = FactsOf(target);
-    if (!facts || !facts->renderTarget) return false;
+    if (!facts || !facts->RenderTarget()) return false;
   }
   if (!Holding()) return lazy_->SetRenderTarget(slot, target);
   Emit({.kind = CallKind::kSetRenderTarget, .slot = slot, .texture = target});
@@ -500,7 +476,7 @@ bool ReusePass::SetRenderTarget(int slot, VideoTexture* target) {
 bool ReusePass::SetDepthStencil(VideoTexture* owner) {
   if (owner) {
     const TextureFacts* facts = FactsOf(owner);
-    if (!facts || !facts->renderTarget) return false;
+    if (!facts || !facts->RenderTarget()) return false;
   }
   if (!Holding()) return lazy_->SetDepthStencil(owner);
   Emit({.kind = CallKind::kSetDepthStencil, .texture = owner});
@@ -533,7 +509,7 @@ void ReusePass::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil
   n.Add(stencil);
   const int* viewport = lazy_->Viewport();
   const bool whole = lazy_->ViewportKnown() && viewport[0] <= 0 && viewport[1] <= 0 &&
-                     viewport[0] + viewport[2] >= target->width && viewport[1] + viewport[3] >= target->height;
+                     viewport[0] + viewport[2] >= target->Width() && viewport[1] + viewport[3] >= target->Height();
   const KnownState mask = lazy_->RenderStates().Of(VRS_COLORWRITEENABLE);
   const bool allChannels = !mask.known || (mask.value & 15) == 15;
   // A clear is sent on even when the cache stands for it, so it saves nothing.
@@ -546,7 +522,7 @@ VideoTexture* ReusePass::CreateTexture(int width, int height, VideoFormat format
   if (texture) {
     TextureFacts facts;
     facts.self = texture;
-    facts.width = width, facts.height = height, facts.format = format, facts.renderTarget = renderTarget;
+    facts.kept = lazy_->TextureFactsOf(texture);
     facts.contents = Fresh();
     textures_[texture] = std::move(facts);
   }
@@ -568,12 +544,12 @@ bool ReusePass::UpdateTexture(VideoTexture* texture, int level, int x, int y, in
                                 const void* pixels, int pitch, std::shared_ptr<const OpacityMask> known) {
   TextureFacts* facts = FactsOf(texture);
   if (!facts || level != 0 || width <= 0 || height <= 0 || !pixels) return false;
-  if (x < 0 || y < 0 || x + width > facts->width || y + height > facts->height) return false;
-  if (facts->renderTarget) Read(facts);
+  if (x < 0 || y < 0 || x + width > facts->Width() || y + height > facts->Height()) return false;
+  if (facts->RenderTarget()) Read(facts);
   facts->contents = Fresh();
   if (!Holding()) return lazy_->UpdateTexture(texture, level, x, y, width, height, pixels, pitch, std::move(known));
   // A held upload goes on without its mask, which the device behind works out again from the pixels.
-  const size_t row = static_cast<size_t>(width) * BytesPerPixel(facts->format);
+  const size_t row = static_cast<size_t>(width) * BytesPerPixel(facts->Format());
   Call call{.kind = CallKind::kUpdateTexture, .rect = {x, y, width, height}, .texture = texture};
   call.bytes.resize(row * height);
   for (int r = 0; r < height; ++r)
@@ -610,7 +586,7 @@ bool ReusePass::StretchRect(VideoTexture* source, const int sourceRect[4], Video
   n.Add(0x43);
   n.Add(from ? from->contents : Fresh());
   n.Add(uint64_t(hasFrom) << 1 | hasTo), n.Add(s.data(), sizeof s), n.Add(t.data(), sizeof t), n.Add(linear);
-  const double pixels = hasTo ? double(std::abs(t[2] - t[0])) * std::abs(t[3] - t[1]) : double(to->width) * to->height;
+  const double pixels = hasTo ? double(std::abs(t[2] - t[0])) * std::abs(t[3] - t[1]) : double(to->Width()) * to->Height();
   const auto record = [&] { return Held{.call = call}; };
   if (!PixelCall(to, n.Done(), pixels, false, false, record))
     lazy_->StretchRect(source, sourceRect, dest, destRect, linear);
@@ -675,47 +651,35 @@ void ReusePass::SetMaterial(const VideoMaterial& material) {
   Emit({.kind = CallKind::kSetMaterial, .material = std::make_shared<const VideoMaterial>(material)});
 }
 
-bool ReusePass::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
-                           const VideoVertexLayout& layout, const DrawQuads* declared) {
-  const int n = Video_VertexCountFor(primitiveType, primitiveCount);
-  if (n <= 0 || !vertices || layout.stride <= 0) return false;
-  // The declaration is checked here, once, and read as checked by every device behind.
-  DrawQuads vetted;
-  const DrawQuads* quads = QuadFacts_Vet(declared, n, &vetted);
-  const auto* bytes = static_cast<const uint8_t*>(vertices);
-  const size_t size = static_cast<size_t>(n) * layout.stride;
-  // What this device makes of the draw is worked out first; then, unless a course holds it (copied
-  // into a record only then), it goes on once, as it came.
-  std::vector<bool> faded;
-  bool weighed = false;  // named and weighed as a call of a course (or held behind one)
+bool ReusePass::DrawUser(const DrawFacts& facts, int primitiveCount, const DrawQuads* quads,
+                         std::vector<bool>* fadedSpace, const std::vector<bool>** faded) {
+  // What this device makes of the draw is worked out from its facts; then, unless a course holds it
+  // (copied into the list, marked held, only then), the lazy device keeps it as it came.
   if (lazy_->MoreTargets()) {
     ReleaseAll();
     DrawnIntoSeveral();
-  } else {
-    ReadSampled();
-    TextureFacts* target = TargetFacts(lazy_->Target(0));
-    if (target || Holding()) {
-      weighed = true;
-      const Name name = DrawName(1, primitiveType, primitiveCount, bytes, size, layout);
-      double pixels = 0;
-      if (Weighed(target)) {
-        const std::vector<bool>* marks = FadedOf(primitiveType, n, layout, quads, &faded);
-        pixels = Covered(primitiveType, bytes, n, layout, marks);
-        // The device behind takes the decision with the draw (none faded where none is marked).
-        if (quads) vetted.faded = &faded;
-      }
-      const auto record = [&] {
-        Held h{.call = {.kind = CallKind::kDrawUser},
-               .draw = {.primitiveType = primitiveType, .primitiveCount = primitiveCount, .layout = layout}};
-        h.vertices = bytes, h.bytes = size, h.quads = quads;
-        return h;
-      };
-      if (Holding()) heldBytes_ += size;
-      if (PixelCall(target, name, pixels, false, DepthOrStencilTested(), record)) return true;
-    }
+    return false;
   }
-  const bool drawn = lazy_->DrawUser(primitiveType, primitiveCount, vertices, layout, quads);
-  return weighed || drawn;
+  ReadSampled();
+  TextureFacts* target = TargetFacts(lazy_->Target(0));
+  if (!target && !Holding()) return false;
+  const int primitiveType = facts.primitiveType;
+  const size_t size = static_cast<size_t>(facts.count) * facts.layout->stride;
+  const Name name = DrawName(1, primitiveType, primitiveCount, facts.vertices, size, *facts.layout);
+  double pixels = 0;
+  if (Weighed(target)) {
+    pixels = Covered(facts, FadedOf(facts, fadedSpace));
+    // The lazy device takes the decision with the draw (none faded where none is marked).
+    if (quads) *faded = fadedSpace;
+  }
+  const auto record = [&] {
+    Held h{.call = {.kind = CallKind::kDrawUser},
+           .draw = {.primitiveType = primitiveType, .primitiveCount = primitiveCount, .layout = *facts.layout}};
+    h.vertices = facts.vertices, h.bytes = size, h.quads = quads;
+    return h;
+  };
+  if (Holding()) heldBytes_ += size;
+  return PixelCall(target, name, pixels, false, DepthOrStencilTested(facts), record);
 }
 
 VideoVertexBuffer* ReusePass::CreateVertexBuffer(int bytes, bool dynamic) {
@@ -762,7 +726,14 @@ bool ReusePass::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVer
   if (!target && !Holding()) return lazy_->DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout);
   const uint8_t* bytes = found->second.data() + byteOffset;
   const Name name = DrawName(2, primitiveType, primitiveCount, bytes, size, layout);
-  const double pixels = Weighed(target) ? Covered(primitiveType, bytes, n, layout) : 0;
+  double pixels = 0;
+  if (Weighed(target)) {
+    // Only this device keeps a buffer's bytes: the lazy device works out the draw's facts from them.
+    const DrawFacts facts = lazy_->FactsNow(primitiveType, n, bytes, layout);
+    facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
+    pixels = Covered(facts);
+    facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
+  }
   const auto record = [&] {
     return Held{.call = {.kind = CallKind::kDrawVertexBuffer, .byteOffset = byteOffset, .buffer = buffer},
                 .draw = {.primitiveType = primitiveType, .primitiveCount = primitiveCount, .layout = layout}};

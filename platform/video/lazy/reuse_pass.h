@@ -25,7 +25,9 @@
 // given up, in order, as if it came then; a course that reaches its cache has its held calls
 // replaced there by the clear and the copy. A call not held, which is nearly every call of a moving
 // frame, goes on to the lazy device's own keeping as it came, with no record made of it here: the
-// reuse names and weighs it first, so a draw's vertices are copied once, into the list.
+// reuse names and weighs it first, so a draw's vertices are copied once, into the list. A draw is
+// weighed from the facts the lazy device works out as it enters (draw_facts.h), its vertices
+// projected there, once, for this weight and the passes alike.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -71,8 +73,13 @@ class ReusePass {
   void SetLight(int index, const VideoLight& light);
   void EnableLight(int index, bool on);
   void SetMaterial(const VideoMaterial& material);
-  bool DrawUser(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                const DrawQuads* quads = nullptr);
+  // A draw of the caller's vertices as it enters the lazy device, its facts worked out there once
+  // (draw_facts.h), its declaration vetted there (`quads`, or null): true when a course holds it
+  // (it entered the list marked held), false when the lazy device is to keep it as it came. Where
+  // it was weighed, the quads faded to nothing in its states are decided in `fadedSpace` and
+  // `*faded` points at them, for the lazy device to take the decision with the draw.
+  bool DrawUser(const DrawFacts& facts, int primitiveCount, const DrawQuads* quads, std::vector<bool>* fadedSpace,
+                const std::vector<bool>** faded);
   VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic);
   void DestroyVertexBuffer(VideoVertexBuffer* buffer);
   bool UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes);
@@ -134,9 +141,15 @@ class ReusePass {
   };
   struct TextureFacts {
     VideoTexture* self = nullptr;
-    int width = 0, height = 0;
-    VideoFormat format = VFMT_A8R8G8B8;
-    bool renderTarget = false;
+    // Its size, format and whether it is a target, as the lazy device keeps them for both (it made
+    // the texture first, and keeps its facts until its destruction is entered, after these go);
+    // null for the back buffer, whose size the inner device has, followed in backSize.
+    const LazyTextureFacts* kept = nullptr;
+    std::array<int, 2> backSize{};
+    int Width() const { return kept ? kept->width : backSize[0]; }
+    int Height() const { return kept ? kept->height : backSize[1]; }
+    VideoFormat Format() const { return kept ? kept->format : VFMT_A8R8G8B8; }
+    bool RenderTarget() const { return !kept || kept->renderTarget; }
     Name contents;
     Course course;
   };
@@ -175,13 +188,13 @@ class ReusePass {
   // a cache is filled and weighed up to where a course stops matching, never past it.
   static bool Weighed(const TextureFacts* target);
   // Pixels covered by triangles of the draw in the bound target, as far as they can be told, but
-  // for those of the quads marked in `faded` (one entry a quad of a list; null: none).
-  double Covered(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout,
-                 const std::vector<bool>* faded = nullptr) const;
-  // Of the quads declared with a draw, those faded to nothing in the states now (faded_quads.h),
-  // which the devices behind leave out: marked in `faded`, which is given, or null when none are.
-  const std::vector<bool>* FadedOf(int primitiveType, int count, const VideoVertexLayout& layout,
-                                   const DrawQuads* quads, std::vector<bool>* faded) const;
+  // for those of the quads marked in `faded` (one entry a quad of a list; null: none): where its
+  // facts project the vertices (a pre-transformed position is its pixel already); what they cannot
+  // follow counts as the whole viewport, a triangle.
+  static double Covered(const DrawFacts& facts, const std::vector<bool>* faded = nullptr);
+  // Of the quads declared with a draw, those faded to nothing in its states (faded_quads.h), which
+  // the lazy device leaves out: marked in `faded`, which is given, or null when none are.
+  static const std::vector<bool>* FadedOf(const DrawFacts& facts, std::vector<bool>* faded);
   void ReadSampled();
   Name DrawName(int kind, int primitiveType, int primitiveCount, const uint8_t* vertices, size_t bytes,
                 const VideoVertexLayout& layout);
@@ -195,6 +208,7 @@ class ReusePass {
   bool DepthOrStencilTested() const {
     return lazy_->RenderStates().DepthTested() || lazy_->RenderStates().StencilTested();
   }
+  static bool DepthOrStencilTested(const DrawFacts& facts) { return facts.depthTest || facts.stencilTest; }
 
   // Holds a call behind what is held: it enters the lazy device's list at once, marked held.
   void PushHeld(Held&& h);
@@ -209,8 +223,11 @@ class ReusePass {
   size_t heldBytes_ = 0;
   uint64_t serial_ = 1;
   std::unordered_map<const VideoTexture*, TextureFacts> textures_;
-  TextureFacts back_{.renderTarget = true};  // self stays null: the back buffer
+  TextureFacts back_;  // self and kept stay null: the back buffer
   std::unordered_map<const VideoVertexBuffer*, std::vector<uint8_t>> buffers_;
+  // The space a vertex buffer's draw's facts project its vertices in, lent to each in turn.
+  std::vector<CoverPoint> pointsSpace_;
+  std::vector<double> wsSpace_;
   // The state every draw depends on, kept in order so that its name is the same for the same state.
   // The lazy device keeps the render states, the binds, the viewport, the shader, the modulation,
   // stage 0's samplers and the world, view and projection transforms as each call comes (its
