@@ -1293,8 +1293,8 @@ TEST(ActionRules, EachParticleTypeActionSetsWhatItsBuiltinsSet) {
 
 
 // Each particle-type action hands its figures to the type of its slot, each to its own setting:
-// read back from the type the slot holds (slot 3, which no other argument names). The type's sprite flags start away from what the
-// create action gives, so each of its three shows.
+// read back from the type the slot holds (slot 3, which no other argument names). The type's
+// sprite flags start away from what the create action gives, so each of its three shows.
 TEST(ActionTable, EachParticleTypeActionSetsItsTypesSettings) {
   using Check = std::function<void(const CParticleType&)>;
   const struct {
