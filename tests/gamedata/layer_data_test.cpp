@@ -306,4 +306,29 @@ INSTANTIATE_TEST_SUITE_P(
                     "tilemap cells run past the container", 4}),
     [](const ::testing::TestParamInfo<LayerDamage>& info) { return std::string(info.param.name); });
 
+
+// An instance list that ends exactly at the container's end is whole; one entry more runs past it.
+TEST(LayerDataEdges, AnInstanceListMayEndExactlyAtTheContainersEnd) {
+  Layer_ResetGlobals();
+  LoadedContainer loaded;
+  ASSERT_TRUE(loaded.Load(container::LayeredGame())) << GameData_LastError();
+  for (int32_t i = 0; i < RoomTable_Count(); ++i) Layer_FreeAll(RoomTable_Get(i));
+  Layer_ResetGlobals();
+  const uint32_t list = LayerEntry(loaded, 1) + 40;
+  const size_t size = loaded.Bytes().size();
+  ASSERT_EQ(0u, (size - list) % 4);
+  const uint32_t fits = static_cast<uint32_t>((size - list) / 4);
+  PutWord(loaded, LayerEntry(loaded, 1) + 36, fits + 1);
+  EXPECT_FALSE(loaded.LoadBytes(loaded.Bytes()));
+  EXPECT_NE(std::string::npos, std::string(GameData_LastError()).find("instance list runs past the container"));
+  for (int32_t i = 0; i < RoomTable_Count(); ++i) Layer_FreeAll(RoomTable_Get(i));
+  Layer_ResetGlobals();
+  PutWord(loaded, LayerEntry(loaded, 1) + 36, fits);
+  loaded.LoadBytes(loaded.Bytes());
+  EXPECT_EQ(std::string::npos, std::string(GameData_LastError()).find("instance list runs past the container"))
+      << GameData_LastError();
+  for (int32_t i = 0; i < RoomTable_Count(); ++i) Layer_FreeAll(RoomTable_Get(i));
+  Layer_ResetGlobals();
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/timing.h"
 #include "input/builtins_input.h"
 #include "input/gamepad.h"
 #include "input/input_state.h"
@@ -265,6 +266,52 @@ TEST_F(InputBuiltins, AClearTakesInWhatTheWindowHasWaitingAndClearsItToo) {
   Input_StartStep();
   EXPECT_EQ(1, Call("keyboard_check", {'H'}));
   Input_SetMessagePump(nullptr);
+}
+
+
+// keyboard_wait and mouse_wait look at the window before they first wait: what it already holds
+// ends them at once; otherwise they wait in steps of 50 ms until a key or a click comes.
+int64_t g_WaitNow = 0;
+int g_Waits = 0;
+int g_PumpsUntilPress = 0;
+void (*g_LatePress)() = nullptr;
+void DeliverAfterSomePumps() {
+  if (g_PumpsUntilPress-- == 0 && g_LatePress) g_LatePress();
+}
+
+TEST_F(InputBuiltins, TheWaitsEndAtOnceOnWhatTheWindowHoldsAndOtherwiseWaitInSteps) {
+  // The clock moves on a little at each look, so the spin at the end of a wait ends too.
+  Timing_SetClock([] { return g_WaitNow += 100; });
+  Timing_SetTimerWait([](int64_t us) {
+    g_WaitNow += us;
+    ++g_Waits;
+  });
+  Input_SetMessagePump(DeliverAfterSomePumps);
+  const struct {
+    const char* name;
+    void (*press)();
+    int pumpsBefore;  // looks at the window before the press is there
+    int waits;
+  } rows[] = {
+      {"keyboard_wait", [] { Input_OnKeyDown('K', false); }, 0, 0},
+      {"keyboard_wait", [] { Input_OnKeyDown('K', false); }, 2, 2},
+      {"mouse_wait", [] { Input_OnMouseDown(1, 5, 5); }, 0, 0},
+      {"mouse_wait", [] { Input_OnMouseDown(3, 5, 5); }, 2, 2},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + " after " + std::to_string(row.pumpsBefore));
+    Input_Clear();
+    Input_StartStep();
+    g_Waits = 0;
+    g_LatePress = row.press;
+    g_PumpsUntilPress = row.pumpsBefore;
+    Call(row.name);
+    EXPECT_LT(g_PumpsUntilPress, 0);
+    EXPECT_EQ(row.waits, g_Waits);
+  }
+  Input_SetMessagePump(nullptr);
+  Timing_SetTimerWait(nullptr);
+  Timing_SetClock(nullptr);
 }
 
 }  // namespace

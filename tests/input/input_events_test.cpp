@@ -135,4 +135,60 @@ TEST(InputEvents, MouseButtonsAtThePointerAndGloballyEnterLeaveAndWheel) {
   EXPECT_EQ((std::vector<std::string>{"100002 6:3", "100002 6:7", "100002 6:10", "100001 6:11"}), g_Log);
 }
 
+
+// Each of the three buttons raises its own held, press and release events at the pointer, and its
+// own global ones beside the shared global press and release, on every instance.
+TEST(InputEvents, EachMouseButtonRaisesItsOwnHeldPressAndReleaseEventsAtThePointerAndGlobally) {
+  g_Log.clear();
+  TestGame game;
+  game.desc.pages = {{0, container::ColourPng(16, 16, 0xFFFFFFFF)}};
+  game.desc.pageEntries = {{0, 0, 10, 10, 0, 0, 10, 10, 10, 10, 0}};
+  container::SpriteDesc sprite;
+  sprite.name = "sBox";
+  sprite.width = sprite.height = 10;
+  sprite.bboxRight = sprite.bboxBottom = 9;
+  sprite.frames = {0};
+  game.desc.sprites = {sprite};
+  const int32_t note = game.AddCode("gml_Note", Note);
+  const int32_t object = game.AddObject("oButton");
+  game.desc.objects[0]->sprite = 0;
+  for (int subtype = 0; subtype <= 61; ++subtype) game.On(object, EV_MOUSE, subtype, note);
+  game.AddRoom("rRoom");
+  game.Place(0, object, 100, 100);
+  game.Place(0, object, 0, 0);
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  host.MouseMove(105, 105);
+  host.Step(1);
+  EXPECT_EQ((std::vector<std::string>{"100001 6:3", "100001 6:10"}), g_Log);
+  auto both = [](std::vector<std::string>& log, int subtype) {
+    log.push_back("100001 6:" + std::to_string(subtype));
+    log.push_back("100002 6:" + std::to_string(subtype));
+  };
+  struct Button {
+    int32_t number;
+    int held, press, release;  // the pointer's events; the global ones are 50 past them
+  };
+  const Button buttons[] = {{1, 0, 4, 7}, {2, 1, 5, 8}, {3, 2, 6, 9}};
+  for (const Button& b : buttons) {
+    SCOPED_TRACE(b.number);
+    g_Log.clear();
+    host.MouseDown(b.number);
+    host.Step(1);
+    std::vector<std::string> expected{"100001 6:" + std::to_string(b.held)};
+    both(expected, 50 + b.held);
+    expected.push_back("100001 6:" + std::to_string(b.press));
+    both(expected, 12);
+    both(expected, 49 + b.press);
+    EXPECT_EQ(expected, g_Log);
+    g_Log.clear();
+    host.MouseUp(b.number);
+    host.Step(1);
+    expected = {"100001 6:3", "100001 6:" + std::to_string(b.release)};
+    both(expected, 13);
+    both(expected, 49 + b.release);
+    EXPECT_EQ(expected, g_Log);
+  }
+}
+
 }  // namespace

@@ -417,6 +417,13 @@ TEST_F(JsBuiltins, NewAndInstanceOf) {
     EXPECT_EQ("TypeError: Trying to find instances of something which isn't a function (2)", TakeException());
     EXPECT_EQ(holds, held->str->refCount);
   }
+  // A function whose prototype is no object cannot say what is an instance of it.
+  {
+    LMObjectBase* f = JS_NewNativeFunction([](ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}, 0, false);
+    Define(f, "prototype", TestValue(3), JS_ATTR_ALL);
+    Builtin("@@instanceof@@", {Obj(f), made});
+    EXPECT_EQ("TypeError: Left-hand side of instanceof is not an object", TakeException());
+  }
   // A pointer that is no hook at all.
   {
     LMObjectBase* o = NewObject();

@@ -9,7 +9,9 @@
 
 #include "js_builtins_fixture.h"
 #include "object/js_array.h"
+#include "object/builtins_js.h"
 #include "object/script_convert.h"
+#include "value/alive_counts.h"
 
 namespace {
 
@@ -115,6 +117,21 @@ TEST_F(JsErrorTexts, EachDigitCountAndRadixAtBothEndsOfItsRange) {
       EXPECT_EQ(KIND_STRING, got.Kind());
     }
   }
+}
+
+
+// Arrays handed back by toString and valueOf are no primitive: the conversion fails and each of
+// them goes once it has been looked at.
+TEST_F(JsErrorTexts, ArraysHandedBackForAPrimitiveAreDroppedWhenTheConversionFails) {
+  LMObjectBase* o = NewObject();
+  Define(o, "toString", Obj(JS_NewNativeFunction(F_JS_NewQSLArray, 0, false)), JS_ATTR_ALL);
+  Define(o, "valueOf", Obj(JS_NewNativeFunction(F_JS_NewQSLArray, 0, false)), JS_ATTR_ALL);
+  const int64_t before = g_AliveArrays.load();
+  Method(g_pGlobal, "Number", g_pGlobal, {Obj(o)});
+  EXPECT_EQ("TypeError: Could not convert to a number", TakeException());
+  Method(g_pGlobal, "parseInt", g_pGlobal, {Obj(o)});
+  EXPECT_EQ("TypeError: parseInt expects a string as the first argument", TakeException());
+  EXPECT_EQ(before, g_AliveArrays.load());
 }
 
 }  // namespace

@@ -1291,4 +1291,89 @@ TEST(ActionRules, EachParticleTypeActionSetsWhatItsBuiltinsSet) {
   }
 }
 
+
+// Each particle-type action hands its figures to the type of its slot, each to its own setting:
+// read back from the type the slot holds (slot 3, which no other argument names). The type's
+// sprite flags start away from what the create action gives, so each of its three shows.
+TEST(ActionTable, EachParticleTypeActionSetsItsTypesSettings) {
+  using Check = std::function<void(const CParticleType&)>;
+  const struct {
+    const char* name;
+    std::vector<TestValue> args;
+    Check check;
+  } rows[] = {
+      {"action_parttype_create_old", {3, 2, 0.5, 2, 255, 65280},
+       [](const CParticleType& t) {
+         EXPECT_EQ(2, t.shape);
+         EXPECT_FLOAT_EQ(0.5f, t.sizeMin);
+         EXPECT_FLOAT_EQ(2, t.sizeMax);
+         EXPECT_EQ(1, t.colourMode);
+         EXPECT_EQ(255u, t.colours[0]);
+         EXPECT_EQ(65280u, t.colours[1]);
+       }},
+      {"action_parttype_create", {3, 3, -1, 0.5, 1.5, 0.25},
+       [](const CParticleType& t) {
+         EXPECT_EQ(3, t.shape);
+         EXPECT_EQ(-1, t.sprite);
+         EXPECT_TRUE(t.animate);
+         EXPECT_FALSE(t.stretch);
+         EXPECT_FALSE(t.randomFrame);
+         EXPECT_FLOAT_EQ(0.5f, t.sizeMin);
+         EXPECT_FLOAT_EQ(1.5f, t.sizeMax);
+         EXPECT_FLOAT_EQ(0.25f, t.sizeIncrement);
+         EXPECT_FLOAT_EQ(0, t.sizeWiggle);
+       }},
+      {"action_parttype_color", {3, 1, 255, 65280, 0.25, 0.75},
+       [](const CParticleType& t) {
+         EXPECT_EQ(1, t.colourMode);
+         EXPECT_EQ(255u, t.colours[0]);
+         EXPECT_EQ(65280u, t.colours[1]);
+         EXPECT_FLOAT_EQ(0.25f, t.alpha[0]);
+         EXPECT_FLOAT_EQ(0.75f, t.alpha[2]);
+       }},
+      {"action_parttype_colour", {3, 0, 255, 65280, 1, 0.5},
+       [](const CParticleType& t) {
+         EXPECT_EQ(5, t.colourMode);  // mixed
+         EXPECT_EQ(255u, t.colours[0]);
+         EXPECT_EQ(65280u, t.colours[1]);
+         EXPECT_FLOAT_EQ(1, t.alpha[0]);
+         EXPECT_FLOAT_EQ(0.5f, t.alpha[2]);
+       }},
+      {"action_parttype_life", {3, 10, 20},
+       [](const CParticleType& t) {
+         EXPECT_EQ(10, t.lifeMin);
+         EXPECT_EQ(20, t.lifeMax);
+       }},
+      {"action_parttype_speed", {3, 1, 2, 30, 90, 0.125},
+       [](const CParticleType& t) {
+         EXPECT_FLOAT_EQ(1, t.speedMin);
+         EXPECT_FLOAT_EQ(2, t.speedMax);
+         EXPECT_FLOAT_EQ(-0.125f, t.speedIncrement);  // the action's friction slows the particles
+         EXPECT_FLOAT_EQ(0, t.speedWiggle);
+         EXPECT_FLOAT_EQ(30, t.directionMin);
+         EXPECT_FLOAT_EQ(90, t.directionMax);
+       }},
+      {"action_parttype_gravity", {3, 0.5, 180},
+       [](const CParticleType& t) {
+         EXPECT_FLOAT_EQ(0.5f, t.gravityAmount);
+         EXPECT_FLOAT_EQ(180, t.gravityDirection);
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ActionWorld w;
+    ASSERT_TRUE(w.Start());
+    CallBuiltin(w.self, w.self, "action_partsyst_create", {0});
+    CallBuiltin(w.self, w.self, "action_parttype_life", {3, 100, 100});  // the slot's type is made
+    const CParticleType* type = nullptr;
+    int32_t index = 0;
+    for (; index < 64 && !type; ++index) type = ParticleType_Get(index);
+    ASSERT_NE(nullptr, type);
+    CallBuiltin(w.self, w.self, "part_type_sprite", {index - 1, -1, 0, 1, 1});
+    CallBuiltin(w.self, w.self, row.name, row.args);
+    EXPECT_EQ(0u, w.ErrorCount()) << w.LastError();
+    row.check(*type);
+  }
+}
+
 }  // namespace

@@ -234,10 +234,19 @@ TEST(MotionBuiltins, ContactOutsideWrapSnapAndSet) {
     double hsnap;
     double expected;
   };
-  const Snapped snapped[] = {{13, 0, 1}, {10.0005f, 10, 1}, {10.5f, 10, 0}, {-20, 10, 1}};
+  // Within a thousandth of a grid line counts as on it; a little past that does not, nor exactly a
+  // thousandth (a grid made to be just that far from the place).
+  const Snapped snapped[] = {{13, 0, 1},         {10.0005f, 10, 1},  {10.5f, 10, 0},
+                             {-20, 10, 1},       {10.0011f, 10, 0},  {9.9989f, 10, 0},
+                             {0.005f, static_cast<double>(0.005f) - 0.001, 0}};
   for (const Snapped& s : snapped) {
     in->SetPosition(s.x, 0);
     EXPECT_EQ(s.expected, CallBuiltin(in, nullptr, "place_snapped", {s.hsnap, 0}).Real()) << s.x;
+  }
+  // The same on the vertical axis, by its own grid.
+  for (const Snapped& s : snapped) {
+    in->SetPosition(0, s.x);
+    EXPECT_EQ(s.expected, CallBuiltin(in, nullptr, "place_snapped", {0, s.hsnap}).Real()) << "y " << s.x;
   }
 
   in->SetPosition(0, 0);

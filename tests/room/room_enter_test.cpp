@@ -349,4 +349,28 @@ TEST(RoomOrderBuiltins, NextAndPreviousFollowTheRoomOrderAndEndAtEitherEnd) {
   }
 }
 
+
+// A placed instance starts with the look its placement gives: the colour's low three bytes are its
+// blend and the top byte its alpha, with its scale and angle.
+TEST(RoomEnter, APlacedInstanceTakesItsColourAlphaScaleAndAngleFromItsPlacement) {
+  g_EnterLog.clear();
+  Game g;
+  const int32_t room = g.game.AddRoom("rRoom");
+  g.game.Place(room, g.plain);
+  container::PlacedInstanceDesc& p = g.game.desc.rooms[0]->instances.back();
+  p.colour = 0x66336699u;
+  p.scaleX = 2.5f;
+  p.scaleY = -0.5f;
+  p.angle = 30;
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  const CInstance* in = InstanceTable_Lookup(100001);
+  ASSERT_NE(nullptr, in);
+  EXPECT_EQ(0x336699u, in->image_blend);
+  EXPECT_FLOAT_EQ(0x66 / 255.0f, in->image_alpha);
+  EXPECT_FLOAT_EQ(2.5f, in->image_xscale);
+  EXPECT_FLOAT_EQ(-0.5f, in->image_yscale);
+  EXPECT_FLOAT_EQ(30, in->image_angle);
+}
+
 }  // namespace

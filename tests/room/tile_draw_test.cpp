@@ -2,6 +2,7 @@
 // at or past the set's count draws nothing, whatever lies beyond the set's table of frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -9,11 +10,13 @@
 
 #include "gamedata/background_table.h"
 #include "graphics/render_core.h"
+#include "graphics/room_draw.h"
 #include "graphics/vertex_forms.h"
 #include "platform/video/recording/recording_device.h"
 #include "room/room_layer_draw.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_table.h"
+#include "support/builtin_harness.h"
 #include "support/test_host.h"
 #include "tools/container/sample_games.h"
 
@@ -87,6 +90,42 @@ TEST(TileDrawing, AnIndexAtTheSetsCountDrawsNothingEvenWithFramesBeyondTheTable)
   }
   tiles->tileIndexTable = nullptr;
   tiles->pageEntry = nullptr;
+}
+
+
+// A sprite placed on a layer is drawn at its own place moved by the layer's offset.
+TEST(LayerDrawing, ASpriteElementDrawsAtItsPlaceMovedByItsLayersOffset) {
+  TestHost host;
+  ASSERT_TRUE(host.Start(TilePage()));
+  // The room draws by its layers.
+  struct LayeredDrawing {
+    LayeredDrawing() { g_NewFormatData = true; }
+    ~LayeredDrawing() { g_NewFormatData = false; }
+  } layered;
+  const double layer = CallBuiltin("layer_create", {-100, "Decor"}).Real();
+  CallBuiltin("layer_x", {layer, 20});
+  CallBuiltin("layer_y", {layer, 30});
+  ASSERT_GE(CallBuiltin("layer_sprite_create", {layer, 10, 12, 0}).Real(), 0);
+  host.Device().ClearCalls();
+  host.Step(1);
+  GraphicsFlush();
+  float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+  for (const RecordedCall* call : host.Device().Find("DrawUser")) {
+    if (call->args.size() < 3 || call->args[2] != static_cast<int64_t>(sizeof(Vertex24))) continue;
+    for (size_t at = 0; at + sizeof(Vertex24) <= call->data.size(); at += sizeof(Vertex24)) {
+      Vertex24 v{};
+      std::memcpy(&v, call->data.data() + at, sizeof v);
+      left = std::min(left, v.x);
+      top = std::min(top, v.y);
+      right = std::max(right, v.x);
+      bottom = std::max(bottom, v.y);
+    }
+  }
+  // The sprite is 4 x 8 with its origin at its top left.
+  EXPECT_FLOAT_EQ(30, left);
+  EXPECT_FLOAT_EQ(42, top);
+  EXPECT_FLOAT_EQ(34, right);
+  EXPECT_FLOAT_EQ(50, bottom);
 }
 
 }  // namespace
