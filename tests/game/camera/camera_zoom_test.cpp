@@ -355,6 +355,24 @@ TEST_F(CameraZoomTest, ScreensOverrideTheManualSizeOnlyWithoutAutomaticZoom) {
   EXPECT_NEAR(CamReal(iv::ManualViewSizePower), std::log10(500.0), 1e-12);
 }
 
+// With a player, an override puts the manual size aside on the player; the restore brings it back
+// once and forgets it, so a second restore takes the default.
+TEST_F(CameraZoomTest, APlayersOverriddenManualSizeComesBackOnce) {
+  Global(gv::AutoZoomEnabled) = 0;
+  CInstance* player = Make(oPlayer);
+  Global(gv::Player) = player->id;
+  On(player->id, iv::ManualViewSizeToRestore) = -1;
+  Cam(iv::ManualViewSizePower) = 3;
+  Run(qsl_Script_OverrideManualZoomSize, {5000});
+  EXPECT_NEAR(CamReal(iv::ManualViewSizePower), std::log10(5000.0), 1e-12);
+  EXPECT_NEAR(On(player->id, iv::ManualViewSizeToRestore).Real(), 1000, 1e-9);
+  Run(qsl_Script_RestorePlayersManualZoomSize, {500});
+  EXPECT_NEAR(CamReal(iv::ManualViewSizePower), 3, 1e-12);
+  EXPECT_EQ(On(player->id, iv::ManualViewSizeToRestore).Real(), -1);
+  Run(qsl_Script_RestorePlayersManualZoomSize, {500});
+  EXPECT_NEAR(CamReal(iv::ManualViewSizePower), std::log10(500.0), 1e-12);
+}
+
 TEST_F(CameraZoomTest, MapModeIsTheRangeBelowTheSmallestNormalZoom) {
   Cam(iv::CurrentZoom) = 0.05;
   EXPECT_EQ(Run(qsl_Script_InMapMode).Real(), 0);
