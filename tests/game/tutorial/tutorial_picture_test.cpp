@@ -97,6 +97,9 @@ GAME_SCRIPT(TestTutorialStartLayout) {
     const Value df = abs(On(body, iv::Fore) - On(hammer, iv::Fore)), ds = abs(On(body, iv::Starboard) - On(hammer, iv::Starboard));
     Expect(df >= 20 && df <= 64 && ds >= 20 && ds <= 64, "a body lies " + string(df).Text() + ", " + string(ds).Text() + " off the hammer");
     Expect(!(On(body, iv::Conscious) > 0.5), "a body is conscious");
+    const Value facing = point_direction(On(body, iv::Fore), On(body, iv::Starboard), On(hammer, iv::Fore), On(hammer, iv::Starboard));
+    Expect(abs(On(body, iv::MyImageAngle) - facing) < 1e-9, "a body faces " + string(On(body, iv::MyImageAngle)).Text() +
+                                                              ", not the hammer at " + string(facing).Text());
   }
   return {};
 }
