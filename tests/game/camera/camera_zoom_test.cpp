@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "camera_fixture.h"
 #include "game/generated/builtin_variables.h"
@@ -10,6 +12,8 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "object/instance.h"
 
 using namespace game;
@@ -32,6 +36,40 @@ TEST_F(CameraZoomTest, ARestingViewBuildsItsRateStepByStep) {
     ASSERT_NEAR(CamReal(iv::ViewSizePower), 3 + 0.01 * step * (step + 1) / 2, 1e-12) << step;
   }
   EXPECT_NEAR(CamReal(iv::CurrentZoom), 1080 / std::pow(10, 3.55), 1e-12);
+}
+
+// Once their channels are read, each moving step of the zoom says the power changed, and a step
+// that lands on the target says it snapped; a view at its target says nothing.
+TEST_F(CameraZoomTest, EachMovingStepOfTheZoomIsLoggedOnceItsChannelIsRead) {
+  if (!instance_exists(oDebug)) Run(qsl_Script_DebugLogInitialise, {}, Make(oDebug));
+  Global(gv::LogToDisk) = true;
+  for (const char* channel : {"ConstantPanning", "InfiniZoom"}) Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), channel});
+  const auto lines = [](const std::string& channel) {
+    std::vector<std::string> out;
+    const std::string tag = "[" + channel + "] ";
+    for (int i = 0; i < Value(Global(gv::LogLineCount)).Int(); ++i) {
+      const std::string line = Value(Global(gv::LogLines)[i]).Text();
+      if (const size_t at = line.find(tag); at != std::string::npos) out.push_back(line.substr(at + tag.size()));
+    }
+    return out;
+  };
+  Cam(iv::ViewSizeIncreaseAcceleration) = 0.6;
+  Cam(iv::ViewSizePower) = 3;
+  for (int step = 0; step < 3; ++step) SmoothZoom(4);
+  EXPECT_EQ(lines("ConstantPanning"), std::vector<std::string>(3, "Viewsizepower changed "));
+  // A big enough pull lands on the target in one step and says so.
+  Cam(iv::ViewSizeIncreaseAcceleration) = 5000;
+  SmoothZoom(4);
+  EXPECT_EQ(CamReal(iv::ViewSizePower), 4);
+  EXPECT_EQ(lines("ConstantPanning").size(), 4u);
+  const std::vector<std::string> zoom = lines("InfiniZoom");
+  ASSERT_FALSE(zoom.empty());
+  EXPECT_EQ(zoom.back(), "Overshot, snapping ");
+  // At the target: nothing more on either channel.
+  const size_t before = zoom.size();
+  SmoothZoom(4);
+  EXPECT_EQ(lines("ConstantPanning").size(), 4u);
+  EXPECT_EQ(lines("InfiniZoom").size(), before);
 }
 
 TEST_F(CameraZoomTest, AnInstantZoomSnapsOntoItsTargetInOneStep) {
@@ -351,6 +389,24 @@ TEST_F(CameraZoomTest, ScreensOverrideTheManualSizeOnlyWithoutAutomaticZoom) {
   Run(qsl_Script_OverrideManualZoomSize, {3000});
   EXPECT_NEAR(CamReal(iv::ManualViewSizePower), std::log10(3000.0), 1e-12);
   // Without a player nothing was put aside, so the default comes back.
+  Run(qsl_Script_RestorePlayersManualZoomSize, {500});
+  EXPECT_NEAR(CamReal(iv::ManualViewSizePower), std::log10(500.0), 1e-12);
+}
+
+// With a player, an override puts the manual size aside on the player; the restore brings it back
+// once and forgets it, so a second restore takes the default.
+TEST_F(CameraZoomTest, APlayersOverriddenManualSizeComesBackOnce) {
+  Global(gv::AutoZoomEnabled) = 0;
+  CInstance* player = Make(oPlayer);
+  Global(gv::Player) = player->id;
+  On(player->id, iv::ManualViewSizeToRestore) = -1;
+  Cam(iv::ManualViewSizePower) = 3;
+  Run(qsl_Script_OverrideManualZoomSize, {5000});
+  EXPECT_NEAR(CamReal(iv::ManualViewSizePower), std::log10(5000.0), 1e-12);
+  EXPECT_NEAR(On(player->id, iv::ManualViewSizeToRestore).Real(), 1000, 1e-9);
+  Run(qsl_Script_RestorePlayersManualZoomSize, {500});
+  EXPECT_NEAR(CamReal(iv::ManualViewSizePower), 3, 1e-12);
+  EXPECT_EQ(On(player->id, iv::ManualViewSizeToRestore).Real(), -1);
   Run(qsl_Script_RestorePlayersManualZoomSize, {500});
   EXPECT_NEAR(CamReal(iv::ManualViewSizePower), std::log10(500.0), 1e-12);
 }

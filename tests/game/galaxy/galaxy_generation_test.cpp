@@ -241,6 +241,23 @@ TEST_F(GalaxyGenerationTest, DeadEndsGoOnlyDownToTheMinimum) {
 // on the list (a debugger's watch can put it there while the game runs), the pass logs that it
 // starts, each of its passes by the passes it has left counting down from 50, and each dead end it
 // removes, one line each, in that order.
+// With stations to spare, a pass that removed a dead end is followed by another: the passes left
+// count down by one a pass.
+TEST_F(GalaxyGenerationTest, DeadEndPassesCountDownByOne) {
+  On(galaxy_->id, iv::MinStations) = 1000;
+  Generate(3);
+  WatchLog();
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "ProngDestroyer"});
+  On(galaxy_->id, iv::MinStations) = 1;
+  Generate(3);
+  std::vector<std::string> passes;
+  for (const std::string& line : LogLines("ProngDestroyer"))
+    if (line.rfind("LoopsLeft ", 0) == 0) passes.push_back(line);
+  ASSERT_GE(passes.size(), 2u);
+  for (size_t i = 0; i < passes.size(); ++i) EXPECT_EQ(passes[i], "LoopsLeft " + std::to_string(50 - i) + " ") << i;
+  Run(qsl_Script_SetRemove, {Global(gv::LogWhiteList), "ProngDestroyer"});
+}
+
 TEST_F(GalaxyGenerationTest, DeadEndPassesAndRemovalsAreLoggedOnTheirChannelOnceItIsRead) {
   On(galaxy_->id, iv::MinStations) = 1000;
   Generate(3);

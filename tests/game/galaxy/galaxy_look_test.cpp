@@ -157,6 +157,33 @@ TEST_F(GalaxyLookTest, TheColourMapFadesWithDistanceFromTheNearestBlob) {
   EXPECT_EQ(On(galaxy_->id, iv::ColourGrid)(3, 0).Real(), 0);
 }
 
+// The map's own channel, read by nobody at start-up, gets a line a sector once it is on the list:
+// the sector's column, row and colour, in the order the sectors are made.
+TEST_F(GalaxyLookTest, TheColourMapLogsASectorALineOnlyWhileItsChannelIsRead) {
+  CInstance* blob = MakeBlob(0, 0, 0, 4800000);
+  blob->image_blend = static_cast<uint32_t>(make_colour_hsv(100, 200, 250).Int());
+  On(galaxy_->id, iv::xMin) = -500000;
+  On(galaxy_->id, iv::yMin) = -500000;
+  On(galaxy_->id, iv::xMax) = 2500000;
+  On(galaxy_->id, iv::yMax) = 1500000;
+  On(galaxy_->id, iv::SectorWidth) = 1000000;
+  On(galaxy_->id, iv::SectorHeight) = 1000000;
+  WatchLog();
+  Run(qsl_Script_CreateGalaxyColourMap);
+  EXPECT_TRUE(LogLines("ColourSectors").empty());
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "ColourSectors"});
+  Run(qsl_Script_CreateGalaxyColourMap);
+  const std::vector<std::string> lines = LogLines("ColourSectors");
+  const std::vector<std::string> sectors = {"0 0 ", "0 1 ", "1 0 ", "1 1 ", "2 0 ", "2 1 "};
+  ASSERT_EQ(lines.size(), sectors.size());
+  for (size_t k = 0; k < sectors.size(); ++k) {
+    const int i = sectors[k][0] - '0', j = sectors[k][2] - '0';
+    EXPECT_EQ(lines[k], sectors[k] + string(On(galaxy_->id, iv::ColourGrid)(i, j)).Text() + " ") << k;
+  }
+  EXPECT_EQ(lines[4], "2 0 0 ");  // beyond the blob's reach: black
+  Run(qsl_Script_SetRemove, {Global(gv::LogWhiteList), "ColourSectors"});
+}
+
 TEST_F(GalaxyLookTest, WithoutBlobsTheColourMapIsBlack) {
   On(galaxy_->id, iv::xMax) = 3000000;
   On(galaxy_->id, iv::yMax) = 2000000;

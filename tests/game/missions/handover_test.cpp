@@ -357,4 +357,22 @@ TEST_F(HandOverTest, AParkedObjectiveInThePodIsBroughtInAsWell) {
   EXPECT_EQ(On(player, iv::CarriedObject), objective_);
 }
 
+// A ship's enemies are the guards aboard who are awake: one down, unconscious or carried, another
+// kind of thing, or a ship that is gone, counts none.
+TEST_F(HandOverTest, TheEnemiesAboardAreTheGuardsAwake) {
+  On(ship_, iv::ContentsCount) = 0;
+  EXPECT_EQ(Run(qsl_Script_EnemyCount, {ship_}).Real(), 0);
+  const char* states[] = {"Patrolling", "Down", "Unconscious", "Carried", "Alerted"};
+  for (const char* state : states) {
+    const Value g = Guard(state);
+    On(g, iv::State) = state;
+    On(ship_, iv::Contents)[On(ship_, iv::ContentsCount)] = g;
+    On(ship_, iv::ContentsCount) += 1;
+  }
+  On(ship_, iv::Contents)[On(ship_, iv::ContentsCount)] = Make(oMarker)->id;
+  On(ship_, iv::ContentsCount) += 1;
+  EXPECT_EQ(Run(qsl_Script_EnemyCount, {ship_}).Real(), 2);
+  EXPECT_EQ(Run(qsl_Script_EnemyCount, {oNoone}).Real(), 0);
+}
+
 }  // namespace

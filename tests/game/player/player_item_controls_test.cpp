@@ -238,6 +238,38 @@ TEST_F(PlayerItemControlsTest, AnItemNotReadyShowsNoAimUntilItIsReady) {
   EXPECT_EQ(Get(iv::AimMode), 3);
 }
 
+// Only a gun with extreme rapid fire aims before it is ready, and once ready it fires while held; a
+// gun without the trait, or another item with it, waits.
+TEST_F(PlayerItemControlsTest, OnlyAnExtremeRapidFireGunAimsBeforeItIsReadyAndFiresWhileHeld) {
+  const struct {
+    const char* what;
+    int32_t object;
+    bool trait;
+    double ready;  // seconds until ready
+    bool aims, used;
+  } cases[] = {
+      {"a gun, not ready", oGun, false, 1, false, false},
+      {"a gun, ready", oGun, false, 0, true, false},
+      {"a rapid gun, not ready", oGun, true, 1, true, false},
+      {"a rapid gun, ready", oGun, true, 0, true, true},
+      {"another item with the trait, not ready", oFrazzler, true, 1, false, false},
+  };
+  for (const auto& c : cases) {
+    ReleaseAll();
+    Controls();
+    On(id_, iv::AimMode) = -1;
+    Value item = Primary(c.object, 3);
+    On(item, iv::TraitCount) = c.trait ? 1 : 0;
+    On(item, iv::Traits)[0] = c.trait ? "Extreme Rapid Fire" : "Quiet";
+    On(item, iv::SecondsUntilReady) = c.ready;
+    Used(item);
+    Button(kAttack, true);
+    Controls();
+    EXPECT_EQ(Get(iv::AimMode), c.aims ? 3 : -1) << c.what;
+    EXPECT_EQ(Used(item), c.used) << c.what;
+  }
+}
+
 TEST_F(PlayerItemControlsTest, AfterTheInventoryOpenedNothingIsAimedOrUsedUntilAnAttackIsPressedAgain) {
   Value item = Primary(oFrazzler, 3);
   Button(kAttack, true);

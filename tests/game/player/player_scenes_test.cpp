@@ -9,6 +9,7 @@
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
+#include "game/generated/characters_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/player_scripts.h"
@@ -361,6 +362,17 @@ TEST_F(CharacterSelectTest, TheCharacterWalksToTheNearestEmptySeatOrStaysWhenThe
   EXPECT_EQ(Get(iv::Speed), 90);
   EXPECT_EQ(Get(iv::ScriptedImageAngle), 135);
   EXPECT_EQ(Requested(), "CharacterSelect");
+  // On the way there, the legs walk at the speed the step measured.
+  InState("CharacterSelect", false);
+  On(id_, iv::MeasuredSpeed) = 90;
+  On(id_, iv::LegLoops) = 0;
+  On(id_, iv::LegRate) = 0;
+  Run(qsl_Script_SetLegAnim, {"LegsIdleSat"}, player_);
+  Select();
+  EXPECT_EQ(Get(iv::Walking), 1);
+  EXPECT_EQ(Animation(V(iv::MyLegs)), "LegsWalk");
+  EXPECT_EQ(Get(iv::LegLoops), 1);
+  EXPECT_EQ(std::fabs(Get(iv::LegRate)), 1);  // forwards or backwards, at the walking rate
   // Already in a seat (within 4 px of it): seated and turning in the same step.
   On(id_, iv::Fore) = f + 3;
   On(id_, iv::Starboard) = s;

@@ -13,6 +13,8 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/script/script.h"
 #include "object/instance.h"
 
@@ -92,6 +94,33 @@ TEST_F(PlayerStepTest, SignalsGiveOneStepOfState) {
 }
 
 // One step is a sixtieth of a second of real time, half that of game time at half speed.
+// Once its channel is read, a step logs the state it hands over to, and a step that keeps the state
+// logs nothing.
+TEST_F(PlayerStepTest, AStepLogsTheStateItHandsOverToOnceTheChannelIsRead) {
+  LogFileInitialise();
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "PlayerStates"});
+  CInstance* debug = Make(oDebug);
+  Run(qsl_Object_oDebug_Create_0, {}, debug);
+  const auto lines = [] {
+    std::vector<std::string> out;
+    const std::string tag = "[PlayerStates] ";
+    for (int64_t i = 0; i < Global(gv::LogLineCount).Int(); ++i) {
+      const std::string line = Global(gv::LogLines)[Value(i)].Text();
+      if (const size_t at = line.find(tag); at != std::string::npos) out.push_back(line.substr(at + tag.size()));
+    }
+    return out;
+  };
+  for (InstanceSlot s : {iv::State, iv::NewState, iv::PreviousState}) On(id_, s) = "Dancing";
+  Step();
+  ASSERT_EQ(On(id_, iv::State).Text(), "Dancing");
+  EXPECT_TRUE(lines().empty());
+  for (InstanceSlot s : {iv::State, iv::NewState, iv::PreviousState}) On(id_, s) = "Resting";
+  On(id_, iv::Resting) = 0;
+  Step();
+  ASSERT_EQ(On(id_, iv::State).Text(), "Free");
+  EXPECT_EQ(lines(), std::vector<std::string>{"Player state changed to Free "});
+}
+
 TEST_F(PlayerStepTest, TimersRunAtGameTime) {
   Global(gv::TimeScale) = 0.5;
   const double step = 0.5 / 60;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
@@ -165,6 +166,37 @@ TEST_F(PodApproachTest, ThePodRefusesAloudOnlyWithin300OfTheDockingPoint) {
     EXPECT_EQ(On(menu_->id, iv::SecondsToShowUpdateFor).Real(), said ? 3 : 0) << out;
     EXPECT_EQ(Get(iv::Leaving), 1) << out;
   }
+}
+
+// Once its channels are read, the approach logs how far the docking point is on every step with an
+// airlock, and that a leaving pod passes a docking point up, on that step only.
+TEST_F(PodApproachTest, ALeavingPodLogsThatItPassesTheDockingPointUp) {
+  for (const char* channel : {"Leaving", "MyAirlockDistance"}) Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), channel});
+  // A pilot aboard: far from the point the pod is not leaving, and says nothing of it.
+  PodAt(500);
+  Step();
+  ASSERT_EQ(Get(iv::Leaving), 0);
+  EXPECT_TRUE(LogLines("Leaving").empty());
+  // Of the channel's lines, those of the distance to the point (the chosen airlock has its own).
+  const auto distanceLines = [this] {
+    std::vector<std::string> out;
+    for (const std::string& line : LogLines("MyAirlockDistance"))
+      if (line.rfind("MyAirlockDistance ", 0) == 0) out.push_back(line);
+    return out;
+  };
+  const std::vector<std::string> distances = distanceLines();
+  ASSERT_EQ(distances.size(), 1u);
+  EXPECT_EQ(distances[0].rfind("MyAirlockDistance 500", 0), 0u) << distances[0];
+  EXPECT_NE(distances[0].find(" AirlockClampRange 8 "), std::string::npos) << distances[0];
+  // A floating pilot: refused and leaving, the pod passes the point up even within its clamp.
+  On(pilot_->id, iv::Controlling) = oNoone;
+  On(pilot_->id, iv::State) = "Floating";
+  On(pilot_->id, iv::NewState) = "Floating";
+  PodAt(5);
+  Step();
+  EXPECT_EQ(Get(iv::NewState), 0);
+  EXPECT_EQ(LogLines("Leaving"), std::vector<std::string>{"Leaving is true, ignoring docking opportunity "});
+  EXPECT_EQ(distanceLines().size(), 2u);
 }
 
 TEST_F(PodApproachTest, ThePilotsCursorSwitchesToAnotherAirlockOnlyWhenClearlyNearer) {

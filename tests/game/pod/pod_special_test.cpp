@@ -110,8 +110,10 @@ TEST_F(PodSpecialTest, TheTickJumpsToADockableAirlockWithinItsSensors) {
   EXPECT_EQ(Get(iv::NewState), 0);
   EXPECT_TRUE(CallsOf("UnlockAchievement").empty());
   Step(false);
-  pod_->x = static_cast<float>(airlock->x - 999);
+  // At the sensors' very edge it jumps.
+  pod_->x = static_cast<float>(airlock->x - 1000);
   pod_->y = airlock->y;
+  ASSERT_EQ(std::hypot(pod_->x - airlock->x, pod_->y - airlock->y), 1000);
   Step(true);
   EXPECT_EQ(On(id_, iv::MyAirlock), airlock->id);
   EXPECT_EQ(On(id_, iv::Parent), ship->id);

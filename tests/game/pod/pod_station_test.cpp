@@ -132,6 +132,43 @@ TEST_F(PodStationTest, WhichStationsDockThePodAndWhichAreOfInterest) {
   }
 }
 
+// A ship is of interest (its nearest airlock, else the ship) only while it is nearer than the
+// nearest station and within the sensors: as near as the station, or at the sensors' edge, it is not.
+TEST_F(PodStationTest, AShipIsOfInterestOnlyNearerThanTheStationAndWithinTheSensors) {
+  CInstance* station = StationAt(1000, 2);  // hostile: of no interest itself
+  const struct {
+    const char* what;
+    double ship, sensors;
+    bool ofInterest;
+  } cases[] = {
+      {"nearer than the station", 999, 30000, true},
+      {"as near as the station", 1000, 30000, false},
+      {"nearer, just within the sensors", 999, 1000, true},
+      {"nearer, at the sensors' edge", 999, 999, false},
+  };
+  for (const auto& c : cases) {
+    At(0);
+    CInstance* ship = Make(oMarker, static_cast<float>(-c.ship), 0);
+    On(id_, iv::NearestStation) = station->id;
+    On(id_, iv::NearestStationDistance) = 1000;
+    On(id_, iv::NearestShip) = ship->id;
+    On(id_, iv::SensorRange) = c.sensors;
+    // The nearest station and ship are as set here: no scan this step.
+    ClockBeforeScans(pod_, false);
+    PodStep(pod_);
+    EXPECT_EQ(Get(iv::NearestShipDistance), c.ship) << c.what;
+    const Value thing = On(id_, iv::NearestThing);
+    if (c.ofInterest) {
+      ASSERT_NE(thing, Value(oNoone)) << c.what;
+      EXPECT_TRUE(thing == Value(ship->id) || On(thing, bv::object_index) == Value(oAirlock)) << c.what;
+      EXPECT_GT(Get(iv::NearestThingDistance), 0) << c.what;
+    } else {
+      EXPECT_EQ(thing, Value(oNoone)) << c.what;
+    }
+    ship->x = 1e8;
+  }
+}
+
 TEST_F(PodStationTest, AChallengeCharacterMayDockOnlyOnceItsWorkIsDone) {
   EXPECT_EQ(Run(qsl_Script_PlayerShipIsAllowedToDockAtStation).Real(), 1);
   On(pilot_->id, iv::IsChallengeCharacter) = 1;

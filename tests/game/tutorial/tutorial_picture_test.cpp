@@ -64,6 +64,21 @@ GAME_SCRIPT(TestTutorialStartLayout) {
   Expect(On(cell(3, 2), iv::Security) == 1 && On(cell(1, 1), iv::Security) == 2 && On(cell(4, 2), iv::Security) == 3,
          "the rooms' security levels");
   Expect(On(On(tutorial, iv::Keycard), iv::Security) == 1, "the keycard's level");
+  // Every join of the layout, its openings on both sides: a module fore of another has its fore
+  // opening toward it, and the other its aft one; one to starboard, its port one.
+  const struct {
+    double rowA, columnA, rowB, columnB;
+  } joins[] = {{3, 3, 3, 2}, {2, 2, 1, 2}, {1, 2, 1, 1}, {2, 1, 3, 1}, {3, 1, 4, 1}, {3, 2, 4, 2}, {4, 2, 4, 3}};
+  for (const auto& j : joins) {
+    const Value a = cell(j.rowA, j.columnA), b = cell(j.rowB, j.columnB);
+    const InstanceSlot toB = j.rowB > j.rowA ? iv::ForeDoorway : j.rowB < j.rowA ? iv::AftDoorway
+                             : j.columnB > j.columnA ? iv::StarboardDoorway : iv::PortDoorway;
+    const InstanceSlot toA = toB == iv::ForeDoorway ? iv::AftDoorway : toB == iv::AftDoorway ? iv::ForeDoorway
+                             : toB == iv::StarboardDoorway ? iv::PortDoorway : iv::StarboardDoorway;
+    const std::string where = string(j.rowA).Text() + "," + string(j.columnA).Text() + " and " +
+                              string(j.rowB).Text() + "," + string(j.columnB).Text();
+    Expect(On(a, toB) > 0.5 && On(b, toA) > 0.5, "no opening between the modules at " + where);
+  }
   const Value player = Global(gv::Player);
   Expect(On(player, iv::Name) == "Devov Rerodo", "the character is " + On(player, iv::Name).Text());
   Expect(Value(On(player, iv::Ammo)[0]) == 24, "the character's ammunition");
@@ -82,6 +97,9 @@ GAME_SCRIPT(TestTutorialStartLayout) {
     const Value df = abs(On(body, iv::Fore) - On(hammer, iv::Fore)), ds = abs(On(body, iv::Starboard) - On(hammer, iv::Starboard));
     Expect(df >= 20 && df <= 64 && ds >= 20 && ds <= 64, "a body lies " + string(df).Text() + ", " + string(ds).Text() + " off the hammer");
     Expect(!(On(body, iv::Conscious) > 0.5), "a body is conscious");
+    const Value facing = point_direction(On(body, iv::Fore), On(body, iv::Starboard), On(hammer, iv::Fore), On(hammer, iv::Starboard));
+    Expect(abs(On(body, iv::MyImageAngle) - facing) < 1e-9, "a body faces " + string(On(body, iv::MyImageAngle)).Text() +
+                                                              ", not the hammer at " + string(facing).Text());
   }
   return {};
 }
