@@ -1673,10 +1673,16 @@ TEST(LazyRules, ADrawTouchesNoMoreThanItsCornersBoxAndTwoPixels) {
     const char* what;
     std::function<void(DrawFacts&)> change;
     bool known;
-    PixelRect box;
+    PixelRect box;  // empty: known to touch nothing
+    std::array<float, 3> xs = {10, 20, 10};  // the corners' x; their y are 10, 10 and 20.5
   };
+  const float kFar = 1.1e30f;  // past the 1e30 a box reads where no point reached, well within a float
   const std::vector<Case> cases = {
       {"a list", [](DrawFacts&) {}, true, {8, 8, 22, 23}},
+      {"ten million pixels across", [](DrawFacts&) {}, false, {}, {10, 10 + 1e7f, 10}},
+      {"a pixel short of ten million across", [](DrawFacts&) {}, true, {8, 8, kSize, 23}, {10, 10 + 1e7f - 1, 10}},
+      {"every corner on one line far past the right edge", [](DrawFacts&) {}, true, {}, {kFar, kFar, kFar}},
+      {"every corner on one line far past the left edge", [](DrawFacts&) {}, true, {}, {-kFar, -kFar, -kFar}},
       {"a strip", [](DrawFacts& f) { f.primitiveType = VPT_TRIANGLESTRIP; }, true, {8, 8, 22, 23}},
       {"within a smaller viewport", [](DrawFacts& f) { f.viewport = {0, 0, 16, 16}; }, true, {0, 0, 7, 8}},
       {"lines", [](DrawFacts& f) { f.primitiveType = VPT_LINELIST; }, false, {}},
@@ -1688,12 +1694,16 @@ TEST(LazyRules, ADrawTouchesNoMoreThanItsCornersBoxAndTwoPixels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Draw d;
-    d.Vertex(10, 10, 0xFFFFFFFFu, 0, 0), d.Vertex(20, 10, 0xFFFFFFFFu, 0, 0), d.Vertex(10, 20.5f, 0xFFFFFFFFu, 0, 0);
+    d.Vertex(c.xs[0], 10, 0xFFFFFFFFu, 0, 0), d.Vertex(c.xs[1], 10, 0xFFFFFFFFu, 0, 0);
+    d.Vertex(c.xs[2], 20.5f, 0xFFFFFFFFu, 0, 0);
     DrawFacts f = FactsOf(d);
     c.change(f);
     PixelRect box{};
     ASSERT_EQ(c.known, Rule_TouchedBox(f, &box));
-    if (c.known) {
+    if (!c.known) continue;
+    if (Rect_IsEmpty(c.box)) {
+      EXPECT_TRUE(Rect_IsEmpty(box)) << box[0] << " " << box[1] << " " << box[2] << " " << box[3];
+    } else {
       EXPECT_EQ(box, c.box);
     }
   }

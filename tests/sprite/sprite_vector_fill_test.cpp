@@ -263,6 +263,18 @@ class VectorFill : public SpriteFileFixture {
     return AllVertices();
   }
 
+  // One draw of `s` with the addressing `before` (0 clamps, 1 wraps) in force on both axes, as a
+  // script's texture repeat leaves it: what reached the device for it.
+  std::vector<Drawn> DrawAfterAddressing(const CSprite& s, uint32_t before, uint32_t colour) {
+    g_GPUState.SetSamplerState(0, GS_ADDRESSU, before);
+    g_GPUState.SetSamplerState(0, GS_ADDRESSV, before);
+    GraphicsFlush();
+    device_.ClearCalls();
+    s.Draw(0, 20, 30, 1, 1, 0, colour, 1);
+    GraphicsFlush();
+    return Replay();
+  }
+
   VectorSpriteSettings savedVector_;
   bool savedCulling_ = false;
 };
@@ -445,13 +457,7 @@ TEST_F(VectorFill, AGradientFillMapsItsPointsOntoItsTextureClamped) {
   // one already in force, the fill has nothing to tell the device about addressing.
   int64_t gradient = 0;
   for (const uint32_t before : {0u, 1u}) {
-    g_GPUState.SetSamplerState(0, GS_ADDRESSU, before);
-    g_GPUState.SetSamplerState(0, GS_ADDRESSV, before);
-    GraphicsFlush();
-    device_.ClearCalls();
-    s.Draw(0, 20, 30, 1, 1, 0, 0xFFFFFF, 1);
-    GraphicsFlush();
-    std::vector<Drawn> all = Replay();
+    const std::vector<Drawn> all = DrawAfterAddressing(s, before, 0xFFFFFF);
     ASSERT_EQ(all.size(), 1u) << before;
     const Drawn& d = all[0];
     ASSERT_EQ(d.vertices.size(), 6u);
@@ -512,13 +518,7 @@ TEST_F(VectorFill, ABitmapFillRepeatsOrClampsByItsKind) {
     int64_t texture = 0;
     for (const bool same : {false, true}) {
       const uint32_t before = (r.address == VTADDRESS_WRAP) != same ? 1 : 0;
-      g_GPUState.SetSamplerState(0, GS_ADDRESSU, before);
-      g_GPUState.SetSamplerState(0, GS_ADDRESSV, before);
-      GraphicsFlush();
-      device_.ClearCalls();
-      s.Draw(0, 20, 30, 1, 1, 0, 0x0000FF, 1);
-      GraphicsFlush();
-      const std::vector<Drawn> all = Replay();
+      const std::vector<Drawn> all = DrawAfterAddressing(s, before, 0x0000FF);
       ASSERT_EQ(all.size(), 1u) << r.kind;
       const Drawn& d = all[0];
       ASSERT_EQ(d.vertices.size(), 6u);

@@ -17,7 +17,8 @@ namespace first_draw {
 
 constexpr int kWidth = 128, kHeight = 96;  // larger each way than the 64 x 64 test window
 
-[[noreturn]] void DrawWholeTargetFirstThing() {
+// A second device of kWidth x kHeight on the shared context; the child ends with 2 without one.
+GLDevice* SecondDevice() {
   VideoPresentParams params;
   params.width = kWidth;
   params.height = kHeight;
@@ -27,6 +28,11 @@ constexpr int kWidth = 128, kHeight = 96;  // larger each way than the 64 x 64 t
     std::fprintf(stderr, "no second device\n");
     std::_Exit(2);
   }
+  return dev;
+}
+
+[[noreturn]] void DrawWholeTargetFirstThing() {
+  GLDevice* dev = SecondDevice();
   // A new device has sent its programs no matrix yet (the count of what it sends starts here).
   if (dev->PlainMatrixUploads() != 0) std::_Exit(4);
   dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
@@ -56,12 +62,7 @@ TEST(GLDevice, TheFirstDrawCoversABackBufferLargerThanTheWindow) {
 // triangles (on the target) are culled and clockwise ones kept, and once depth testing is turned
 // on a rectangle at the depth the buffer holds passes (less or equal).
 [[noreturn]] void DrawWithStartingStates() {
-  VideoPresentParams params;
-  params.width = kWidth;
-  params.height = kHeight;
-  GLDeviceHost host{};
-  GLDevice* dev = GLDevice_Create(host, params);
-  if (!dev) std::_Exit(2);
+  GLDevice* dev = SecondDevice();
   dev->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, kBlack, 0.5f, 0);
   // Clip space has y up, the target y down: right then down on the target is clockwise there.
   const ColouredVertex clockwise[3] = {{-0.9f, 0.9f, 0.5f, kRed}, {-0.1f, 0.9f, 0.5f, kRed}, {-0.9f, 0.1f, 0.5f, kRed}};

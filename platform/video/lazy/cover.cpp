@@ -33,9 +33,11 @@ std::array<double, 4> Cover_PointsBox(std::span<const CoverPoint> points) {
   float x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
   for (const CoverPoint& p : points)
     x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-  // What no point reaches stays as it always read: past any box a target has.
-  return {std::min(1e30, double(x0)), std::min(1e30, double(y0)), std::max(-1e30, double(x1)),
-          std::max(-1e30, double(y1))};
+  // What no point reaches stays as it always read: past any box a target has. A point's own place
+  // is kept however far out it lies: corners at one spot far off make a box as narrow as they are.
+  const auto low = [](float v) { return v == kInf ? 1e30 : double(v); };
+  const auto high = [](float v) { return v == -kInf ? -1e30 : double(v); };
+  return {low(x0), low(y0), high(x1), high(y1)};
 }
 
 bool Cover_Project(const float m[16], const int viewport[4], const uint8_t* vertices, int count,
