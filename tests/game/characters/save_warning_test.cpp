@@ -110,7 +110,11 @@ TEST_F(SaveWarningTest, LeavingAtOnceOrThroughTheWarningByTheSaveWarningState) {
       Global(gv::DeveloperMode) = c.developer;
       SetMenu(iv::Mode, "Menu");
       Forget();
+      const std::string options = host_.SaveArea() + "/Options.txt";
+      std::filesystem::remove(options);
       Leave(quit, "Game");
+      // The options are saved first, whatever follows.
+      EXPECT_TRUE(std::filesystem::exists(options)) << c.what << " " << quit;
       const std::string mode = Menu(iv::Mode).Text();
       EXPECT_EQ(mode == "Save Warning", c.warned) << c.what << " " << quit;
       if (c.warned) {

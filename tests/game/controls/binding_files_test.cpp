@@ -456,9 +456,19 @@ TEST_F(BindingFilesTest, AFailingSaveOfTheControlsIsSaidOnceUntilOneWorks) {
   EXPECT_EQ(said.find("Could not save \"Controls.txt\"", at + 1), std::string::npos) << said;
   EXPECT_NE(game::Global(game::gv::PatchMessage).Text().find("Controls.txt"), std::string::npos);
   std::filesystem::remove_all(path);
+  auto worksAgain = [&] {
+    int lines = 0;
+    for (const std::string& line : host_.MainLines()) lines += line.find("Saving works again.") != std::string::npos;
+    return lines;
+  };
+  EXPECT_EQ(worksAgain(), 0);
   Run(game::qsl_Script_SaveControls);
   EXPECT_EQ(ReadSaveFile("Controls.txt"), ShippedDefaults());
   EXPECT_EQ(game::Global(game::gv::PatchMessage).Text(), "");
+  // The log says once that saving works again; later saves that work say nothing more.
+  EXPECT_EQ(worksAgain(), 1);
+  Run(game::qsl_Script_SaveControls);
+  EXPECT_EQ(worksAgain(), 1);
 }
 
 // The default file is read the same way: line feeds alone, and 0xFF bytes the reader skips,

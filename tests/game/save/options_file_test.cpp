@@ -316,6 +316,31 @@ TEST_F(OptionsFileTest, SavedOptionsReadBackTheSame) {
   EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Options.txt"), first);
 }
 
+// Each developer switch is written only while it is on, and a load of what was written turns it on
+// again; the others stay off and unwritten.
+TEST_F(OptionsFileTest, EachDeveloperSwitchIsWrittenWhileOnAndReadBack) {
+  const struct {
+    const char* key;
+    GlobalSlot slot;
+  } switches[] = {{"DeveloperShortcut", gv::DeveloperShortcut}, {"GodMode", gv::GodMode}, {"LogToDisk", gv::LogToDisk}};
+  for (const auto& on : switches) {
+    SCOPED_TRACE(on.key);
+    for (const auto& s : switches) Global(s.slot) = 0;
+    Global(on.slot) = 1;
+    Run(qsl_Script_SaveOptions);
+    const std::string written = ReadTestFile(host_.SaveArea() + "/Options.txt");
+    for (const auto& s : switches) {
+      EXPECT_EQ(written.find(std::string("\r\n") + s.key + " = ") != std::string::npos, &s == &on) << s.key;
+      if (&s == &on) {
+        EXPECT_NE(written.find(std::string("\r\n") + s.key + " = 1\r\n"), std::string::npos);
+      }
+    }
+    Global(on.slot) = 0;
+    Run(qsl_Script_LoadOptions);
+    for (const auto& s : switches) EXPECT_EQ(Global(s.slot).Real(), &s == &on ? 1 : 0) << s.key;
+  }
+}
+
 // Every line the saver writes, each given another value in turn, comes back from a load and the
 // next save; the developer switches are set so that their lines are written too.
 TEST_F(OptionsFileTest, EveryValueWrittenIsReadBack) {

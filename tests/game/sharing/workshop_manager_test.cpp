@@ -535,6 +535,9 @@ TEST_F(WorkshopManagerTest, TheBlockListAndPersonaNamesRoundTrip) {
   EXPECT_EQ(ReadTestFile(SavePath("BlockList.txt")), "7 = [Requesting name from Steam]\r\n5 = Eve\r\n");
   // A fresh manager reads it back, the names into its cache; an empty line is passed over.
   PutFile("BlockList.txt", "7 = Sam\r\n\r\n5 = Eve\r\n");
+  // The game makes one manager for its life and lets go of its tables only at its end; this test
+  // ends the first one's life here.
+  LetGoOfWorkshopManagerTables();
   host_.Destroy(manager_);
   MakeManager();
   EXPECT_EQ(TextsOf(M(iv::FriendBlockList)), (std::vector<std::string>{"7", "5"}));

@@ -73,6 +73,9 @@ class GameTest : public testing::Test {
   // instances as the game leaves them. A fixture whose own end must come after (its answers and
   // grids still there for the destroy events) calls it first; the fixture's end calls it again.
   void EndGame();
+  // The tables of every workshop manager alive go, as the game's end lets them go: a test that
+  // ends a manager's life before its own end calls it first.
+  void LetGoOfWorkshopManagerTables();
 
   GameHost host_;
   CInstance* runner_;  // the instance scripts run on unless a test names another
@@ -94,7 +97,6 @@ class GameTest : public testing::Test {
   // ones the fixture's end lets go.
   template <class Step>
   void RerunStartStep(std::initializer_list<game::GlobalSlot> sets, Step step);
-  void LetGoOfWorkshopManagerTables();
 };
 
 // The globals the module objects' creation reads, as the start script leaves them: nobody aboard,

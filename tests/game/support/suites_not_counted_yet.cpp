@@ -28,7 +28,6 @@ const char* const kSuitesNotCountedYet[] = {
     "StartSequenceTest",
     "TwoPlayersTest",
     "WorkshopFolderTest",
-    "WorkshopManagerTest",
 };
 }  // namespace
 

@@ -399,6 +399,15 @@ TEST_F(InventoryRightColumnTest, TheStashListsItsRowsUnderItsHeading) {
     const Painted* line = board_scene::Recording::Text(send);
     ASSERT_TRUE(heading && line);
     EXPECT_EQ(heading->y1, top + 10);
+    // The heading stands in gold on its black strip, which spans the column 12 pixels above and
+    // below it.
+    EXPECT_EQ(heading->colour, Value(Global(gv::Gold)).Real());
+    bool strip = false;
+    for (const Painted& b : board_scene::Recording::Boxes(false))
+      if (b.x1 == Get(iv::RightPanelX) && b.x2 == Get(iv::RightPanelX) + Get(iv::PanelWidth) && b.y1 == top + 10 - 12 &&
+          b.y2 == top + 10 + 12)
+        strip = true;
+    EXPECT_TRUE(strip);
     const double rowsEnd = top + 10 + 37 + 50 * stashed;
     EXPECT_EQ(line->y1, rowsEnd + (stashed > 0 ? 10 : 0));
     // The tip box's row follows the two rows of room.

@@ -324,6 +324,47 @@ TEST_F(WidgetsTest, TheScrollOffsetClampsAndAddsTheWheelAndAKeyInOneStep) {
   }
 }
 
+// Up goes back a row by the wheel, the held up arrow or a press of the gradual zoom-in control; down
+// goes on a row by the held down arrow or a press of the gradual zoom-out control. The zoom keys
+// are the ones the shipped controls bind; like every control they answer only where the menu does
+// not hold the controls.
+TEST_F(WidgetsTest, TheScrollOffsetTakesEachWayOfGoingUpOrDownOneRow) {
+  const int zoomIn = Value(Controls(iv::KeyboardButton, Controls(iv::GradualZoomIn).Int())).Int();
+  const int zoomOut = Value(Controls(iv::KeyboardButton, Controls(iv::GradualZoomOut).Int())).Int();
+  ASSERT_GT(zoomIn, 0);
+  ASSERT_GT(zoomOut, 0);
+  const struct {
+    const char* what;
+    const char* mode;
+    bool wheelUp;
+    int key;
+    double expected;
+  } cases[] = {
+      {"wheel up", "Menu", true, 0, 2},
+      {"up arrow", "Menu", false, 38, 2},
+      {"down arrow", "Menu", false, 40, 4},
+      {"wheel and arrow up", "Menu", true, 38, 1},
+      {"gradual zoom in", "Game", false, zoomIn, 2},
+      {"gradual zoom out", "Game", false, zoomOut, 4},
+      {"gradual zoom in, the menu holding the controls", "Menu", false, zoomIn, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetMenu(iv::Mode, c.mode);
+    PointAt(300, 300);
+    Step();
+    if (c.wheelUp) host_.Wheel(true);
+    if (c.key) host_.KeyDown(c.key);
+    Step();
+    OnMenu(qsl_Script_CreateScrollContainer, {10, 20, 50, 40, 10, 10, 3, 5});
+    for (int i = 0; i < 20; ++i)
+      OnMenu(qsl_Script_CustomBox, {0, 0, 100, 5, "Row", fInventory, 16777215, 1, 1, 1, 0.5, -1, 0, 0, 1});
+    const double result = OnMenu(qsl_Script_EndScrollContainer).Real();
+    if (c.key) host_.KeyUp(c.key);
+    EXPECT_NEAR(result, c.expected, 1e-9);
+  }
+}
+
 TEST_F(WidgetsTest, SlidersShowWholePercentAndFollowTheHeldClickInTheirRow) {
   OnMenu(qsl_Script_CreateContainer, {0, 0, 100, 100, 10, 10});
   const struct {
@@ -479,6 +520,31 @@ TEST_F(WidgetsTest, ListScrollingClampsAndAddsItsInputs) {
     Step();
     EXPECT_EQ(OnMenu(qsl_Script_Scroll, {c.position, c.content}).Real(), c.expected) << c.position << " " << c.content;
     host_.HoldKey(40, false);
+  }
+}
+
+// Each arrow key and gradual zoom control moves a list 20 pixels: up shows more of the top. The zoom
+// controls answer only where the menu does not hold the controls.
+TEST_F(WidgetsTest, ListScrollingTakesEachArrowAndGradualZoomControl) {
+  OnMenu(qsl_Script_CreateContainer, {0, 0, 100, 20, 10, 10});  // 180 high
+  const int zoomIn = Value(Controls(iv::KeyboardButton, Controls(iv::GradualZoomIn).Int())).Int();
+  const int zoomOut = Value(Controls(iv::KeyboardButton, Controls(iv::GradualZoomOut).Int())).Int();
+  const struct {
+    const char* what;
+    const char* mode;
+    int key;
+    double expected;
+  } cases[] = {{"up arrow", "Menu", 38, -80},           {"down arrow", "Menu", 40, -120},
+               {"gradual zoom in", "Game", zoomIn, -80}, {"gradual zoom out", "Game", zoomOut, -120},
+               {"nothing", "Game", 0, -100},            {"gradual zoom out in the menu", "Menu", zoomOut, -100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetMenu(iv::Mode, c.mode);
+    Step();
+    if (c.key) host_.KeyDown(c.key);
+    Step();
+    EXPECT_EQ(OnMenu(qsl_Script_Scroll, {-100, 1000}).Real(), c.expected);
+    if (c.key) host_.KeyUp(c.key);
   }
 }
 
