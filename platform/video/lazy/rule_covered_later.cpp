@@ -297,10 +297,8 @@ Hiding Rule_Covers(const DrawFacts& f, PixelRect* part) {
   const int tw = f.targetWidth, th = f.targetHeight;
   const std::array<int, 4>& v = f.viewport;
   const std::array<double, 4>& box = f.PointsBox();
-  const PixelRect r = {std::max({static_cast<int>(std::ceil(box[0])) + 1, v[0], 0}),
-                       std::max({static_cast<int>(std::ceil(box[1])) + 1, v[1], 0}),
-                       std::min({static_cast<int>(std::floor(box[2])) - 1, v[0] + v[2], tw}),
-                       std::min({static_cast<int>(std::floor(box[3])) - 1, v[1] + v[3], th})};
+  // Clamped as every box here is: a point billions of pixels out must not overflow an int.
+  const PixelRect r = InnerBox(f, box);
   if (Rect_Area(r) * 8 < int64_t(tw) * th) return Hiding::kNone;
   const double viewport[4] = {double(v[0]), double(v[1]), double(v[0]) + v[2], double(v[1]) + v[3]};
   if (f.viewportWhole && HidesRect(f, opaqueAlpha, viewport)) return Hiding::kWhole;
