@@ -491,6 +491,35 @@ TEST(SysSignals, ABusFaultOfTheGuardedFolderIsSurvivedAndAnyOtherIsTold) {
   }
 }
 
+// With standard input closed, the guard's own copy of the log takes descriptor 0: it is held like
+// any other (the after-test check asks), given back when the guard is set again without a log, and a
+// fault is still told in the log through it.
+TEST(SysSignals, TheGuardsCopyOfTheLogMayBeDescriptorZero) {
+  TempFolder folder("bus_fault_zero");
+  const std::string log = folder / "log.txt";
+  ASSERT_EQ(0, mkdir((folder / "cache").c_str(), 0700));
+  const auto [status, said] = RunSayingOnStandardError(log, [&](int logFd) {
+    close(STDIN_FILENO);
+    Sys_GuardMappedFolder(folder / "cache", "survived\n", "ended\n", logFd);
+    if (fcntl(STDIN_FILENO, F_GETFD) < 0) return 30;  // the copy went elsewhere: nothing shown
+    if (!Sys_GuardHoldsLogCopy()) return 31;
+    Sys_GuardMappedFolder(folder / "cache", "survived\n", "ended\n", -1);
+    if (Sys_GuardHoldsLogCopy()) return 32;
+    if (fcntl(STDIN_FILENO, F_GETFD) >= 0) return 33;  // the copy at 0 not given back
+    Sys_GuardMappedFolder(folder / "cache", "survived\n", "ended\n", logFd);
+    const int fd = open((folder / "cache/index").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (fd < 0 || ftruncate(fd, pageSize) != 0) return 20;
+    auto* pages = static_cast<volatile char*>(mmap(nullptr, pageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    if (pages == MAP_FAILED || ftruncate(fd, 0) != 0) return 21;
+    alarm(20);
+    return pages[0] == 0 ? 0 : 22;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << status << " " << said;
+  EXPECT_EQ(0, WEXITSTATUS(status)) << said;
+  EXPECT_EQ("survived\n", ReadTestFile(log));
+}
+
 // The words said on a bus fault name the folder, which may be as long as the system allows a path:
 // they are said whole, on standard error and in the log, however long.
 TEST(SysSignals, TheWordsOfABusFaultAreSaidWholeHoweverLongTheFolder) {
