@@ -136,6 +136,24 @@ struct DrawFacts {
   mutable std::vector<double> ws_;
 };
 
+// A device's projection space lent to one draw's facts for a scope and taken back at its end, however
+// the scope ends (ExchangeSpace).
+class SpaceLent {
+ public:
+  SpaceLent(const DrawFacts& facts, std::vector<CoverPoint>* points, std::vector<double>* ws)
+      : facts_(facts), points_(points), ws_(ws) {
+    facts_.ExchangeSpace(points_, ws_);
+  }
+  ~SpaceLent() { facts_.ExchangeSpace(points_, ws_); }
+  SpaceLent(const SpaceLent&) = delete;
+  SpaceLent& operator=(const SpaceLent&) = delete;
+
+ private:
+  const DrawFacts& facts_;
+  std::vector<CoverPoint>* points_;
+  std::vector<double>* ws_;
+};
+
 // The texels [x0, x1) x [y0, y1) of a texture of the given size that the viewport's pixels may
 // sample (or the pixels of `rect`, x0, y0, x1, y1) through the holding triangles, a linear
 // filter's neighbour included; false when a sample may wrap past an edge.

@@ -787,12 +787,7 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   DrawStep step{{}, nullptr};
   step.facts = FactsOf(primitiveType, n, bytes, layout, quads);
   // The space the facts project the vertices in is the device's, given back however the draw ends.
-  step.facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
-  struct GiveBack {
-    const DrawStep& step;
-    LazyDevice* device;
-    ~GiveBack() { step.facts.ExchangeSpace(&device->pointsSpace_, &device->wsSpace_); }
-  } giveBack{step, this};
+  const SpaceLent lent(step.facts, &pointsSpace_, &wsSpace_);
   bool stale = false;
   if (Reusing()) {
     const int64_t entries = heldEntries_;
@@ -828,12 +823,7 @@ void LazyDevice::EnterDraw(KeptCall& call, const std::vector<bool>* faded) {
   DrawStep step{{}, &call};
   step.faded = faded;
   step.facts = FactsOf(draw.primitiveType, n, VerticesOf(draw), draw.layout, QuadsOf(draw, &step.declared));
-  step.facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
-  struct GiveBack {
-    const DrawStep& step;
-    LazyDevice* device;
-    ~GiveBack() { step.facts.ExchangeSpace(&device->pointsSpace_, &device->wsSpace_); }
-  } giveBack{step, this};
+  const SpaceLent lent(step.facts, &pointsSpace_, &wsSpace_);
   EnterDraw(step);
 }
 

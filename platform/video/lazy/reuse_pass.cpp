@@ -730,9 +730,8 @@ bool ReusePass::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVer
   if (Weighed(target)) {
     // Only this device keeps a buffer's bytes: the lazy device works out the draw's facts from them.
     const DrawFacts facts = lazy_->FactsNow(primitiveType, n, bytes, layout);
-    facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
+    const SpaceLent lent(facts, &pointsSpace_, &wsSpace_);
     pixels = Covered(facts);
-    facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
   }
   const auto record = [&] {
     return Held{.call = {.kind = CallKind::kDrawVertexBuffer, .byteOffset = byteOffset, .buffer = buffer},
