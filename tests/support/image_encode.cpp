@@ -37,11 +37,11 @@ Bytes WritePng(const Bytes& rows, int height, size_t rowBytes, Setup setup) {
   png_destroy_write_struct(&png, &info);
   return out;
 }
-}  // namespace
 
-Bytes TestPng_Rgba(const std::vector<uint32_t>& argb, int width, int height) {
-  // Written through a pointer: a whole window's pictures are millions of pixels, and an insert per
-  // pixel was a good part of a picture test's time in the sanitized build.
+// Each 0xAARRGGBB pixel as its R, G, B and A bytes, written through a pointer: a whole window's
+// pictures are millions of pixels, and an insert per pixel was a good part of a picture test's
+// time in the sanitized build.
+Bytes RgbaRows(const std::vector<uint32_t>& argb) {
   Bytes rows(argb.size() * 4);
   uint8_t* out = rows.data();
   for (uint32_t p : argb) {
@@ -50,6 +50,12 @@ Bytes TestPng_Rgba(const std::vector<uint32_t>& argb, int width, int height) {
     *out++ = uint8_t(p);
     *out++ = uint8_t(p >> 24);
   }
+  return rows;
+}
+}  // namespace
+
+Bytes TestPng_Rgba(const std::vector<uint32_t>& argb, int width, int height) {
+  const Bytes rows = RgbaRows(argb);
   return WritePng(rows, height, size_t(width) * 4, [&](png_structp png, png_infop info) {
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -61,14 +67,7 @@ namespace {
 // a frame at every step it reads, and choosing each row's filter and searching for the longest
 // matches took more of a short run's time than the steps it played.
 Bytes QuickPng_Rgba(const std::vector<uint32_t>& argb, int width, int height) {
-  Bytes rows(argb.size() * 4);
-  uint8_t* out = rows.data();
-  for (uint32_t p : argb) {
-    *out++ = uint8_t(p >> 16);
-    *out++ = uint8_t(p >> 8);
-    *out++ = uint8_t(p);
-    *out++ = uint8_t(p >> 24);
-  }
+  const Bytes rows = RgbaRows(argb);
   return WritePng(rows, height, size_t(width) * 4, [&](png_structp png, png_infop info) {
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
