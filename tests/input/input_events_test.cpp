@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include <cstdint>
+#include <numeric>
 #include <utility>
 
 #include "room/input_events.h"
@@ -94,9 +95,10 @@ TEST(InputEvents, EachKeyAloneRaisesItsOwnEventsAndNoOther) {
   host.End();
 }
 
-TEST(InputEvents, MouseButtonsAtThePointerAndGloballyEnterLeaveAndWheel) {
+// A room of two 10-pixel buttons, 100001 at (100, 100) and 100002 at the corner, each noting the
+// mouse events of `subtypes`.
+void StartTwoButtons(TestGame& game, TestHost& host, const std::vector<int>& subtypes) {
   g_Log.clear();
-  TestGame game;
   game.desc.pages = {{0, container::ColourPng(16, 16, 0xFFFFFFFF)}};
   game.desc.pageEntries = {{0, 0, 10, 10, 0, 0, 10, 10, 10, 10, 0}};
   container::SpriteDesc sprite;
@@ -108,13 +110,17 @@ TEST(InputEvents, MouseButtonsAtThePointerAndGloballyEnterLeaveAndWheel) {
   const int32_t note = game.AddCode("gml_Note", Note);
   const int32_t object = game.AddObject("oButton");
   game.desc.objects[0]->sprite = 0;
-  for (int subtype : {0, 3, 4, 7, 10, 11, 12, 50, 53, 60})
-    game.On(object, EV_MOUSE, subtype, note);
+  for (int subtype : subtypes) game.On(object, EV_MOUSE, subtype, note);
   game.AddRoom("rRoom");
   game.Place(0, object, 100, 100);
   game.Place(0, object, 0, 0);
-  TestHost host;
   ASSERT_TRUE(host.Start(game));
+}
+
+TEST(InputEvents, MouseButtonsAtThePointerAndGloballyEnterLeaveAndWheel) {
+  TestGame game;
+  TestHost host;
+  ASSERT_NO_FATAL_FAILURE(StartTwoButtons(game, host, {0, 3, 4, 7, 10, 11, 12, 50, 53, 60}));
   host.MouseMove(105, 105);
   host.Step(1);  // over 100001: enter; no button held anywhere
   EXPECT_EQ((std::vector<std::string>{"100001 6:3", "100001 6:10"}), g_Log);
@@ -139,25 +145,11 @@ TEST(InputEvents, MouseButtonsAtThePointerAndGloballyEnterLeaveAndWheel) {
 // Each of the three buttons raises its own held, press and release events at the pointer, and its
 // own global ones beside the shared global press and release, on every instance.
 TEST(InputEvents, EachMouseButtonRaisesItsOwnHeldPressAndReleaseEventsAtThePointerAndGlobally) {
-  g_Log.clear();
   TestGame game;
-  game.desc.pages = {{0, container::ColourPng(16, 16, 0xFFFFFFFF)}};
-  game.desc.pageEntries = {{0, 0, 10, 10, 0, 0, 10, 10, 10, 10, 0}};
-  container::SpriteDesc sprite;
-  sprite.name = "sBox";
-  sprite.width = sprite.height = 10;
-  sprite.bboxRight = sprite.bboxBottom = 9;
-  sprite.frames = {0};
-  game.desc.sprites = {sprite};
-  const int32_t note = game.AddCode("gml_Note", Note);
-  const int32_t object = game.AddObject("oButton");
-  game.desc.objects[0]->sprite = 0;
-  for (int subtype = 0; subtype <= 61; ++subtype) game.On(object, EV_MOUSE, subtype, note);
-  game.AddRoom("rRoom");
-  game.Place(0, object, 100, 100);
-  game.Place(0, object, 0, 0);
   TestHost host;
-  ASSERT_TRUE(host.Start(game));
+  std::vector<int> every(62);
+  std::iota(every.begin(), every.end(), 0);
+  ASSERT_NO_FATAL_FAILURE(StartTwoButtons(game, host, every));
   host.MouseMove(105, 105);
   host.Step(1);
   EXPECT_EQ((std::vector<std::string>{"100001 6:3", "100001 6:10"}), g_Log);
