@@ -102,6 +102,16 @@ struct Fixture {
     reuse->SetTransform(VTS_VIEW, view);
     reuse->SetTransform(VTS_PROJECTION, proj);
   }
+  // The map's course from its clear to its backdrop (from the vertex buffer, or drawn from memory),
+  // as a frame with nothing changed draws it.
+  void MapBackdrop(bool fromBuffer = false) {
+    Target(map);
+    reuse->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF000000u, 1, 0);
+    Transforms(0, 1);
+    reuse->SetRenderState(VRS_ZENABLE, 0);
+    if (fromBuffer) BufferQuad(0, 0, kSize, kSize, 0xFF202020u);
+    else Quad(0, 0, kSize, kSize, 0xFF202020u);
+  }
   // A frame as the map draws it: the galaxy surface, then the application surface from a whole clear
   // (backdrop, map pages, the galaxy surface, then a ship that moves every frame), then the
   // application surface onto the back buffer and a present.
@@ -1242,11 +1252,7 @@ TEST(ReusePass, ADrawThatGivesUpAHeldCourseIsWorkedOutAfterTheHeldCalls) {
   lazy->Flush(), plain.reuse->Flush();
   held.inner.ClearCalls(), plain.inner.ClearCalls();
   for (Fixture* f : {&held, &plain}) {
-    f->Target(f->map);
-    f->reuse->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF000000u, 1, 0);
-    f->Transforms(0, 1);
-    f->reuse->SetRenderState(VRS_ZENABLE, 0);
-    f->Quad(0, 0, kSize, kSize, 0xFF202020u);
+    f->MapBackdrop();
   }
   ASSERT_GT(lazy->Held(), 0u);
   const int64_t leftOut = lazy->LeftOut(), plainLeftOut = plain.reuse->LeftOut();
@@ -1324,11 +1330,7 @@ TEST(ReusePass, AHeldCourseIsKeptInTheListAndGivenUpHandsOnAsDrawnWithoutIt) {
       // The map's clear matches its cache: the course is held from it, in the lazy device's list, and
       // a texture uploaded while it is held goes on as made once the course stops matching.
       for (Fixture* f : {&held, &plain}) {
-        f->Target(f->map);
-        f->reuse->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF000000u, 1, 0);
-        f->Transforms(0, 1);
-        f->reuse->SetRenderState(VRS_ZENABLE, 0);
-        f->Quad(0, 0, kSize, kSize, 0xFF202020u);
+        f->MapBackdrop();
       }
       // The clear, the run of state calls and the backdrop.
       EXPECT_EQ(lazy->Held(), 3u);
@@ -1444,11 +1446,7 @@ TEST(ReusePass, OverALazyDeviceAGivenUpCourseSendsOnDrawsOfBothKindsAsMade) {
   held.inner.ClearCalls(), kept.inner.ClearCalls();
   // The map's course as its cache has it up to the pages, then the galaxy drawn in another colour.
   for (Fixture* f : {&held, &kept}) {
-    f->Target(f->map);
-    f->reuse->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF000000u, 1, 0);
-    f->Transforms(0, 1);
-    f->reuse->SetRenderState(VRS_ZENABLE, 0);
-    f->BufferQuad(0, 0, kSize, kSize, 0xFF202020u);
+    f->MapBackdrop(true);
     f->reuse->SetRenderState(VRS_ZENABLE, 0);
     f->reuse->SetTexture(0, f->pages);
     f->Quad(0, 0, kSize, kSize, 0xFFFFFFFFu);
