@@ -1187,13 +1187,16 @@ TEST(ReusePass, StripsAndFansAreWeighedByTheirOwnTriangles) {
   struct Row {
     const char* what;
     int type;
+    int triangles;
     float corners[5][2];
     bool worth;
   };
   const Row rows[] = {
-      {"a strip of three thin triangles, 0.70 of a screen", VPT_TRIANGLESTRIP,
+      {"a strip of three thin triangles, 0.70 of a screen", VPT_TRIANGLESTRIP, 3,
        {{0, 0}, {0, kSize}, {30, 0}, {30, kSize}, {60, 0}}, false},
-      {"a fan of three triangles, 0.94 of a screen", VPT_TRIANGLEFAN,
+      {"a strip of two triangles, the whole screen", VPT_TRIANGLESTRIP, 2,
+       {{0, 0}, {0, kSize}, {kSize, 0}, {kSize, kSize}}, true},
+      {"a fan of three triangles, 0.94 of a screen", VPT_TRIANGLEFAN, 3,
        {{0, 0}, {0, kSize}, {30, kSize}, {60, kSize}, {60, 0}}, true},
   };
   for (const Row& row : rows) {
@@ -1202,7 +1205,10 @@ TEST(ReusePass, StripsAndFansAreWeighedByTheirOwnTriangles) {
     LazyDevice reuse(&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
     VideoVertexLayout layout;
     layout.Add(VVU_POSITIONT, VVT_FLOAT4, 0);
-    float v[5][4];
+    // The draw's vertices follow others at the screen's corner, which are no part of it: a triangle
+    // weighed with one of them instead of its own covers nothing.
+    float store[8][4] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
+    float (*v)[4] = store + 3;
     for (int i = 0; i < 5; ++i) v[i][0] = row.corners[i][0], v[i][1] = row.corners[i][1], v[i][2] = 0, v[i][3] = 1;
     VideoTexture* t = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
     reuse.SetRenderState(VRS_ZENABLE, 0);
@@ -1211,8 +1217,8 @@ TEST(ReusePass, StripsAndFansAreWeighedByTheirOwnTriangles) {
       reuse.SetRenderTarget(0, t);
       reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
       reuse.Clear(VCLEAR_TARGET, 0, 1, 0);
-      reuse.DrawUser(row.type, 3, v, layout);
-      reuse.DrawUser(row.type, 3, v, layout);
+      reuse.DrawUser(row.type, row.triangles, v, layout);
+      reuse.DrawUser(row.type, row.triangles, v, layout);
       // Then something that moves every frame: the course stops matching there.
       const float f = float(frame), dot[3][4] = {{f, 0, 0, 1}, {f + 1, 0, 0, 1}, {f, 1, 0, 1}};
       reuse.DrawUser(VPT_TRIANGLELIST, 1, dot, layout);
