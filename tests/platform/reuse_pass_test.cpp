@@ -1303,6 +1303,37 @@ bool SameDraws(const RecordingDevice& a, const RecordingDevice& b, std::string* 
   return true;
 }
 
+// Texels uploaded into the very target a course is held on end the hold there: the cache, which
+// lacks them, never stands for that course, and what reaches the device behind is the frame drawn
+// without the reuse.
+TEST(ReusePass, AnUploadIntoTheTargetOfAHeldCourseEndsTheHold) {
+  Fixture held, plain(true, LazyDevice::Still::kDrawn);
+  LazyDevice* lazy = held.reuse.get();
+  for (int i = 0; i < 4; ++i) held.Frame(), plain.Frame();
+  ASSERT_GT(lazy->Reused(), 0);
+  lazy->Flush(), plain.reuse->Flush();
+  held.inner.ClearCalls(), plain.inner.ClearCalls();
+  for (Fixture* f : {&held, &plain}) f->MapBackdrop();
+  ASSERT_GT(lazy->Held(), 0u);
+  const std::vector<uint32_t> texels(16, 0xFF00FF00u);
+  for (Fixture* f : {&held, &plain}) EXPECT_TRUE(f->reuse->UpdateTexture(f->map, 0, 0, 0, 4, 4, texels.data(), 16));
+  EXPECT_EQ(lazy->Held(), 0u);
+  // The rest of the map's frame, as it drew before.
+  for (Fixture* f : {&held, &plain}) {
+    f->reuse->SetTexture(0, f->pages);
+    f->Quad(0, 0, kSize, kSize, 0xFFFFFFFFu);
+    f->reuse->SetTexture(0, f->galaxy);
+    f->Quad(0, 0, kSize, kSize, 0xFFFFFFFFu);
+    f->reuse->SetTexture(0, nullptr);
+    f->Target(nullptr);
+    f->reuse->Present();
+    f->reuse->Flush();
+  }
+  std::string first;
+  EXPECT_TRUE(SameDraws(held.inner, plain.inner, &first)) << first;
+  EXPECT_EQ(held.inner.Count("UpdateTexture"), plain.inner.Count("UpdateTexture"));
+}
+
 // A held course enters the lazy device's list once, as its last calls, which no flush hands on;
 // given up, what reaches the device behind is what the same frame drawn without the reuse sends.
 TEST(ReusePass, AHeldCourseIsKeptInTheListAndGivenUpHandsOnAsDrawnWithoutIt) {
