@@ -12,6 +12,7 @@
 #include "gamedata/texture_page_entry.h"
 #include "graphics/background_image.h"
 #include "graphics/builtins_background.h"
+#include "graphics/builtins_support.h"
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
 #include "graphics/image_decode.h"
@@ -19,6 +20,7 @@
 #include "platform/video/recording/recording_device.h"
 #include "platform/video/video.h"
 #include "support/builtin_harness.h"
+#include "value/script_value.h"
 #include "support/image_encode.h"
 #include "support/io_fixture.h"
 #include "support/run_error_capture.h"
@@ -243,6 +245,20 @@ TEST_F(BackgroundBuiltins, FlushSharesThePrefetchBody) {
   EXPECT_EQ(CallBuiltin("background_flush_multi", {0}).Real(), -1.0);
   EXPECT_NE(Log().find("background_prefetch_multi: parameter should be array of sprite indices\n"),
             std::string::npos);
+}
+
+// Each entry of the one row is fetched in turn: one that names no background, and one of another
+// kind, are each told by their place and passed over.
+TEST_F(BackgroundBuiltins, PrefetchMultiFetchesEachEntryOfItsRow) {
+  CallBuiltin("background_create_colour", {4, 4, 0});
+  const double ids[] = {0, 5, 0};
+  TestValue list;
+  ScriptValue_SetRealArray(&list.v, 3, ids);
+  ScriptValue_SetString(&list.v.arr->rows[0].items[2], "sky");
+  EXPECT_EQ(CallBuiltin("background_prefetch_multi", {list}).Real(), 0.0);
+  EXPECT_NE(Log().find("background_prefetch_multi: Background id 5 not found\n"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("background_prefetch_multi: array entry 2 has wrong type\n"), std::string::npos) << Log();
+  EXPECT_EQ(Log().find("array parameter invalid"), std::string::npos) << Log();
 }
 
 TEST_F(BackgroundBuiltins, AlphaFromAnotherNeedsBothBitmaps) {
