@@ -255,6 +255,33 @@ TEST_F(ShapesTest, AHealthBarAboveAHundredIsFullInTheMaxColour) {
   EXPECT_EQ(v[0].colour & 0xFFFFFFu, 0x00FF00u);
 }
 
+// Each direction fills its share of the box from the side it names (left, right, top, bottom): the
+// bar is the rectangle drawn over exactly that share, the box away from the origin on both axes.
+TEST_F(ShapesTest, AHealthBarFillsItsShareFromTheSideItsDirectionNames) {
+  const struct {
+    int direction;
+    float x1, y1, x2, y2;  // 40 % of the box (10, 20)-(150, 40)
+  } rows[] = {{0, 10, 20, 66, 40}, {1, 94, 20, 150, 40}, {2, 10, 20, 150, 28}, {3, 10, 32, 150, 40}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.direction);
+    device.ClearCalls();
+    GR_Draw_Healthbar(10, 20, 150, 40, 40, 0, 0x00FF00, 0x00FF00, 0x00FF00, r.direction, false, false);
+    const auto bar = Draws();
+    ASSERT_EQ(bar.size(), 1u);
+    const std::vector<Vertex24> drawn = Vertices(bar[0]);
+    device.ClearCalls();
+    GR_Draw_RectangleColour(r.x1, r.y1, r.x2, r.y2, 0x00FF00, 0x00FF00, 0x00FF00, 0x00FF00, false);
+    const auto share = Draws();
+    ASSERT_EQ(share.size(), 1u);
+    const std::vector<Vertex24> meant = Vertices(share[0]);
+    ASSERT_EQ(drawn.size(), meant.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      EXPECT_FLOAT_EQ(drawn[i].x, meant[i].x) << i;
+      EXPECT_FLOAT_EQ(drawn[i].y, meant[i].y) << i;
+    }
+  }
+}
+
 TEST_F(ShapesTest, PrimitiveVerticesPastTheLimitAreDropped) {
   GR_Primitive_Begin(PR_POINTLIST, -1);
   for (int i = 0; i < 1002; ++i) GR_Primitive_Vertex(static_cast<float>(i), 0);
