@@ -3,6 +3,8 @@
 // instance's collision by the skeleton's bounding polygons.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -484,6 +486,51 @@ TEST_F(SkeletonBuiltins, DrawSkeletonBuiltinsDrawThroughTheBatch) {
   int vertices = 0;
   for (const RecordedCall* c : device_.Find("DrawUser")) vertices += int(c->args[3]);
   EXPECT_EQ(vertices, 8 * perLine);
+}
+
+// The collision shapes are drawn in the pose the named animation gives at the frame asked: in the
+// first animation (which an instance plays unless told), their lines' extent keeps to the box the
+// instance collides by at that frame; another animation, asked by name, draws its own pose.
+TEST_F(SkeletonBuiltins, CollisionShapesAreDrawnInTheAnimationsPoseAtTheFrame) {
+  const int sprite = AddSkeleton();
+  CInstance* person = Make(sprite);
+  const int32_t list = int32_t(CallBuiltin("ds_list_create", {}).Real());
+  CallBuiltin("skeleton_animation_list", {sprite, list});
+  const std::vector<std::string> animations = ListTexts(list);
+  CallBuiltin("ds_list_destroy", {list});
+  ASSERT_GE(animations.size(), 2u);
+  const auto extent = [&](const std::string& animation, int frame) {
+    device_.ClearCalls();
+    CallBuiltin("draw_skeleton_collision", {sprite, animation, frame, 100, 100, 1, 1, 0, 0xFFFFFF});
+    GraphicsFlush();
+    std::array<float, 4> e = {1e9f, 1e9f, -1e9f, -1e9f};
+    for (const RecordedCall* c : device_.Find("DrawUser"))
+      for (size_t at = 0; at + 8 <= c->data.size(); at += size_t(c->args[2])) {
+        float p[2];
+        std::memcpy(p, c->data.data() + at, sizeof p);
+        e[0] = std::min(e[0], p[0]), e[1] = std::min(e[1], p[1]), e[2] = std::max(e[2], p[0]), e[3] = std::max(e[3], p[1]);
+      }
+    return e;
+  };
+  std::array<float, 4> first{};
+  for (const int frame : {0, 15, 30, 45}) {
+    SCOPED_TRACE(frame);
+    person->image_index = float(frame);
+    person->bbox_dirty = 1;
+    Compute_BoundingBox(person, false);
+    const std::array<float, 4> e = extent(animations[0], frame);
+    // Lines a pixel wide around the box: each side of their extent a like way from the box's.
+    const std::array<float, 4> sides = {e[0] - float(person->bbox_left), e[1] - float(person->bbox_top),
+                                        e[2] - float(person->bbox_right), e[3] - float(person->bbox_bottom)};
+    if (frame == 0) first = sides;
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_NEAR(sides[k], first[k], 0.5f) << "side " << k;
+      EXPECT_LE(std::abs(sides[k]), 2.0f) << "side " << k;
+    }
+  }
+  const std::array<float, 4> firstPose = extent(animations[0], 15);
+  for (size_t a = 1; a < animations.size(); ++a) EXPECT_NE(extent(animations[a], 15), firstPose) << animations[a];
+  EXPECT_EQ(extent(animations[0], 15), firstPose) << "each drawing poses afresh";
 }
 
 TEST_F(SkeletonBuiltins, InstancesCollideByTheBoundingPolygons) {
