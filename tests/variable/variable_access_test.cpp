@@ -114,6 +114,10 @@ TEST_F(VariableAccess, InstancesThatChangedObjectThisStepAreWritten) {
   EXPECT_EQ(SlotOf(changed), 8.0);  // matched through its new object's parent
   EXPECT_TRUE(Variable_GetOnTarget(1, kUserId, kWhole, &out));
   EXPECT_EQ(out.real, 8.0);
+  // And read through its new object's parent, as it was written.
+  ScriptValue_SetReal(&out, -1.0);
+  EXPECT_TRUE(Variable_GetOnTarget(0, kUserId, kWhole, &out));
+  EXPECT_EQ(out.real, 8.0);
   // The slot form matches the instance's own object index only.
   EXPECT_TRUE(Variable_SetSlotOnTarget(0, kSlot, kWhole, Real(9)));
   EXPECT_EQ(SlotOf(changed), 8.0);
