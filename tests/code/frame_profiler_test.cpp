@@ -175,6 +175,38 @@ TEST_F(FrameProfilerTest, PopWithNoOpenSectionIsIgnored) {
   EXPECT_EQ(g_FrameProfiler.Nodes()[0].calls, 0u);
 }
 
+// A frame whose section stayed open (the profiler turned off inside it, so the closing Pop was
+// never made) leaves nothing for the next: that frame's sections hang from the root again, each
+// closed by its own Pop.
+TEST_F(FrameProfilerTest, ASectionLeftOpenByAFrameIsNotTheNextFramesParent) {
+  g_FrameProfiler.Start(path_.c_str(), 0);
+  g_FrameProfiler.BeginFrame();
+  g_FrameProfiler.Push(1, 7);
+  g_FrameProfiler.SetEnabled(false);  // the section's Pop is not made while the profiler is off
+  g_FrameProfiler.EndFrame();
+  g_FrameProfiler.SetEnabled(true);
+  g_FrameProfiler.BeginFrame();
+  g_FrameProfiler.Push(1, 8);
+  g_Clock += 40;
+  g_FrameProfiler.Pop();
+  g_FrameProfiler.Push(1, 9);
+  g_Clock += 60;
+  g_FrameProfiler.Pop();
+  g_FrameProfiler.Pop();  // nothing open: ignored
+  g_FrameProfiler.EndFrame();
+  const auto& nodes = g_FrameProfiler.Nodes();
+  ASSERT_EQ(nodes.size(), 4u);
+  std::vector<uint32_t> rootChildren;
+  for (int32_t c = nodes[0].firstChild; c >= 0; c = nodes[size_t(c)].nextSibling) rootChildren.push_back(nodes[size_t(c)].key);
+  EXPECT_EQ(rootChildren.size(), 3u) << "8 and 9 hang from the root beside 7";
+  EXPECT_EQ(nodes[1].calls, 0u) << "the section left open was never closed";
+  EXPECT_EQ(nodes[1].firstChild, -1);
+  EXPECT_EQ(nodes[2].calls, 1u);
+  EXPECT_EQ(nodes[2].time, 40u);
+  EXPECT_EQ(nodes[3].calls, 1u);
+  EXPECT_EQ(nodes[3].time, 60u);
+}
+
 TEST_F(FrameProfilerTest, SuspendedOrDisabledFramesAreNotProfiled) {
   g_FrameProfiler.Start(path_.c_str(), 0);
   g_FrameProfiler.SetSuspended(true);
