@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/startup/crash.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -353,6 +354,18 @@ TEST_F(PodDockedTest, UndockingLaunchesBackwardsRelativeToTheShip) {
   EXPECT_EQ(On(id_, iv::Leaving).Real(), 0);
 }
 
+
+// An undock with no player character about is reported at each of its four checks (before the
+// ship's contents are touched, after the big ship's, after all, at the end).
+TEST_F(PodDockedTest, AnUndockWithoutThePlayerReportsEachCheck) {
+  Dock();
+  const Value player = Global(gv::Player);
+  Global(gv::Player) = oNoone;
+  const long long before = Crash_ReportCount();
+  Run(qsl_Script_UndockAtSpeedAndAngle, {500, 0}, pod_);
+  Global(gv::Player) = player;
+  EXPECT_EQ(Crash_ReportCount() - before, 4);
+}
 
 // Leaving a breach closes the door of its module on the side it faces: aft at 180, starboard at
 // 270, fore at 0, port at 90; no other door, and a built airlock closes none.
