@@ -65,6 +65,16 @@ TEST(ProgramPriority, LevelsMapToNicenessAndNeverToRealTime) {
 }
 
 
+// The niceness each level asks for, as the priority classes and thread priorities they stand for:
+// idle the system's least (19), the lowest thread 10, below normal 5, and above normal, highest and
+// time-critical the same steps the other way; none reaches the system's most (-20).
+TEST(ProgramPriority, EachLevelAsksForItsOwnNiceness) {
+  const struct {
+    int level, niceness;
+  } rows[] = {{-3, 19}, {-2, 10}, {-1, 5}, {0, 0}, {1, -5}, {2, -10}, {3, -15}};
+  for (const auto& r : rows) EXPECT_EQ(r.niceness, Sys_NicenessForLevel(r.level)) << r.level;
+}
+
 // Linux keeps a niceness for each thread, so each call runs in a thread of its own and the test's
 // own priority stays. Without the privilege to ask for more (the capability given up for that
 // thread, the process's allowance lowered to none), a lower niceness is refused.
