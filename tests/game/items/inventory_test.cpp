@@ -85,6 +85,26 @@ TEST_F(InventoryTest, ItemsAreAppendedToTheirListWithTheirIndex) {
   EXPECT_EQ(On(guard_->id, iv::InventoryNames)[1].Text(), "Wrench");
 }
 
+// A friend's shared item the player takes is in use from then on (so the galaxy draws no second
+// of it); one a guard takes, or an item of the game's own, is not.
+TEST_F(InventoryTest, AFriendsItemThePlayerTakesIsInUse) {
+  const auto inUse = [&](const char* name) {
+    return Run(qsl_Script_SetContains, {Global(gv::WorkshopItemsInUse), name}).Real() == 1;
+  };
+  CInstance* shared = Named(oWrench, "Kit's Wrench");
+  On(shared->id, iv::OriginalCharacter) = "Kit";
+  CInstance* guards = Named(oWrench, "Sam's Wrench");
+  On(guards->id, iv::OriginalCharacter) = "Sam";
+  CInstance* own = Named(oWrench, "Wrench");
+  On(own->id, iv::OriginalCharacter) = "";
+  Add(guards, guard_);
+  Add(own, player_);
+  EXPECT_FALSE(inUse("Sam's Wrench"));
+  EXPECT_FALSE(inUse("Wrench"));
+  Add(shared, player_);
+  EXPECT_TRUE(inUse("Kit's Wrench"));
+}
+
 TEST_F(InventoryTest, AGrenadeHandedToAGuardSticksAndEntersNoList) {
   CInstance* grenade = Item(oGrenade);
   EXPECT_EQ(Run(qsl_Script_AddToInventory, {grenade->id, guard_->id}).Real(), grenade->id);
