@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/video/lazy/lazy_device.h"
@@ -1227,6 +1228,91 @@ TEST(ReusePass, StripsAndFansAreWeighedByTheirOwnTriangles) {
     }
     EXPECT_EQ(reuse.CachesFilled() > 0, row.worth);
     EXPECT_EQ(reuse.Reused() > 0, row.worth);
+  }
+}
+
+// Five frames of a target cleared whole, drawn twice with one strip of four pre-transformed corners
+// laid out as `layout` puts them, then a dot that moves each frame, and read back: whether the
+// target was cached and copied from. The strip's vertices follow one more at the screen's corner,
+// no part of the draw; from a vertex buffer, that one is uploaded too and the draw starts after it.
+struct StripWeighed {
+  bool filled, reused;
+};
+StripWeighed StripDrawnTwice(const VideoVertexLayout& layout, const float (&corners)[4][2], bool fromBuffer) {
+  const VideoVertexElement* position = nullptr;
+  for (int i = 0; i < layout.count; ++i)
+    if (layout.elements[i].usage == VVU_POSITIONT) position = &layout.elements[i];
+  if (!position) return {false, false};
+  const size_t stride = static_cast<size_t>(layout.stride);
+  // Every byte but the positions' is a white colour's, which read as floats is no number at all.
+  std::vector<uint8_t> store(stride * 5, 0xFF);
+  for (int i = 0; i < 5; ++i) {
+    const float at[4] = {i ? corners[i - 1][0] : 0, i ? corners[i - 1][1] : 0, 0, 1};
+    std::memcpy(store.data() + stride * i + position->offset, at, sizeof at);
+  }
+  RecordingDevice inner;
+  LazyDevice reuse(&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
+  VideoTexture* t = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  VideoVertexBuffer* buffer = nullptr;
+  if (fromBuffer) {
+    buffer = reuse.CreateVertexBuffer(static_cast<int>(store.size()), false);
+    reuse.UploadVertexBuffer(buffer, 0, store.data(), static_cast<int>(store.size()));
+  }
+  VideoVertexLayout dotLayout;
+  dotLayout.Add(VVU_POSITIONT, VVT_FLOAT4, 0);
+  reuse.SetRenderState(VRS_ZENABLE, 0);
+  reuse.SetRenderState(VRS_STENCILENABLE, 0);
+  for (int frame = 0; frame < 5; ++frame) {
+    reuse.SetRenderTarget(0, t);
+    reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
+    reuse.Clear(VCLEAR_TARGET, 0, 1, 0);
+    for (int twice = 0; twice < 2; ++twice) {
+      if (fromBuffer) reuse.DrawVertexBuffer(VPT_TRIANGLESTRIP, 2, buffer, static_cast<int>(stride), layout);
+      else reuse.DrawUser(VPT_TRIANGLESTRIP, 2, store.data() + stride, layout);
+    }
+    const float f = float(frame), dot[3][4] = {{f, 0, 0, 1}, {f + 1, 0, 0, 1}, {f, 1, 0, 1}};
+    reuse.DrawUser(VPT_TRIANGLELIST, 1, dot, dotLayout);
+    uint32_t px = 0;
+    reuse.ReadPixels(t, 0, 0, 1, 1, &px, 4);
+  }
+  const StripWeighed weighed{reuse.CachesFilled() > 0, reuse.Reused() > 0};
+  if (buffer) reuse.DestroyVertexBuffer(buffer);
+  return weighed;
+}
+
+// A pre-transformed position is read where its layout puts it, first or after other elements, as
+// a script's own vertex format may order them: a strip over the whole screen drawn twice is worth
+// a copy, a strip over a third of it is not, however the vertex is laid out and whether drawn from
+// memory or from a vertex buffer.
+TEST(ReusePass, APreTransformedPositionIsWeighedWhereverItsLayoutPutsIt) {
+  struct Layout {
+    const char* what;
+    std::vector<std::pair<uint8_t, uint8_t>> elements;  // usage, type
+  };
+  const Layout layouts[] = {
+      {"position first", {{VVU_POSITIONT, VVT_FLOAT4}, {VVU_COLOUR, VVT_COLOUR}}},
+      {"position after a colour", {{VVU_COLOUR, VVT_COLOUR}, {VVU_POSITIONT, VVT_FLOAT4}}},
+      {"position after a colour and a texture coordinate",
+       {{VVU_COLOUR, VVT_COLOUR}, {VVU_TEXCOORD, VVT_FLOAT2}, {VVU_POSITIONT, VVT_FLOAT4}}},
+  };
+  const struct {
+    const char* what;
+    float corners[4][2];
+    bool worth;
+  } strips[] = {
+      {"the whole screen", {{0, 0}, {0, kSize}, {kSize, 0}, {kSize, kSize}}, true},
+      {"a third of the screen", {{0, 0}, {0, kSize}, {kSize / 3.0f, 0}, {kSize / 3.0f, kSize}}, false},
+  };
+  for (const Layout& l : layouts) {
+    VideoVertexLayout layout;
+    for (const auto& [usage, type] : l.elements) layout.Add(usage, type, 0);
+    for (const auto& strip : strips)
+      for (const bool fromBuffer : {false, true}) {
+        SCOPED_TRACE(std::string(l.what) + ", " + strip.what + (fromBuffer ? ", from a vertex buffer" : ", from memory"));
+        const StripWeighed weighed = StripDrawnTwice(layout, strip.corners, fromBuffer);
+        EXPECT_EQ(weighed.filled, strip.worth);
+        EXPECT_EQ(weighed.reused, strip.worth);
+      }
   }
 }
 
