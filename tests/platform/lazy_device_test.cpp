@@ -666,6 +666,69 @@ TEST(LazyDevice, ASurfaceDrawnOpaqueOverPartOfItHidesWhatIsUnderThatPart) {
   }
 }
 
+// The same surface, opaque over a tall part of it, drawn stretched eight times across and four
+// down and turned (a surface drawn scaled and at an angle): its texels turn as the draw does, so
+// the layer under it is left out under the part, however much steeper the turn than the texels are
+// tall, and handed on where the surface is clear.
+TEST(LazyDevice, ASurfaceDrawnStretchedAndTurnedHidesWhatIsUnderItsOpaquePart) {
+  using Vertex = CoverFixture::Vertex;
+  for (const float turn : {0.2f, 0.55f}) {
+    CoverFixture f;
+    f.lazy.SetRenderState(VRS_LIGHTING, 0);
+    // The surface: cleared to no alpha, opaque over pixels 16 to 48 across and 4 to 60 down.
+    f.lazy.SetRenderTarget(0, f.surface);
+    f.lazy.SetViewport(0, 0, kSize, kSize, 0, 1);
+    f.lazy.Clear(VCLEAR_TARGET, 0, 1, 0);
+    const Vertex a{-0.5f, -0.875f, 0.5f, 0xFF4080C0u, 0, 1}, b{0.5f, -0.875f, 0.5f, 0xFF4080C0u, 1, 1},
+        c{0.5f, 0.875f, 0.5f, 0xFF4080C0u, 1, 0}, d{-0.5f, 0.875f, 0.5f, 0xFF4080C0u, 0, 0};
+    const Vertex part[6] = {a, b, c, a, c, d};
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, part, f.layout);
+    f.lazy.SetRenderTarget(0, nullptr);
+    f.lazy.Present();
+    int w = 0, h = 0;
+    f.lazy.GetBackBufferSize(&w, &h);
+    f.lazy.SetViewport(0, 0, w, h, 0, 1);
+    f.lazy.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+    const Vertex layer[6] = {{-1.1f, -1.1f, 0.5f, 0x80FFFFFFu, 0, 0}, {1.1f, -1.1f, 0.5f, 0x80FFFFFFu, 0, 0},
+                             {1.1f, 1.1f, 0.5f, 0x80FFFFFFu, 0, 0},   {-1.1f, -1.1f, 0.5f, 0x80FFFFFFu, 0, 0},
+                             {1.1f, 1.1f, 0.5f, 0x80FFFFFFu, 0, 0},   {-1.1f, 1.1f, 0.5f, 0x80FFFFFFu, 0, 0}};
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, layer, f.layout);
+    // The pixel a texel (s, t) of the surface is drawn at: scaled about the surface's middle, then
+    // turned about the back buffer's.
+    const float co = std::cos(turn), si = std::sin(turn);
+    const auto pixel = [&](float s, float t, float* x, float* y) {
+      const float dx = (s - kSize / 2.0f) * 8, dy = (t - kSize / 2.0f) * 4;
+      *x = w / 2.0f + dx * co - dy * si, *y = h / 2.0f + dx * si + dy * co;
+    };
+    const auto corner = [&](float u, float v) {
+      float x = 0, y = 0;
+      pixel(u * kSize, v * kSize, &x, &y);
+      return Vertex{x / (w / 2.0f) - 1, 1 - y / (h / 2.0f), 0.5f, 0xFFFFFFFFu, u, v};
+    };
+    const Vertex over[6] = {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 0), corner(1, 1), corner(0, 1)};
+    f.lazy.SetTexture(0, f.surface);
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, over, f.layout);
+    f.lazy.SetTexture(0, nullptr);
+    const size_t before = f.inner.calls.size();
+    f.lazy.Present();
+    const auto drawn = std::find_if(f.inner.calls.begin() + static_cast<std::ptrdiff_t>(before), f.inner.calls.end(),
+                                    [](const RecordedCall& r) { return r.op == "DrawUser"; });
+    ASSERT_NE(drawn, f.inner.calls.end()) << turn;
+    ASSERT_FALSE(drawn->rects.empty()) << turn;
+    const auto holds = [&](float s, float t) {
+      float x = 0, y = 0;
+      pixel(s, t, &x, &y);
+      return std::any_of(drawn->rects.begin(), drawn->rects.end(), [&](const std::array<int, 4>& r) {
+        return x >= r[0] && x < r[2] && y >= r[1] && y < r[3];
+      });
+    };
+    // Left out where the surface's middle is drawn; handed on where its clear texels are.
+    EXPECT_FALSE(holds(32, 32)) << turn;
+    for (const auto& st : {std::array<float, 2>{4, 32}, {60, 32}, {32, 1}, {10, 10}})
+      EXPECT_TRUE(holds(st[0], st[1])) << turn << " at texel " << st[0] << "," << st[1];
+  }
+}
+
 // A window's device hands each frame on whole at its present, nothing left for the next.
 TEST(LazyDevice, AWindowsFrameReachesTheInnerDeviceAtItsPresent) {
   CoverFixture f;

@@ -1159,6 +1159,39 @@ TEST(LazyRules, AQuadOfASurfaceHidesWhatIsUnderThePartsOfItKnownOpaque) {
       }
     EXPECT_TRUE(above == 4 || below == 4) << q[0] << "," << q[1] << " " << q[2] << "," << q[3];
   }
+  // A surface 16 texels across stretched four times across and turned 0.3 of a radian (a
+  // surface drawn scaled and at an angle): its texels turn as the draw does, so the part is found
+  // as for a surface drawn at its size.
+  {
+    LazyTextureFacts narrow;
+    narrow.width = 16, narrow.height = kSize, narrow.renderTarget = true;
+    narrow.drawn = std::make_shared<DrawnOpacity>(16, kSize);
+    narrow.drawn->Set({0, 8, 16, 56});
+    const float steep = 0.3f, co = std::cos(steep), si = std::sin(steep);
+    Draw stretched(true);
+    const auto put = [&](float x, float y, float u, float v) {
+      stretched.Vertex(h + (x - h) * co - (y - h) * si, h + (x - h) * si + (y - h) * co, 0xFFFFFFFFu, u, v);
+    };
+    put(0, 0, 0, 0), put(kSize, 0, 1, 0), put(kSize, kSize, 1, 1), put(0, 0, 0, 0), put(kSize, kSize, 1, 1),
+        put(0, kSize, 0, 1);
+    DrawFacts g = FactsOf(stretched);
+    AlphaOver(g);
+    g.texture = kPage, g.textureFacts = &narrow;
+    g.addressU = g.addressV = Known(VTADDRESS_CLAMP);
+    const std::vector<PixelRect> found = Rule_CoversDrawn(g);
+    ASSERT_EQ(found.size(), 1u);
+    const PixelRect& q = found[0];
+    EXPECT_GT((q[2] - q[0]) * (q[3] - q[1]), 20 * 20);
+    for (int x : {q[0], q[2]})
+      for (int y : {q[1], q[3]}) {
+        const float dx = x - h, dy = y - h;
+        const float s = (h + dx * co + dy * si) / 4, t = h - dx * si + dy * co;
+        EXPECT_GE(s, 1.0f);
+        EXPECT_LE(s, 15.0f);
+        EXPECT_GE(t, 9.0f);
+        EXPECT_LE(t, 55.0f);
+      }
+  }
 }
 
 // A call's epochs keep their order and every one of them, however many there are: a call reads the
