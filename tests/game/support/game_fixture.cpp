@@ -104,7 +104,7 @@ void GameTest::RerunStartSteps(ScriptFunction steps) {
 }
 
 void GameTest::LogFileInitialise() {
-  RerunStartStep({game::gv::LogWhiteList}, [this] { Run(qsl_Script_LogFileInitialise); });
+  RerunStartStep({game::gv::LogWhiteList}, [this] { Run(game::qsl_Script_LogFileInitialise); });
 }
 
 void GameTest::LetGoOfGunSpriteTables() {
@@ -114,7 +114,7 @@ void GameTest::LetGoOfGunSpriteTables() {
 
 void GameTest::ConfigureGunSprites() {
   LetGoOfGunSpriteTables();
-  Run(qsl_Script_ConfigureGunSprites);
+  Run(game::qsl_Script_ConfigureGunSprites);
 }
 
 void SetPractising(double character, bool on) {
