@@ -301,6 +301,12 @@ TEST(LazyDevice, CallsTheInnerDeviceWouldRefuseAreRefused) {
 // A frame of a backdrop drawn under a cover over the whole of a surface, with the states a room's
 // drawing sets: blending by source alpha, no depth, stencil or culling, identity transforms (so
 // positions are clip space).
+// Whether a draw made within rectangles draws the pixel at (x, y): one of its rectangles holds it.
+bool RectsHold(const RecordedCall& draw, float x, float y) {
+  return std::any_of(draw.rects.begin(), draw.rects.end(),
+                     [&](const std::array<int, 4>& r) { return x >= r[0] && x < r[2] && y >= r[1] && y < r[3]; });
+}
+
 struct CoverFixture {
   using Vertex = RoomVertex;
   RecordingDevice inner;
@@ -325,6 +331,14 @@ struct CoverFixture {
     const Vertex a{-e, -e, 0.5f, 0xFFFFFFFFu, 0.1f, 0.1f}, b{e, -e, 0.5f, 0xFFFFFFFFu, 0.6f, 0.1f};
     const Vertex c{e, e, 0.5f, 0xFFFFFFFFu, 0.6f, 0.9f}, d{-e, e, 0.5f, 0xFFFFFFFFu, 0.1f, 0.9f};
     cover = {a, b, c, a, c, d};
+  }
+  // Presents, and gives the first draw the present handed on (nullptr when it handed on none).
+  const RecordedCall* PresentAndFirstDraw() {
+    const size_t before = inner.calls.size();
+    lazy.Present();
+    const auto drawn = std::find_if(inner.calls.begin() + static_cast<std::ptrdiff_t>(before), inner.calls.end(),
+                                    [](const RecordedCall& r) { return r.op == "DrawUser"; });
+    return drawn == inner.calls.end() ? nullptr : &*drawn;
   }
   void SetAlpha(uint8_t alpha) {
     for (Vertex& v : cover) v.colour = (v.colour & 0x00FFFFFFu) | uint32_t(alpha) << 24;
@@ -644,16 +658,9 @@ TEST(LazyDevice, ASurfaceDrawnOpaqueOverPartOfItHidesWhatIsUnderThatPart) {
     const std::vector<Vertex> over = quad(-1, -1, 1, 1, c.colour);
     f.lazy.DrawUser(VPT_TRIANGLELIST, 2, over.data(), f.layout);
     f.lazy.SetTexture(0, nullptr);
-    const size_t before = f.inner.calls.size();
-    f.lazy.Present();
-    const auto drawn = std::find_if(f.inner.calls.begin() + static_cast<std::ptrdiff_t>(before), f.inner.calls.end(),
-                                    [](const RecordedCall& r) { return r.op == "DrawUser"; });
-    ASSERT_NE(drawn, f.inner.calls.end()) << c.what;
-    const auto holds = [&](int x, int y) {
-      return drawn->rects.empty() ||
-             std::any_of(drawn->rects.begin(), drawn->rects.end(),
-                         [&](const std::array<int, 4>& r) { return x >= r[0] && x < r[2] && y >= r[1] && y < r[3]; });
-    };
+    const RecordedCall* drawn = f.PresentAndFirstDraw();
+    ASSERT_NE(drawn, nullptr) << c.what;
+    const auto holds = [&](int x, int y) { return drawn->rects.empty() || RectsHold(*drawn, float(x), float(y)); };
     // Where the surface may be translucent the layer is drawn (round its opaque ring, if any).
     EXPECT_EQ(holds(w / 2, h / 2), !c.hidden) << c.what;
     if (!c.hidden) continue;
@@ -709,18 +716,13 @@ TEST(LazyDevice, ASurfaceDrawnStretchedAndTurnedHidesWhatIsUnderItsOpaquePart) {
     f.lazy.SetTexture(0, f.surface);
     f.lazy.DrawUser(VPT_TRIANGLELIST, 2, over, f.layout);
     f.lazy.SetTexture(0, nullptr);
-    const size_t before = f.inner.calls.size();
-    f.lazy.Present();
-    const auto drawn = std::find_if(f.inner.calls.begin() + static_cast<std::ptrdiff_t>(before), f.inner.calls.end(),
-                                    [](const RecordedCall& r) { return r.op == "DrawUser"; });
-    ASSERT_NE(drawn, f.inner.calls.end()) << turn;
+    const RecordedCall* drawn = f.PresentAndFirstDraw();
+    ASSERT_NE(drawn, nullptr) << turn;
     ASSERT_FALSE(drawn->rects.empty()) << turn;
     const auto holds = [&](float s, float t) {
       float x = 0, y = 0;
       pixel(s, t, &x, &y);
-      return std::any_of(drawn->rects.begin(), drawn->rects.end(), [&](const std::array<int, 4>& r) {
-        return x >= r[0] && x < r[2] && y >= r[1] && y < r[3];
-      });
+      return RectsHold(*drawn, x, y);
     };
     // Left out where the surface's middle is drawn; handed on where its clear texels are.
     EXPECT_FALSE(holds(32, 32)) << turn;
