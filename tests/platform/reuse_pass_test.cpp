@@ -22,6 +22,13 @@ namespace reuse_test {
 
 constexpr int kSize = 64;
 
+// The vertex bytes of every draw a recording device was given, in order.
+std::vector<std::vector<uint8_t>> DrawnBytes(const RecordingDevice& d) {
+  std::vector<std::vector<uint8_t>> out;
+  for (const RecordedCall* c : d.Find("DrawUser")) out.push_back(c->data);
+  return out;
+}
+
 using Vertex = RoomVertex;
 
 // A quad in pixels, of one colour, as a strip of two pre-transformed triangles.
@@ -240,23 +247,18 @@ TEST(ReusePass, HeldCallsThatStopMatchingAreSentOnAsMade) {
   // The frame the cached course changes in, drawn on a device with nothing in front.
   Look fade;
   fade.fade = 0x40;
-  auto draws = [](const RecordingDevice& d) {
-    std::vector<std::vector<uint8_t>> out;
-    for (const RecordedCall* c : d.Find("DrawUser")) out.push_back(c->data);
-    return out;
-  };
   Fixture f;
   for (int i = 0; i < 3; ++i) f.Frame();
   f.inner.ClearCalls();
   f.Frame(fade);
-  const auto got = draws(f.inner);
+  const auto got = DrawnBytes(f.inner);
   // The same frames drawn through a device that reuses nothing (each one changes), the last the
   // faded one.
   Fixture g;
   for (int i = 0; i < 3; ++i) g.Frame(Look{.panX = float(i + 1)});
   g.inner.ClearCalls();
   g.Frame(fade);
-  EXPECT_EQ(got, draws(g.inner));
+  EXPECT_EQ(got, DrawnBytes(g.inner));
   EXPECT_EQ(got.size(), size_t(kWhole));
 }
 
@@ -400,11 +402,6 @@ TEST(ReusePass, AGivenUpCourseIsEnteredInTheStatesItsCallsWereMadeIn) {
     d.SetTexture(0, nullptr);
     d.Present();
   };
-  const auto draws = [](const RecordingDevice& d) {
-    std::vector<std::vector<uint8_t>> out;
-    for (const RecordedCall* c : d.Find("DrawUser")) out.push_back(c->data);
-    return out;
-  };
   RecordingDevice inner, plain;
   LazyDevice reuse(&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
   LazyDevice drawn(&plain, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kDrawn);
@@ -421,7 +418,7 @@ TEST(ReusePass, AGivenUpCourseIsEnteredInTheStatesItsCallsWereMadeIn) {
   frame(reuse, surface, 0x80000005u, 0xFF000020u);
   frame(drawn, plainSurface, 0x80000005u, 0xFF000020u);
   EXPECT_EQ(reuse.Reused(), 1);
-  EXPECT_EQ(draws(inner), draws(plain));
+  EXPECT_EQ(DrawnBytes(inner), DrawnBytes(plain));
   // The draw of no alpha reaches the device (it replaces what was under it).
   EXPECT_EQ(std::count_if(inner.calls.begin(), inner.calls.end(),
                           [](const RecordedCall& c) {
@@ -483,11 +480,6 @@ TEST(ReusePass, EveryStateADrawIsMadeInNamesIt) {
     d.SetTexture(0, nullptr);
     d.Present();
   };
-  const auto draws = [](const RecordingDevice& d) {
-    std::vector<std::vector<uint8_t>> out;
-    for (const RecordedCall* c : d.Find("DrawUser")) out.push_back(c->data);
-    return out;
-  };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     RecordingDevice inner, plain;
@@ -508,7 +500,7 @@ TEST(ReusePass, EveryStateADrawIsMadeInNamesIt) {
     frame(reuse, surface, row, true, 0xFF000020u);
     frame(drawn, plainSurface, row, true, 0xFF000020u);
     EXPECT_EQ(reuse.Reused(), reused);
-    EXPECT_EQ(draws(inner), draws(plain));
+    EXPECT_EQ(DrawnBytes(inner), DrawnBytes(plain));
   }
 }
 
@@ -669,11 +661,7 @@ TEST(ReusePass, CoursesHeldAtOnceReachTheirCachesOrAreSentOnInOrder) {
       reuse.SetTexture(0, nullptr);
       reuse.Present();
     }
-    std::vector<std::vector<uint8_t>> Draws() const {
-      std::vector<std::vector<uint8_t>> out;
-      for (const RecordedCall* c : inner.Find("DrawUser")) out.push_back(c->data);
-      return out;
-    }
+    std::vector<std::vector<uint8_t>> Draws() const { return DrawnBytes(inner); }
   };
   Turns t;
   for (int i = 0; i < 3; ++i) t.Frame(0xFF000004u);
