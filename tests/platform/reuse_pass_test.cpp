@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -433,6 +434,18 @@ TEST(ReusePass, AGivenUpCourseIsEnteredInTheStatesItsCallsWereMadeIn) {
 // call made while nothing is held goes on at once: none is held. Rows: each call that only sets
 // state, set one way in the frames before and the other in the frame looked at.
 TEST(ReusePass, EveryStateADrawIsMadeInNamesIt) {
+  // Each device's two shaders, made on first asking.
+  std::map<VideoDevice*, std::array<VideoShader*, 2>> shaders;
+  const auto ShaderOf = [&](VideoDevice& d, int which, bool make) -> VideoShader* {
+    VideoShader*& s = shaders[&d][which];
+    if (!s && make) {
+      std::string messages;
+      int failed = 0;
+      s = d.CreateShader("void main() {}", which ? "void main() { }" : "void main() {}", &messages, &failed);
+      EXPECT_NE(s, nullptr) << messages;
+    }
+    return s;
+  };
   struct Row {
     const char* what;
     std::function<void(VideoDevice&, bool)> set;
@@ -463,6 +476,14 @@ TEST(ReusePass, EveryStateADrawIsMadeInNamesIt) {
          d.SetMaterial(material);
        }},
       {"the viewport's depth range", [](VideoDevice& d, bool o) { d.SetViewport(0, 0, kSize, kSize, 0, o ? 0.5f : 1); }},
+      // Bound once before the first frame and left bound; the other frame binds another.
+      {"the shader bound", [&](VideoDevice& d, bool o) { d.SetShader(ShaderOf(d, o ? 1 : 0, true)); }},
+      // Bound once and left bound; the other frame destroys it while bound, after a draw was named
+      // with it, so that only the destruction can tell the next draw it is made without it.
+      {"the bound shader destroyed", [&](VideoDevice& d, bool o) {
+         if (o) d.DestroyShader(ShaderOf(d, 0, false)), shaders[&d][0] = nullptr;
+         else if (!ShaderOf(d, 0, false)) d.SetShader(ShaderOf(d, 0, true));
+       }},
   };
   const auto frame = [](VideoDevice& d, VideoTexture* target, const Row& row, bool other, uint32_t last) {
     d.SetRenderTarget(0, target);
@@ -482,6 +503,7 @@ TEST(ReusePass, EveryStateADrawIsMadeInNamesIt) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
+    shaders.clear();
     RecordingDevice inner, plain;
     LazyDevice reuse(&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
     LazyDevice drawn(&plain, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kDrawn);
@@ -501,6 +523,9 @@ TEST(ReusePass, EveryStateADrawIsMadeInNamesIt) {
     frame(drawn, plainSurface, row, true, 0xFF000020u);
     EXPECT_EQ(reuse.Reused(), reused);
     EXPECT_EQ(DrawnBytes(inner), DrawnBytes(plain));
+    for (auto& [d, made] : shaders)
+      for (VideoShader* s : made)
+        if (s) d->SetShader(nullptr), d->DestroyShader(s);
   }
 }
 
