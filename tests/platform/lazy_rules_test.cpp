@@ -93,6 +93,15 @@ std::shared_ptr<OpacityMask> Page(int width, int height, int clearTo, uint8_t fa
   return mask;
 }
 
+// `layout` with its colour of type `type` (the vertex bytes are not read as that type).
+const VideoVertexLayout& FloatColours(const VideoVertexLayout& layout, VideoVertexType type = VVT_FLOAT4) {
+  static VideoVertexLayout changed;
+  changed = layout;
+  for (int i = 0; i < changed.count; ++i)
+    if (changed.elements[i].usage == VVU_COLOUR) changed.elements[i].type = type;
+  return changed;
+}
+
 struct BlendCase {
   const char* what;
   uint32_t colour;
@@ -124,6 +133,10 @@ TEST(LazyRules, ABlendChangesNothingOnlyWhereNoEightBitValueCanMove) {
       {"nothing at all added", 0x00000000u,
        [](DrawFacts& f) { f.blend = Known(1), f.srcBlend = Known(VBLEND_ONE), f.destBlend = Known(VBLEND_ONE); }, true},
       {"unblended", 0x00FFFFFFu, [](DrawFacts&) {}, false},
+      // A colour of another type is not read as bytes: the draw is taken as changing pixels.
+      {"alpha-over of colours given as four floats", 0x00FFFFFFu, [](DrawFacts& f) { AlphaOver(f), f.layout = &FloatColours(*f.layout); }, false},
+      {"alpha-over of colours given as four plain bytes", 0x00FFFFFFu,
+       [](DrawFacts& f) { AlphaOver(f), f.layout = &FloatColours(*f.layout, VVT_UBYTE4); }, false},
   };
   for (const BlendCase& c : cases) {
     Draw d;
