@@ -1605,4 +1605,54 @@ TEST(ReusePass, OverALazyDeviceAGivenUpCourseSendsOnDrawsOfBothKindsAsMade) {
   EXPECT_FALSE(held.inner.Find("DrawVertexBuffer").empty());
 }
 
+// A course of a whole clear and one draw of two screens, cached: a frame whose clear matches but
+// whose draw does not is sent on as made, the clear and the new draw, with no copy from the cache
+// (which holds the old draw's pixels under the new one's blend).
+TEST(ReusePass, ACachedClearAndOneDrawChangedAtTheDrawIsSentOnAsMade) {
+  struct V {
+    float x, y, z, w;
+    uint32_t c;
+  };
+  static const VideoVertexLayout layout = [] {
+    VideoVertexLayout l;
+    l.Add(VVU_POSITIONT, VVT_FLOAT4, 0);
+    l.Add(VVU_COLOUR, VVT_COLOUR, 0);
+    return l;
+  }();
+  const auto frame = [](VideoDevice& d, VideoTexture* target, uint32_t colour) {
+    d.SetRenderTarget(0, target);
+    d.SetViewport(0, 0, kSize, kSize, 0, 1);
+    d.SetRenderState(VRS_ZENABLE, 0);
+    d.SetRenderState(VRS_STENCILENABLE, 0);
+    d.SetRenderState(VRS_ALPHABLENDENABLE, 1);
+    d.SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+    d.SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+    d.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+    const float s = kSize;
+    std::vector<V> two;
+    for (int k = 0; k < 2; ++k)
+      for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, {s, 0.0f}, {0.0f, s}, {s, 0.0f}, {s, s}, {0.0f, s}})
+        two.push_back({x, y, 0, 1, colour});
+    d.DrawUser(VPT_TRIANGLELIST, 4, two.data(), layout);
+    d.SetRenderState(VRS_ALPHABLENDENABLE, 0);
+    d.SetRenderTarget(0, nullptr);
+    d.SetTexture(0, target);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFFFFFFFFu);
+    d.SetTexture(0, nullptr);
+    d.Present();
+  };
+  RecordingDevice inner, plain;
+  LazyDevice reuse(&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
+  LazyDevice drawn(&plain, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kDrawn);
+  VideoTexture* surface = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  VideoTexture* plainSurface = drawn.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  for (int i = 0; i < 4; ++i) frame(reuse, surface, 0x80FF0000u), frame(drawn, plainSurface, 0x80FF0000u);
+  ASSERT_GE(reuse.Reused(), 1);
+  inner.ClearCalls(), plain.ClearCalls();
+  frame(reuse, surface, 0x8000FF00u), frame(drawn, plainSurface, 0x8000FF00u);
+  EXPECT_EQ(inner.Count("StretchRect"), plain.Count("StretchRect"));
+  EXPECT_EQ(inner.Count("Clear"), plain.Count("Clear"));
+  EXPECT_EQ(DrawnBytes(inner), DrawnBytes(plain));
+}
+
 }  // namespace reuse_test
