@@ -48,6 +48,25 @@ void DrawScreenQuad(VideoDevice& device, float x0, float y0, float x1, float y1,
   device.DrawUser(VPT_TRIANGLESTRIP, 2, q, layout);
 }
 
+// `target` drawn over the whole back buffer, and the frame shown.
+void ShowOnTheBackBuffer(VideoDevice& d, VideoTexture* target) {
+  d.SetRenderTarget(0, nullptr);
+  d.SetTexture(0, target);
+  DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFFFFFFFFu);
+  d.SetTexture(0, nullptr);
+  d.Present();
+}
+
+// A lazy device reusing still pictures and one drawing each frame whole, each over a recording
+// device, each with a target the size of the frames.
+struct ReusedAndDrawn {
+  RecordingDevice inner, plain;
+  LazyDevice reuse{&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused};
+  LazyDevice drawn{&plain, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kDrawn};
+  VideoTexture* surface = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  VideoTexture* plainSurface = drawn.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+};
+
 // What a frame of the map depends on; each case changes one of them.
 struct Look {
   float panX = 0;        // the view
@@ -292,11 +311,7 @@ TEST(ReusePass, CallsMadeWhileACourseIsHeldReachTheInnerDeviceInTheOrderMade) {
     d.EndScene();
     DrawScreenQuad(d, 0, 0, kSize, kSize, second);
     DrawScreenQuad(d, 0, 0, kSize, kSize, last);
-    d.SetRenderTarget(0, nullptr);
-    d.SetTexture(0, target);
-    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFFFFFFFFu);
-    d.SetTexture(0, nullptr);
-    d.Present();
+    ShowOnTheBackBuffer(d, target);
   };
   // The calls that reach a device but for the draws and copies, which the cache stands in for.
   const auto unlessDrawn = [](const RecordingDevice& d) {
@@ -397,17 +412,10 @@ TEST(ReusePass, AGivenUpCourseIsEnteredInTheStatesItsCallsWereMadeIn) {
     DrawScreenQuad(d, 0, 0, kSize, kSize, fourth);
     DrawScreenQuad(d, 0, 0, 8, 8, last);
     d.SetRenderState(VRS_ALPHABLENDENABLE, 0);
-    d.SetRenderTarget(0, nullptr);
-    d.SetTexture(0, target);
-    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFFFFFFFFu);
-    d.SetTexture(0, nullptr);
-    d.Present();
+    ShowOnTheBackBuffer(d, target);
   };
-  RecordingDevice inner, plain;
-  LazyDevice reuse(&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
-  LazyDevice drawn(&plain, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kDrawn);
-  VideoTexture* surface = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
-  VideoTexture* plainSurface = drawn.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  ReusedAndDrawn two;
+  auto& [inner, plain, reuse, drawn, surface, plainSurface] = two;
   // (The first frame's course matches none: the blend factors are first known after it.)
   for (int i = 0; i < 4; ++i) {
     frame(reuse, surface, 0x80000004u, 0xFF000010u + i);
@@ -495,20 +503,13 @@ TEST(ReusePass, EveryStateADrawIsMadeInNamesIt) {
     row.set(d, other);
     DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFF000002u);
     DrawScreenQuad(d, 0, 0, 8, 8, last);
-    d.SetRenderTarget(0, nullptr);
-    d.SetTexture(0, target);
-    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFFFFFFFFu);
-    d.SetTexture(0, nullptr);
-    d.Present();
+    ShowOnTheBackBuffer(d, target);
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     shaders.clear();
-    RecordingDevice inner, plain;
-    LazyDevice reuse(&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
-    LazyDevice drawn(&plain, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kDrawn);
-    VideoTexture* surface = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
-    VideoTexture* plainSurface = drawn.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    ReusedAndDrawn two;
+    auto& [inner, plain, reuse, drawn, surface, plainSurface] = two;
     // Nothing is cached yet: the state call is not held.
     row.set(reuse, false);
     EXPECT_EQ(reuse.Held(), 0u);
@@ -1635,17 +1636,10 @@ TEST(ReusePass, ACachedClearAndOneDrawChangedAtTheDrawIsSentOnAsMade) {
         two.push_back({x, y, 0, 1, colour});
     d.DrawUser(VPT_TRIANGLELIST, 4, two.data(), layout);
     d.SetRenderState(VRS_ALPHABLENDENABLE, 0);
-    d.SetRenderTarget(0, nullptr);
-    d.SetTexture(0, target);
-    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFFFFFFFFu);
-    d.SetTexture(0, nullptr);
-    d.Present();
+    ShowOnTheBackBuffer(d, target);
   };
-  RecordingDevice inner, plain;
-  LazyDevice reuse(&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
-  LazyDevice drawn(&plain, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kDrawn);
-  VideoTexture* surface = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
-  VideoTexture* plainSurface = drawn.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  ReusedAndDrawn two;
+  auto& [inner, plain, reuse, drawn, surface, plainSurface] = two;
   for (int i = 0; i < 4; ++i) frame(reuse, surface, 0x80FF0000u), frame(drawn, plainSurface, 0x80FF0000u);
   ASSERT_GE(reuse.Reused(), 1);
   inner.ClearCalls(), plain.ClearCalls();
