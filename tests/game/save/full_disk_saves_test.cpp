@@ -234,6 +234,36 @@ TEST_F(SaveFolderProblemsTest, EachCauseIsToldOnceAndNoFileIsChanged) {
   EXPECT_TRUE(There("Progress.dat"));
 }
 
+// A progress save whose file cannot be closed whole is told as failed, and the log written to disk
+// never says it was saved; once the cause is gone it says so.
+TEST_F(SaveFolderProblemsTest, AProgressSaveThatFailsIsNeverLoggedAsSaved) {
+  if (Run(qsl_Script_Exists, {oDebug}).Real() < 0.5) Run(qsl_Object_oDebug_Create_0, {}, Make(oDebug));
+  Global(gv::LogToDisk) = true;
+  RemakeStartSet(gv::LogWhiteList);
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "SaveSystem"});
+  Global(gv::LogLineMaxCount) = 1000;
+  const auto savedLines = [&] {
+    int n = 0;
+    for (int64_t i = 0; i < Global(gv::LogLineCount).Int(); ++i)
+      n += Global(gv::LogLines)[Value(i)].Text().find("[SaveSystem] Saved progress to disk") != std::string::npos;
+    return n;
+  };
+  Global(gv::LogLineCount) = 0;
+  Global(gv::LogLineIndex) = 0;
+  Fs_InjectWriteFault(ENOSPC);
+  testing::internal::CaptureStderr();
+  Run(qsl_Script_SaveProgress);
+  const std::vector<std::string> told = SaveFailures(testing::internal::GetCapturedStderr());
+  Fs_InjectWriteFault(0);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "Could not save \"Progress.dat\": the disk is full.");
+  EXPECT_EQ(savedLines(), 0);
+  EXPECT_FALSE(There("Progress.dat"));
+  Run(qsl_Script_SaveProgress);
+  EXPECT_EQ(savedLines(), 1);
+  EXPECT_TRUE(There("Progress.dat"));
+}
+
 // A save file the player made read-only is never replaced, whoever saves it: the runner refuses the
 // write, and the player is told why.
 TEST_F(SaveFolderProblemsTest, AReadOnlyFileIsNotReplaced) {
