@@ -2817,3 +2817,65 @@ TEST(LazyDevice, HeldCallsPastTheLastFateGivenAreEntered) {
 }
 
 }  // namespace
+
+namespace {
+
+// An upload into a page while a draw kept to be weighed later (a host handing frames on a frame
+// late) still holds the page's texels as they were: that draw is weighed by those, and a draw made
+// after the upload by the texels the upload put there, part of the page or whole.
+TEST(LazyDevice, ADrawAfterAnUploadIsWeighedByItsTexelsWhileADrawKeptFromBeforeHoldsTheOldOnes) {
+  using V = CellFixture::Vertex;
+  const auto quad = [](uint32_t colour) {
+    return std::array<V, 6>{V{0, 0, 0, colour, 0, 0},     V{256, 0, 0, colour, 1, 0}, V{256, 192, 0, colour, 1, 1},
+                            V{0, 0, 0, colour, 0, 0},     V{256, 192, 0, colour, 1, 1}, V{0, 192, 0, colour, 0, 1}};
+  };
+  const std::array<V, 6> before = quad(0xFFFFFFFFu), after = quad(0xFFE0E0E0u);
+  // A block of the 32 x 24 page uploaded in texels of one alpha.
+  struct Block {
+    int x, y, w, h;
+    uint32_t texel;
+  };
+  struct Drawn {
+    const std::array<V, 6>* quad;
+    Rects rects;  // empty: handed on whole
+  };
+  const struct {
+    const char* what;
+    Block first, second;
+    std::vector<Drawn> drawn;
+  } rows[] = {
+      // The draw before sees clear texels only; the one after, opaque ones over the whole page.
+      {"clear, then made opaque", {0, 0, 32, 24, 0x00FFFFFFu}, {0, 0, 32, 24, 0xFF000000u}, {{&after, {}}}},
+      // The draw after changes nothing, and hides nothing of the one before.
+      {"opaque, then made clear", {0, 0, 32, 24, 0xFF000000u}, {0, 0, 32, 24, 0x00FFFFFFu}, {{&before, {}}}},
+      // Clear but for one texel in the first piece; the upload makes one texel of the piece beside it
+      // opaque too.
+      {"one texel, then a second beside it", {2, 2, 1, 1, 0xFF000000u}, {9, 1, 1, 1, 0xFF000000u},
+       {{&before, {{0, 0, 64, 64}}}, {&after, {{0, 0, 128, 64}}}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    CellFixture f(256, 192, 32, 24);
+    f.Texels({});
+    const auto upload = [&](const Block& b) {
+      const std::vector<uint32_t> texels(static_cast<size_t>(b.w) * b.h, b.texel);
+      ASSERT_TRUE(f.lazy.UpdateTexture(f.page, 0, b.x, b.y, b.w, b.h, texels.data(), b.w * 4));
+    };
+    upload(row.first);
+    f.lazy.SetTexture(0, f.page);
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, before.data(), f.layout);
+    upload(row.second);
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, after.data(), f.layout);
+    f.lazy.Flush();
+    const auto draws = f.inner.Find("DrawUser");
+    EXPECT_EQ(row.drawn.size(), draws.size());
+    if (row.drawn.size() != draws.size()) continue;
+    for (size_t i = 0; i < draws.size(); ++i) {
+      ASSERT_EQ(sizeof before, draws[i]->data.size());
+      EXPECT_EQ(0, std::memcmp(draws[i]->data.data(), row.drawn[i].quad->data(), sizeof before)) << "draw " << i;
+      EXPECT_EQ(row.drawn[i].rects, draws[i]->rects) << "draw " << i;
+    }
+  }
+}
+
+}  // namespace

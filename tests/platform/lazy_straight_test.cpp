@@ -373,3 +373,42 @@ TEST(LazyStraight, ADrawIntoTheBackBufferUnderTheCopyIsLeftOutBeforeAndAfterARes
     EXPECT_EQ(2u, f.inner.Find("DrawUser").size()) << "the world's two draws, not the one under the copy";
   }
 }
+
+// A host that hands each frame on at the next one's present: by then the world's next clear is
+// kept, so the pixels it was owed from the frame before stop being owed without being made, frame
+// after frame, and none of the frames handed on copies it onto the back buffer.
+TEST(LazyStraight, FramesHandedOnAFrameLateOweTheWorldNothingOnceItsNextClearIsKept) {
+  StraightFixture f(false);
+  VideoTexture* world = f.Surface();
+  for (int frame = 0; frame < 4; ++frame) f.Frame(world, [&] { f.Small(); });
+  // The last frame waits for the next present.
+  EXPECT_EQ(3, f.lazy.DirectSurfaces());
+  EXPECT_EQ(0, f.lazy.DeferredMade());
+  EXPECT_EQ(0, f.Copies(nullptr, world));
+  EXPECT_EQ(0, f.Copies(world, nullptr));
+  EXPECT_EQ(0, f.Binds(world));
+}
+
+// A world never handed a pixel of its own holds the transparent black it was made with, and a
+// frame drawn straight leaves it so. Once its pixels are made from the back buffer (here, to be
+// read back), a whole clear to that transparent black must reach it again.
+TEST(LazyStraight, AClearOfTheWorldAfterItsOwedPixelsAreMadeReachesItEvenToTheColourItWasMadeWith) {
+  for (const bool over : {false, true}) {
+    SCOPED_TRACE(over ? "a draw over the copy" : "nothing over the copy");
+    StraightFixture f;
+    VideoTexture* world = f.Surface();
+    f.Frame(world, over ? std::function<void()>([&] { f.FarCorner(); }) : std::function<void()>());
+    ASSERT_EQ(1, f.lazy.DirectSurfaces());
+    uint32_t px[4];
+    f.lazy.ReadPixels(world, 0, 0, 2, 2, px, 8);
+    ASSERT_EQ(1, f.Copies(nullptr, world));
+    const size_t before = f.inner.calls.size();
+    f.Target(world), f.ClearWhole();
+    f.lazy.ReadPixels(world, 0, 0, 2, 2, px, 8);
+    std::vector<std::string> ops;
+    for (size_t i = before; i < f.inner.calls.size(); ++i)
+      if (f.inner.calls[i].op == "Clear" || f.inner.calls[i].op == "ReadPixels") ops.push_back(f.inner.calls[i].op);
+    EXPECT_EQ((std::vector<std::string>{"Clear", "ReadPixels"}), ops);
+    EXPECT_EQ(0, f.lazy.ClearsLeftOut());
+  }
+}

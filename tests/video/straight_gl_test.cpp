@@ -136,4 +136,57 @@ TEST(StraightGL, AWorldDrawnStraightIntoTheBackBufferShowsAndReadsBackAsTheCopie
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 
+// A world made transparent black and drawn straight with nothing over its copy, then read back, so
+// that its pixels are made from the back buffer; then cleared whole to that transparent black and
+// read again. The clear must reach it, as it reaches the OpenGL device's own surface.
+std::vector<std::vector<uint32_t>> ClearedAfterItsPixelsAreMade(VideoDevice* d) {
+  Frames f;
+  f.layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
+  f.layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
+  f.layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
+  VideoTexture* world = d->CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  std::vector<std::vector<uint32_t>> got;
+  f.States(d);
+  d->SetRenderTarget(0, world);
+  GLTest_SetPixelProjection(d, kSize, kSize);
+  d->Clear(VCLEAR_TARGET, 0, 1, 0);
+  f.Quad(d, 5.5f, 7.25f, 50.75f, 40.5f, 0xC0E04010u);
+  d->SetRenderTarget(0, nullptr);
+  GLTest_SetPixelProjection(d, kSize, kSize);
+  d->Clear(VCLEAR_TARGET, 0xFF203040u, 1, 0);
+  const int whole[4] = {0, 0, kSize, kSize};
+  d->StretchRect(world, whole, nullptr, whole, false);
+  d->Present();
+  got.push_back(GLTest_Read(d, world, 0, 0, kSize, kSize));
+  d->SetRenderTarget(0, world);
+  GLTest_SetPixelProjection(d, kSize, kSize);
+  d->Clear(VCLEAR_TARGET, 0, 1, 0);
+  d->SetRenderTarget(0, nullptr);
+  GLTest_SetPixelProjection(d, kSize, kSize);
+  got.push_back(GLTest_Read(d, world, 0, 0, kSize, kSize));
+  GLTest_PutBackStartingStates(d);
+  d->DestroyTexture(world);
+  return got;
+}
+
+TEST(StraightGL, AWorldsPixelsMadeFromTheBackBufferAreClearedAgainToTheColourItWasMadeWith) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  const std::vector<std::vector<uint32_t>> copied = ClearedAfterItsPixelsAreMade(dev);
+  std::vector<std::vector<uint32_t>> straight;
+  int64_t straights = 0, owedMade = 0;
+  {
+    LazyDevice lazy(dev, true, true);
+    straight = ClearedAfterItsPixelsAreMade(&lazy);
+    straights = lazy.DirectSurfaces(), owedMade = lazy.DeferredMade();
+  }
+  EXPECT_EQ(1, straights);
+  EXPECT_EQ(1, owedMade);
+  ASSERT_EQ(copied.size(), straight.size());
+  EXPECT_EQ("", GLTest_FirstDifference(copied[0], straight[0], "copied", "straight")) << "the world read back";
+  EXPECT_EQ("", GLTest_FirstDifference(copied[1], straight[1], "copied", "straight")) << "the world cleared again";
+  // The world held its quad before the clear: the clear is worth seeing.
+  EXPECT_NE(copied[0], copied[1]);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
 }  // namespace straight_gl_test
