@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 
@@ -119,7 +121,14 @@ class AliveCheck : public testing::EmptyTestEventListener {
   void OnTestEnd(const testing::TestInfo& test) override {
     if (AliveCheck_TestEnds) AliveCheck_TestEnds();
     if (AliveCheck_SuiteNotChecked && AliveCheck_SuiteNotChecked(test.test_suite_name())) return;
-    const std::string grown = AliveCheck_Grown(before_, AliveCheck_Snapshot());
+    std::string grown = AliveCheck_Grown(before_, AliveCheck_Snapshot());
+    // A library's own thread (the sound device's, the renderer's) may hold a descriptor or a block
+    // for an instant while the count is taken: what the test left alive is still there a moment
+    // later, so a growth is counted again before it is told.
+    for (int again = 0; !grown.empty() && again < 5; ++again) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      grown = AliveCheck_Grown(before_, AliveCheck_Snapshot());
+    }
     if (grown.empty()) return;
     std::string opened;
     for (const std::string& d : AliveCheck_OpenDescriptors())
