@@ -1262,7 +1262,8 @@ StripWeighed StripDrawnTwice(const VideoVertexLayout& layout, const float (&corn
   std::vector<uint8_t> store(stride * 5, 0xFF);
   for (int i = 0; i < 5; ++i) {
     const float at[4] = {i ? corners[i - 1][0] : 0, i ? corners[i - 1][1] : 0, 0, 1};
-    std::memcpy(store.data() + stride * i + position->offset, at, sizeof at);
+    // As many of x, y, z and w as the position's type holds.
+    std::memcpy(store.data() + stride * i + position->offset, at, sizeof(float) * (position->type - VVT_FLOAT1 + 1));
   }
   RecordingDevice inner;
   LazyDevice reuse(&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
@@ -1308,6 +1309,8 @@ TEST(ReusePass, APreTransformedPositionIsWeighedWhereverItsLayoutPutsIt) {
       {"position after a colour", {{VVU_COLOUR, VVT_COLOUR}, {VVU_POSITIONT, VVT_FLOAT4}}},
       {"position after a colour and a texture coordinate",
        {{VVU_COLOUR, VVT_COLOUR}, {VVU_TEXCOORD, VVT_FLOAT2}, {VVU_POSITIONT, VVT_FLOAT4}}},
+      {"a position of x and y alone", {{VVU_POSITIONT, VVT_FLOAT2}, {VVU_COLOUR, VVT_COLOUR}}},
+      {"a position of x, y and z", {{VVU_COLOUR, VVT_COLOUR}, {VVU_POSITIONT, VVT_FLOAT3}}},
   };
   const struct {
     const char* what;
@@ -1647,6 +1650,32 @@ TEST(ReusePass, ACachedClearAndOneDrawChangedAtTheDrawIsSentOnAsMade) {
   EXPECT_EQ(inner.Count("StretchRect"), plain.Count("StretchRect"));
   EXPECT_EQ(inner.Count("Clear"), plain.Count("Clear"));
   EXPECT_EQ(DrawnBytes(inner), DrawnBytes(plain));
+}
+
+// A layout a game built of the most elements a layout holds, none of them a position: what the
+// draw covers is not followed, so it is weighed as the whole viewport, and nothing past the
+// layout's last element is read to find a position.
+TEST(ReusePass, ALayoutFullOfElementsWithoutAPositionIsWeighedWhole) {
+  auto layout = std::make_unique<VideoVertexLayout>();
+  for (int i = 0; i < 16; ++i) layout->Add(VVU_COLOUR, VVT_COLOUR, static_cast<uint8_t>(i));
+  ASSERT_EQ(layout->count, 16);
+  std::vector<uint8_t> vertices(static_cast<size_t>(layout->stride) * 3, 0xFF);
+  RecordingDevice inner;
+  LazyDevice reuse(&inner, true, true, LazyDevice::Quads::kWithin, LazyDevice::Still::kReused);
+  VideoTexture* t = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  for (int frame = 0; frame < 4; ++frame) {
+    reuse.SetRenderState(VRS_ZENABLE, 0);
+    reuse.SetRenderState(VRS_STENCILENABLE, 0);
+    reuse.SetRenderTarget(0, t);
+    reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
+    reuse.Clear(VCLEAR_TARGET, 0, 1, 0);
+    for (int twice = 0; twice < 2; ++twice) reuse.DrawUser(VPT_TRIANGLELIST, 1, vertices.data(), *layout);
+    DrawScreenQuad(reuse, float(frame), 0, float(frame) + 1, 1, 0xFF000001u);
+    uint32_t px = 0;
+    reuse.ReadPixels(t, 0, 0, 1, 1, &px, 4);
+  }
+  // Two draws weighed whole are worth a copy.
+  EXPECT_GT(reuse.CachesFilled(), 0);
 }
 
 }  // namespace reuse_test
