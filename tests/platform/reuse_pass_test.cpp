@@ -1679,3 +1679,74 @@ TEST(ReusePass, ALayoutFullOfElementsWithoutAPositionIsWeighedWhole) {
 }
 
 }  // namespace reuse_test
+
+namespace reuse_test {
+
+// A reset leaves the states the device behind holds as its reset put them back: a state that only
+// the reuse follows, set before a reset and set again to the same value after frames drawn without
+// it since, is a change from what those frames were drawn in. A course that reaches its cache
+// unchanged but for it stops short where it is set, and its frame is drawn as made. Rows: each call
+// setting a state the lazy device keeps no record of.
+TEST(ReusePass, AStateSetBeforeAResetDoesNotNameTheFramesAfterIt) {
+  struct Row {
+    const char* what;
+    std::function<void(VideoDevice&)> set;
+  };
+  const Row rows[] = {
+      {"a sampler state of stage 1", [](VideoDevice& d) { d.SetSamplerState(1, VSS_MINFILTER, VTEXF_LINEAR); }},
+      {"a transform of another kind", [](VideoDevice& d) {
+         const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f, 0, 0, 1};
+         d.SetTransform(VTS_WORLD + 1, m);
+       }},
+      {"a light", [](VideoDevice& d) {
+         VideoLight light;
+         light.diffuse[0] = 1;
+         d.SetLight(0, light);
+       }},
+      {"a light turned on", [](VideoDevice& d) { d.EnableLight(0, true); }},
+      {"the material", [](VideoDevice& d) {
+         VideoMaterial material;
+         material.diffuse[1] = 0.5f;
+         material.emissive[2] = 0.25f;
+         d.SetMaterial(material);
+       }},
+  };
+  // `set`: the state is set between the course's first two draws.
+  const auto frame = [](VideoDevice& d, VideoTexture* target, const Row* set, uint32_t last) {
+    d.SetRenderTarget(0, target);
+    d.SetViewport(0, 0, kSize, kSize, 0, 1);
+    d.SetRenderState(VRS_ZENABLE, 0);
+    d.SetRenderState(VRS_STENCILENABLE, 0);
+    d.Clear(VCLEAR_TARGET, 0, 1, 0);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFF000001u);
+    if (set) set->set(d);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFF000002u);
+    DrawScreenQuad(d, 0, 0, 8, 8, last);
+    ShowOnTheBackBuffer(d, target);
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ReusedAndDrawn two;
+    auto& [inner, plain, reuse, drawn, surface, plainSurface] = two;
+    VideoPresentParams params;
+    inner.GetBackBufferSize(&params.width, &params.height);
+    for (LazyDevice* d : {&reuse, &drawn}) {
+      row.set(*d);
+      ASSERT_TRUE(d->Reset(params));
+    }
+    for (int i = 0; i < 4; ++i) {
+      frame(reuse, surface, nullptr, 0xFF000010u + i);
+      frame(drawn, plainSurface, nullptr, 0xFF000010u + i);
+    }
+    const int64_t reused = reuse.Reused();
+    ASSERT_GE(reused, 1);
+    inner.ClearCalls(), plain.ClearCalls();
+    frame(reuse, surface, &row, 0xFF000020u);
+    frame(drawn, plainSurface, &row, 0xFF000020u);
+    EXPECT_EQ(reuse.Reused(), reused);
+    EXPECT_EQ(DrawnBytes(inner), DrawnBytes(plain));
+    EXPECT_FALSE(DrawnBytes(plain).empty());
+  }
+}
+
+}  // namespace reuse_test
