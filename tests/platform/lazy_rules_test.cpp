@@ -1786,5 +1786,47 @@ TEST(LazyRules, AWholeClearToTheColourLastClearedToGoesWithinWhatWasDrawnSince) 
   }
 }
 
+
+// A device lends every draw's facts the same space to project in: the facts of the next draw, lent
+// it while it still holds the last draw's points, show none of them. Until projected they hold no
+// points, so nothing read from them is another draw's; projected, only their own; and once the space
+// is given back the facts hold none, the space keeping its size for the draw after.
+TEST(LazyRules, ADrawsFactsLentTheSpaceOfTheLastDrawShowNoneOfItsPoints) {
+  std::vector<CoverPoint> points;
+  std::vector<double> ws;
+  Draw last;
+  last.Quad(2, 2, 10, 10, 0xFFFFFFFFu).Quad(50, 50, 60, 60, 0xFFFFFFFFu);
+  {
+    const DrawFacts f = FactsOf(last);
+    const SpaceLent lent(f, &points, &ws);
+    ASSERT_TRUE(f.Project());
+    ASSERT_EQ(f.Points().size(), 12u);
+  }
+  ASSERT_EQ(points.size(), 12u) << "the space given back holds what the draw projected";
+  Draw next;  // as many vertices, elsewhere
+  next.Quad(20, 30, 28, 40, 0xFFFFFFFFu).Quad(30, 20, 40, 28, 0xFFFFFFFFu);
+  const DrawFacts f = FactsOf(next);
+  {
+    const SpaceLent lent(f, &points, &ws);
+    EXPECT_TRUE(f.Points().empty());
+    EXPECT_TRUE(f.Ws().empty());
+    std::vector<PixelRect> pieces;
+    Rule_SurfaceDirectPieces(f, {0, 0, kSize, kSize}, nullptr, &pieces);
+    EXPECT_TRUE(pieces.empty()) << "not projected: its primitives are not told apart";
+    ASSERT_TRUE(f.Project());
+    ASSERT_EQ(f.Points().size(), 12u);
+    for (const CoverPoint& p : f.Points()) {
+      EXPECT_GE(p.x, 20);
+      EXPECT_LE(p.x, 40);
+      EXPECT_GE(p.y, 20);
+      EXPECT_LE(p.y, 40);
+    }
+    EXPECT_EQ(f.PointsBox(), (std::array<double, 4>{20, 20, 40, 40}));
+  }
+  EXPECT_TRUE(f.Points().empty());
+  EXPECT_TRUE(f.Ws().empty());
+  EXPECT_GE(points.capacity(), 12u);
+}
+
 }  // namespace
 }  // namespace lazy_rules_test

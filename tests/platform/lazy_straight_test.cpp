@@ -412,3 +412,47 @@ TEST(LazyStraight, AClearOfTheWorldAfterItsOwedPixelsAreMadeReachesItEvenToTheCo
     EXPECT_EQ(0, f.lazy.ClearsLeftOut());
   }
 }
+
+// A panel whose primitives cannot be told apart (a strip, a fan) is kept aside by the box of its
+// whole draw: its pixels with two to spare on every side, for an edge's rule, and no more than the
+// back buffer holds.
+TEST(LazyStraight, APanelOfOneStripOrFanIsKeptAsideByItsBoxWithTwoPixelsToSpare) {
+  struct V {
+    float x, y, z;
+    uint32_t colour;
+  };
+  struct PanelCase {
+    const char* what;
+    int primitiveType;
+    std::array<int, 4> pixels;  // the panel's corners on the back buffer: left, top, right, bottom
+    std::array<int64_t, 4> aside;
+  };
+  const PanelCase cases[] = {
+      {"a strip in the middle", VPT_TRIANGLESTRIP, {100, 120, 200, 180}, {98, 118, 202, 182}},
+      {"a fan in the middle", VPT_TRIANGLEFAN, {100, 120, 200, 180}, {98, 118, 202, 182}},
+      {"a strip along the bottom and right edges", VPT_TRIANGLESTRIP, {560, 400, 640, 480}, {558, 398, 640, 480}},
+      {"a fan in the top left corner", VPT_TRIANGLEFAN, {0, 0, 40, 30}, {0, 0, 42, 32}},
+  };
+  for (const PanelCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    StraightFixture f;
+    ASSERT_EQ(640, f.width);
+    ASSERT_EQ(480, f.height);
+    // Pixel edges in clip space, exact in a float for these sizes.
+    const auto x = [&](int px) { return float(px) / (f.width / 2) - 1; };
+    const auto y = [&](int py) { return 1 - float(py) / (f.height / 2); };
+    const float x0 = x(c.pixels[0]), y0 = y(c.pixels[1]), x1 = x(c.pixels[2]), y1 = y(c.pixels[3]);
+    const V strip[4] = {{x0, y0, 0, 0x80FFFFFFu}, {x1, y0, 0, 0x80FFFFFFu}, {x0, y1, 0, 0x80FFFFFFu},
+                        {x1, y1, 0, 0x80FFFFFFu}};
+    const V fan[4] = {{x0, y0, 0, 0x80FFFFFFu}, {x1, y0, 0, 0x80FFFFFFu}, {x1, y1, 0, 0x80FFFFFFu},
+                      {x0, y1, 0, 0x80FFFFFFu}};
+    VideoTexture* world = f.Surface();
+    f.Frame(world, [&] { f.lazy.DrawUser(c.primitiveType, 2, c.primitiveType == VPT_TRIANGLESTRIP ? strip : fan, f.layout); });
+    ASSERT_EQ(1, f.lazy.DirectSurfaces());
+    const auto copies = f.inner.Find("StretchRect");
+    ASSERT_EQ(1u, copies.size());
+    EXPECT_EQ(0, copies[0]->args[0]);  // from the back buffer
+    EXPECT_EQ((std::vector<int64_t>(c.aside.begin(), c.aside.end())),
+              std::vector<int64_t>(copies[0]->args.begin() + 1, copies[0]->args.begin() + 5));
+  }
+}

@@ -1750,3 +1750,43 @@ TEST(ReusePass, AStateSetBeforeAResetDoesNotNameTheFramesAfterIt) {
 }
 
 }  // namespace reuse_test
+
+namespace reuse_test {
+
+// A reset part way through a frame of the back buffer leaves the calls before it holding nothing the
+// back buffer still shows: the frame is no course to cache, and the frame after it, matched against
+// nothing, is drawn whole rather than copied from a cache of what the reset left.
+TEST(ReusePass, AResetPartWayThroughAFrameLeavesNoCourseOfItToCache) {
+  Menu m;
+  for (int i = 0; i < 3; ++i) m.Frame({});
+  ASSERT_EQ(m.Drawn({}), (Menu::Back{0, 0, 1}));
+  const int64_t filled = m.reuse.CachesFilled();
+  m.reuse.SetRenderState(VRS_ZENABLE, 0);
+  m.reuse.SetRenderState(VRS_STENCILENABLE, 0);
+  m.reuse.SetRenderTarget(0, m.surface);
+  m.reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
+  m.reuse.Clear(VCLEAR_TARGET, 0, 1, 0);
+  m.Quad(0, 0, kSize, kSize, Menu::Look{}.world);
+  m.Quad(0, 0, kSize, kSize, 0x80FFFFFFu);
+  m.reuse.SetRenderTarget(0, nullptr);
+  m.reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
+  m.reuse.Clear(VCLEAR_TARGET, 0xFFFFFFFFu, 1, 0);
+  const int from[4] = {0, 0, kSize, kSize};
+  m.reuse.StretchRect(m.surface, from, nullptr, from, false);
+  m.Quad(0, 0, kSize, kSize, 0x80000000u);
+  VideoPresentParams params;
+  params.width = params.height = kSize;
+  ASSERT_TRUE(m.reuse.Reset(params));
+  m.reuse.SetRenderState(VRS_ZENABLE, 0);
+  m.reuse.SetRenderState(VRS_STENCILENABLE, 0);
+  m.reuse.SetRenderTarget(0, nullptr);
+  m.reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
+  m.Quad(8, 8, 40, 40, Menu::Look{}.panel);
+  m.reuse.Present();
+  m.reuse.Flush();
+  EXPECT_EQ(m.reuse.CachesFilled(), filled) << "nothing cached of the frame the reset cut";
+  EXPECT_EQ(m.reuse.CacheBytes(), 0u);
+  EXPECT_EQ(m.Drawn({}), (Menu::Back{2, 1, 0})) << "the frame after it";
+}
+
+}  // namespace reuse_test
