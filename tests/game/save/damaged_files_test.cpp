@@ -464,4 +464,36 @@ TEST(DamagedFiles, ACharacterFileNotReadWholeIsToldKeptAsideAndItsSeatIsWhoIsPla
   SaveNotice_Forget();
 }
 
+// Moving aside a file that holds nothing the game can use answers whether the file went: true only
+// where the copy stands aside and the file is gone from its place, false where it stays as it was.
+TEST(DamagedFiles, AFileMovedAsideAnswersWhetherItWent) {
+  const std::string file = "Galaxy 1/Characters/Ada Lovelace.dat";
+  const std::string aside = "Galaxy 1/Characters/Set aside/Ada Lovelace (set aside 1).dat";
+  const struct {
+    const char* cause;
+    bool blocked;  // a plain file of the player's stands where the folder for files set aside goes
+  } cases[] = {{"a folder for it can be made", false}, {"a plain file stands where its folder goes", true}};
+  CharacterHost people;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cause);
+    SaveNotice_Forget();
+    std::filesystem::remove_all(people.host_.SaveArea() + "/Galaxy 1/Characters");
+    people.Put(people.PathOf("Ada Lovelace"), "not a character");
+    if (c.blocked) people.Put("Galaxy 1\\Characters\\Set aside", "the player's notes");
+    testing::internal::CaptureStderr();
+    const bool moved = SaveNotice_MoveAside(Value(people.PathOf("Ada Lovelace")), "it holds no character");
+    testing::internal::GetCapturedStderr();
+    const std::string there = ReadAll(people.host_.SaveArea() + "/" + file);
+    const std::string kept = ReadAll(people.host_.SaveArea() + "/" + aside);
+    EXPECT_EQ(moved, !c.blocked);
+    EXPECT_EQ(there, c.blocked ? "not a character" : "<no file>") << "in its place";
+    EXPECT_EQ(kept, c.blocked ? "<no file>" : "not a character") << "set aside";
+    if (c.blocked) {
+      EXPECT_EQ(ReadAll(people.host_.SaveArea() + "/Galaxy 1/Characters/Set aside"), "the player's notes");
+    }
+    EXPECT_TRUE(people.host_.Errors().Empty()) << people.host_.Errors().Last();
+  }
+  SaveNotice_Forget();
+}
+
 }  // namespace
