@@ -730,7 +730,7 @@ bool ReusePass::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVer
   if (Weighed(target)) {
     // Only this device keeps a buffer's bytes: the lazy device works out the draw's facts from them.
     const DrawFacts facts = lazy_->FactsNow(primitiveType, n, bytes, layout);
-    const SpaceLent lent(facts, &pointsSpace_, &wsSpace_);
+    const SpaceLent lent(facts, &space_);
     pixels = Covered(facts);
   }
   const auto record = [&] {
