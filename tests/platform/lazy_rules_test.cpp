@@ -756,6 +756,64 @@ TEST(LazyRules, ADrawsProjectionIsTakenOnWholeAndItsPartsKeepTheirTrianglesBoxes
   EXPECT_TRUE(std::equal(boxes.begin(), boxes.end(), f.TriangleBoxes().begin(), f.TriangleBoxes().end()));
 }
 
+TEST(LazyRules, ADrawLandsOnItsTargetByItsFirstPositionWhateverItsForm) {
+  // Three vertices whose first position is at `at` in each: already transformed ones land where
+  // their x and y say, untransformed ones where the transforms put them.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint8_t, uint8_t>> elements;  // usage, type
+    bool transformSet;
+    float z;
+    DrawFacts::Landing landing;
+  };
+  const Case cases[] = {
+      {"already transformed, first", {{VVU_POSITIONT, VVT_FLOAT4}, {VVU_COLOUR, VVT_COLOUR}}, true, 0.5f,
+       DrawFacts::Landing::kLanded},
+      {"already transformed, after a colour", {{VVU_COLOUR, VVT_COLOUR}, {VVU_POSITIONT, VVT_FLOAT2}}, false, 0.5f,
+       DrawFacts::Landing::kLanded},
+      {"already transformed, not of floats", {{VVU_POSITIONT, VVT_COLOUR}}, true, 0.5f,
+       DrawFacts::Landing::kNoPosition},
+      {"untransformed before an already transformed one", {{VVU_POSITION, VVT_FLOAT3}, {VVU_POSITIONT, VVT_FLOAT4}},
+       true, 0.5f, DrawFacts::Landing::kNoPosition},
+      {"untransformed", {{VVU_POSITION, VVT_FLOAT3}, {VVU_COLOUR, VVT_COLOUR}}, true, 0.5f, DrawFacts::Landing::kLanded},
+      {"untransformed, a transform never set", {{VVU_POSITION, VVT_FLOAT3}}, false, 0.5f,
+       DrawFacts::Landing::kNoPosition},
+      {"untransformed, past the depth range", {{VVU_POSITION, VVT_FLOAT3}}, true, 2.0f,
+       DrawFacts::Landing::kNotFollowed},
+      {"no position", {{VVU_COLOUR, VVT_COLOUR}}, true, 0.5f, DrawFacts::Landing::kNoPosition},
+  };
+  const float corners[3][2] = {{3, 4}, {40.5f, 7}, {12, 60.25f}};
+  for (const Case& c : cases) {
+    VideoVertexLayout layout;
+    for (const auto& [usage, type] : c.elements) layout.Add(usage, type, 0);
+    const VideoVertexElement* first = nullptr;
+    for (int i = 0; i < layout.count && !first; ++i)
+      if (layout.elements[i].usage == VVU_POSITION || layout.elements[i].usage == VVU_POSITIONT) first = &layout.elements[i];
+    std::vector<uint8_t> bytes(static_cast<size_t>(layout.stride) * 3, 0);
+    for (int v = 0; v < 3 && first; ++v) {
+      const float p[4] = {corners[v][0], corners[v][1], c.z, 1};
+      const size_t size = first->type == VVT_FLOAT2 ? 8 : first->type == VVT_FLOAT3 ? 12 : first->type == VVT_FLOAT4 ? 16 : 4;
+      std::memcpy(&bytes[static_cast<size_t>(layout.stride) * v + first->offset], p, size);
+    }
+    Draw d;
+    DrawFacts f = FactsOf(d);
+    f.count = 3, f.vertices = bytes.data(), f.layout = &layout;
+    f.position = f.colour = f.uv = nullptr;
+    f.untransformed = Video_UntransformedElements(layout, &f.position, &f.colour, &f.uv);
+    if (!c.transformSet) f.transforms[2] = nullptr;
+    ASSERT_EQ(f.Land(), c.landing) << c.what;
+    if (c.landing != DrawFacts::Landing::kLanded) continue;
+    ASSERT_EQ(f.Points().size(), 3u) << c.what;
+    // The target's pixels are the positions (FactsOf's transforms), so both forms land alike.
+    for (int v = 0; v < 3; ++v) {
+      EXPECT_FLOAT_EQ(f.Points()[v].x, corners[v][0]) << c.what;
+      EXPECT_FLOAT_EQ(f.Points()[v].y, corners[v][1]) << c.what;
+    }
+    // Only an untransformed position is projected: the rules follow no other.
+    EXPECT_EQ(f.Project(), first->usage == VVU_POSITION) << c.what;
+  }
+}
+
 TEST(LazyRules, AnOpaqueDrawCoversItsTargetWholeOrInPart) {
   struct Case {
     const char* what;

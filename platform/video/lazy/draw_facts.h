@@ -109,6 +109,14 @@ struct DrawFacts {
   bool Project() const;
   const std::vector<CoverPoint>& Points() const { return space_.points; }
   const std::vector<double>& Ws() const { return space_.ws; }
+  // Where the vertices land on the target whatever form their position takes, for what weighs a
+  // draw by the pixels it covers: the layout's first position is that of two to four floats
+  // already transformed (VVU_POSITIONT: its x and y are the pixels, read once) or one the facts
+  // project (Project); kNoPosition where it is neither (none, not of floats, or untransformed but
+  // not followed: not three floats or a transform never set), kNotFollowed where the projection
+  // gives false, kLanded with Points() holding them (Ws() only where projected).
+  enum class Landing { kNoPosition, kNotFollowed, kLanded };
+  Landing Land() const;
   // Each triangle's box on the target (Cover_TriangleBoxes, in the order of Cover_Triangle), worked
   // out once for every rule that weighs the draw triangle by triangle; only once Project has given
   // true.
@@ -129,7 +137,7 @@ struct DrawFacts {
   void ExchangeSpace(Space* space) const {
     space_.points.swap(space->points), space_.ws.swap(space->ws), space_.boxes.swap(space->boxes);
     space_.points.clear(), space_.ws.clear(), space_.boxes.clear();
-    boxed_ = false, triangleBoxed_ = false;
+    boxed_ = false, triangleBoxed_ = false, landedAsGiven_ = -1;
   }
   // Takes what `from` worked out of where the vertices land (the transforms' product, the points,
   // their clip w, the boxes), `from` being the same vertices, layout and declared quads through the
@@ -146,6 +154,7 @@ struct DrawFacts {
 
  private:
   mutable int projected_ = -1, transformed_ = -1;  // not yet asked: -1
+  mutable int landedAsGiven_ = -1;  // an already transformed position's x and y read into the points
   mutable bool boxed_ = false, triangleBoxed_ = false;
   mutable std::array<double, 4> box_{};
   mutable std::array<float, 16> transform_{};
