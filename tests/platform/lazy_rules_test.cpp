@@ -781,11 +781,15 @@ TEST(LazyRules, ADrawLandsOnItsTargetByItsFirstPositionWhateverItsForm) {
       {"untransformed, past the depth range", {{VVU_POSITION, VVT_FLOAT3}}, true, 2.0f,
        DrawFacts::Landing::kNotFollowed},
       {"no position", {{VVU_COLOUR, VVT_COLOUR}}, true, 0.5f, DrawFacts::Landing::kNoPosition},
+      {"no position among a full layout's elements", std::vector<std::pair<uint8_t, uint8_t>>(16, {VVU_COLOUR, VVT_COLOUR}),
+       true, 0.5f, DrawFacts::Landing::kNoPosition},
   };
   const float corners[3][2] = {{3, 4}, {40.5f, 7}, {12, 60.25f}};
   for (const Case& c : cases) {
     VideoVertexLayout layout;
     for (const auto& [usage, type] : c.elements) layout.Add(usage, type, 0);
+    // What lies past the layout's own elements is none of it.
+    if (layout.count < 16) layout.elements[layout.count] = {VVU_POSITIONT, VVT_FLOAT4, 0, 0};
     const VideoVertexElement* first = nullptr;
     for (int i = 0; i < layout.count && !first; ++i)
       if (layout.elements[i].usage == VVU_POSITION || layout.elements[i].usage == VVU_POSITIONT) first = &layout.elements[i];
