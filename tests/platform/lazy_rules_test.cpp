@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -340,7 +341,7 @@ Cells WeighQuad(int clearTo, std::vector<PixelRect>* rects, Draw* d, uint8_t fai
   EXPECT_TRUE(f.Project());
   bool within = piecesWithin;
   const Cells cells =
-      CellCoverage_Weigh(w, true, f.Points(), f.Ws(), d->bytes.data(), d->Count(), d->layout, rects, &within);
+      CellCoverage_Weigh(w, true, f.Points(), f.Ws(), f.TriangleBoxes(), d->bytes.data(), d->Count(), d->layout, rects, &within);
   // Only rectangles the pieces gave are said to be theirs.
   EXPECT_EQ(within, piecesWithin && cells == Cells::kWithin);
   return cells;
@@ -453,7 +454,7 @@ TEST(LazyRules, AQuadsPiecesReadWhatItDeclaresOfItsTexelsOnlyWhereItSpeaksForThe
     ASSERT_TRUE(QuadFacts_Agree(declared, VPT_TRIANGLELIST, d.Count(), d.bytes.data(), d.layout)) << c.what;
     std::vector<PixelRect> rects;
     bool within = true;
-    const Cells cells = CellCoverage_Weigh(w, true, f.Points(), f.Ws(), d.bytes.data(), d.Count(), d.layout, &rects,
+    const Cells cells = CellCoverage_Weigh(w, true, f.Points(), f.Ws(), f.TriangleBoxes(), d.bytes.data(), d.Count(), d.layout, &rects,
                                            &within, &declared);
     EXPECT_EQ(cells, c.cells) << c.what;
     if (c.cells != Cells::kWithin) continue;
@@ -541,7 +542,7 @@ TEST(LazyRules, AQuadsShapeIsReadFromItsDeclarationOnlyWhereItSpeaksForEveryByte
       for (bool declare : {false, true}) {
         std::vector<PixelRect> rects;
         bool within = true;
-        CellCoverage_Weigh(w, true, f.Points(), f.Ws(), d.bytes.data(), 6, d.layout, &rects, &within,
+        CellCoverage_Weigh(w, true, f.Points(), f.Ws(), f.TriangleBoxes(), d.bytes.data(), 6, d.layout, &rects, &within,
                            declare ? &declared : nullptr);
         // Apart, its bytes are no quad; the declaration, read where it speaks for every byte, is.
         EXPECT_EQ(within, !apart || (declare && everyByte)) << what << (declare ? ", declared" : "");
@@ -693,8 +694,141 @@ TEST(LazyRules, TheTrianglesHoldingARectangleAreFoundWhereverTheyLieInTheList) {
        VPT_TRIANGLEFAN, 0, INT32_MAX, {{0, 3, 4}}},
       {"sprites alone", sprites(8), VPT_TRIANGLELIST, 0, INT32_MAX, {}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(Cover_Find(c.points, c.type, 10, 30, 60, 50, c.first, c.most), c.found) << c.what;
+  for (const Case& c : cases) {
+    std::vector<CoverBox> boxes;
+    Cover_TriangleBoxes(c.points, c.type, &boxes);
+    EXPECT_EQ(Cover_Find(c.points, boxes, c.type, 10, 30, 60, 50, c.first, c.most), c.found) << c.what;
+  }
+}
+
+TEST(LazyRules, EachTrianglesBoxIsTheBoxOfItsOwnPoints) {
+  // Each triangle's box, taken once for every rule that weighs triangle by triangle, is what the box
+  // of that triangle's own points is, and the boxes together the box of every point they hold.
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    std::vector<CoverPoint> points;
+    int type;
+    size_t triangles;
+  };
+  const Case cases[] = {
+      {"a list of two", {{0, 0}, {4, 1}, {2, 5}, {-3, 2}, {7, -1}, {1, 1}}, VPT_TRIANGLELIST, 2},
+      {"a list's points past its last triangle", {{0, 0}, {4, 1}, {2, 5}, {9, 9}}, VPT_TRIANGLELIST, 1},
+      {"a strip", {{0, 0}, {4, 1}, {2, 5}, {-3, 2}, {7, -1}}, VPT_TRIANGLESTRIP, 3},
+      {"a fan", {{0, 0}, {4, 1}, {2, 5}, {-3, 2}, {7, -1}}, VPT_TRIANGLEFAN, 3},
+      {"a point that is not a number first", {{nan, nan}, {4, 1}, {2, 5}}, VPT_TRIANGLELIST, 1},
+      {"a point that is not a number last", {{0, 0}, {4, 1}, {nan, 2}}, VPT_TRIANGLELIST, 1},
+      {"no point a number", {{nan, nan}, {nan, nan}, {nan, nan}}, VPT_TRIANGLELIST, 1},
+      {"a point at infinity", {{0, 0}, {inf, 1}, {2, -inf}}, VPT_TRIANGLELIST, 1},
+      {"too few for a strip", {{0, 0}, {4, 1}}, VPT_TRIANGLESTRIP, 0},
+      {"a line", {{0, 0}, {4, 1}, {2, 5}}, VPT_LINELIST, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<CoverBox> boxes = {{1, 2, 3, 4}};  // what it held before is not kept
+    Cover_TriangleBoxes(c.points, c.type, &boxes);
+    ASSERT_EQ(boxes.size(), c.triangles) << c.what;
+    std::vector<CoverPoint> held;
+    for (size_t k = 0; k < boxes.size(); ++k) {
+      const std::array<int, 3> t = Cover_Triangle(c.type, static_cast<int>(k));
+      const std::vector<CoverPoint> own = {c.points[t[0]], c.points[t[1]], c.points[t[2]]};
+      EXPECT_EQ(Cover_BoxesBox(std::span(boxes).subspan(k, 1)), Cover_PointsBox(own)) << c.what << ", triangle " << k;
+      held.insert(held.end(), own.begin(), own.end());
+    }
+    EXPECT_EQ(Cover_BoxesBox(boxes), Cover_PointsBox(held)) << c.what;
+  }
+}
+
+TEST(LazyRules, ADrawsProjectionIsTakenOnWholeAndItsPartsKeepTheirTrianglesBoxes) {
+  Draw d;
+  d.Quad(2, 3, 20, 9, 0xFFFFFFFFu).Quad(30, 4, 41, 60, 0xFFFFFFFFu).Quad(-5, 50, 70, 63, 0xFFFFFFFFu);
+  const DrawFacts f = FactsOf(d);
+  ASSERT_TRUE(f.Project());
+  const std::vector<CoverPoint> points = f.Points();
+  const std::vector<CoverBox> boxes(f.TriangleBoxes().begin(), f.TriangleBoxes().end());
+  ASSERT_EQ(boxes.size(), 6u);
+  // The second quad alone: its two triangles' boxes, as its own points make them.
+  const DrawFacts part = f.Part(6, 6);
+  ASSERT_TRUE(part.Project());
+  std::vector<CoverBox> own;
+  Cover_TriangleBoxes(part.Points(), VPT_TRIANGLELIST, &own);
+  ASSERT_EQ(part.TriangleBoxes().size(), 2u);
+  EXPECT_TRUE(std::equal(own.begin(), own.end(), part.TriangleBoxes().begin()));
+  EXPECT_TRUE(std::equal(own.begin(), own.end(), boxes.begin() + 2));
+  // The same draw's facts read again take what the first worked out; the first is left with nothing
+  // worked out, and works it out again alike when asked.
+  const DrawFacts again = FactsOf(d);
+  again.TakeProjection(f);
+  EXPECT_TRUE(f.Points().empty());
+  EXPECT_TRUE(again.Project());
+  EXPECT_EQ(again.Points().size(), points.size());
+  EXPECT_TRUE(std::equal(points.begin(), points.end(), again.Points().begin(),
+                         [](const CoverPoint& a, const CoverPoint& b) { return a.x == b.x && a.y == b.y; }));
+  EXPECT_TRUE(std::equal(boxes.begin(), boxes.end(), again.TriangleBoxes().begin(), again.TriangleBoxes().end()));
+  EXPECT_EQ(again.PointsBox(), Cover_PointsBox(points));
+  ASSERT_TRUE(f.Project());
+  EXPECT_TRUE(std::equal(boxes.begin(), boxes.end(), f.TriangleBoxes().begin(), f.TriangleBoxes().end()));
+}
+
+TEST(LazyRules, ADrawLandsOnItsTargetByItsFirstPositionWhateverItsForm) {
+  // Three vertices whose first position is at `at` in each: already transformed ones land where
+  // their x and y say, untransformed ones where the transforms put them.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint8_t, uint8_t>> elements;  // usage, type
+    bool transformSet;
+    float z;
+    DrawFacts::Landing landing;
+  };
+  const Case cases[] = {
+      {"already transformed, first", {{VVU_POSITIONT, VVT_FLOAT4}, {VVU_COLOUR, VVT_COLOUR}}, true, 0.5f,
+       DrawFacts::Landing::kLanded},
+      {"already transformed, after a colour", {{VVU_COLOUR, VVT_COLOUR}, {VVU_POSITIONT, VVT_FLOAT2}}, false, 0.5f,
+       DrawFacts::Landing::kLanded},
+      {"already transformed, not of floats", {{VVU_POSITIONT, VVT_COLOUR}}, true, 0.5f,
+       DrawFacts::Landing::kNoPosition},
+      {"untransformed before an already transformed one", {{VVU_POSITION, VVT_FLOAT3}, {VVU_POSITIONT, VVT_FLOAT4}},
+       true, 0.5f, DrawFacts::Landing::kNoPosition},
+      {"untransformed", {{VVU_POSITION, VVT_FLOAT3}, {VVU_COLOUR, VVT_COLOUR}}, true, 0.5f, DrawFacts::Landing::kLanded},
+      {"untransformed, a transform never set", {{VVU_POSITION, VVT_FLOAT3}}, false, 0.5f,
+       DrawFacts::Landing::kNoPosition},
+      {"untransformed, past the depth range", {{VVU_POSITION, VVT_FLOAT3}}, true, 2.0f,
+       DrawFacts::Landing::kNotFollowed},
+      {"no position", {{VVU_COLOUR, VVT_COLOUR}}, true, 0.5f, DrawFacts::Landing::kNoPosition},
+      {"no position among a full layout's elements", std::vector<std::pair<uint8_t, uint8_t>>(16, {VVU_COLOUR, VVT_COLOUR}),
+       true, 0.5f, DrawFacts::Landing::kNoPosition},
+  };
+  const float corners[3][2] = {{3, 4}, {40.5f, 7}, {12, 60.25f}};
+  for (const Case& c : cases) {
+    VideoVertexLayout layout;
+    for (const auto& [usage, type] : c.elements) layout.Add(usage, type, 0);
+    // What lies past the layout's own elements is none of it.
+    if (layout.count < 16) layout.elements[layout.count] = {VVU_POSITIONT, VVT_FLOAT4, 0, 0};
+    const VideoVertexElement* first = nullptr;
+    for (int i = 0; i < layout.count && !first; ++i)
+      if (layout.elements[i].usage == VVU_POSITION || layout.elements[i].usage == VVU_POSITIONT) first = &layout.elements[i];
+    std::vector<uint8_t> bytes(static_cast<size_t>(layout.stride) * 3, 0);
+    for (int v = 0; v < 3 && first; ++v) {
+      const float p[4] = {corners[v][0], corners[v][1], c.z, 1};
+      const size_t size = first->type == VVT_FLOAT2 ? 8 : first->type == VVT_FLOAT3 ? 12 : first->type == VVT_FLOAT4 ? 16 : 4;
+      std::memcpy(&bytes[static_cast<size_t>(layout.stride) * v + first->offset], p, size);
+    }
+    Draw d;
+    DrawFacts f = FactsOf(d);
+    f.count = 3, f.vertices = bytes.data(), f.layout = &layout;
+    f.position = f.colour = f.uv = nullptr;
+    f.untransformed = Video_UntransformedElements(layout, &f.position, &f.colour, &f.uv);
+    if (!c.transformSet) f.transforms[2] = nullptr;
+    ASSERT_EQ(f.Land(), c.landing) << c.what;
+    if (c.landing != DrawFacts::Landing::kLanded) continue;
+    ASSERT_EQ(f.Points().size(), 3u) << c.what;
+    // The target's pixels are the positions (FactsOf's transforms), so both forms land alike.
+    for (int v = 0; v < 3; ++v) {
+      EXPECT_FLOAT_EQ(f.Points()[v].x, corners[v][0]) << c.what;
+      EXPECT_FLOAT_EQ(f.Points()[v].y, corners[v][1]) << c.what;
+    }
+    // Only an untransformed position is projected: the rules follow no other.
+    EXPECT_EQ(f.Project(), first->usage == VVU_POSITION) << c.what;
+  }
 }
 
 TEST(LazyRules, AnOpaqueDrawCoversItsTargetWholeOrInPart) {

@@ -143,11 +143,11 @@ namespace {
 // Weighs the cells triangle `t` of one w touches by the texels its pixels there may sample; every
 // cell its box touches is kept for a triangle of more than one w, or of no area. A triangle whose
 // cells are all kept already changes nothing (in a list of a thousand sprites, most of them).
-void WeighTriangle(int t, const std::vector<CoverPoint>& points, const std::vector<double>& ws, const uint8_t* vertices,
-                   size_t stride, size_t uvOffset, const PageTexels& page, const QuadFacts* declared, CellGrid* grid) {
+void WeighTriangle(int t, const std::vector<CoverPoint>& points, const std::vector<double>& ws, const CoverBox& box,
+                   const uint8_t* vertices, size_t stride, size_t uvOffset, const PageTexels& page,
+                   const QuadFacts* declared, CellGrid* grid) {
   const CoverPoint &a = points[t], &b = points[t + 1], &c = points[t + 2];
-  const double qx0 = std::min({a.x, b.x, c.x}), qx1 = std::max({a.x, b.x, c.x});
-  const double qy0 = std::min({a.y, b.y, c.y}), qy1 = std::max({a.y, b.y, c.y});
+  const double qx0 = box[0], qx1 = box[2], qy0 = box[1], qy1 = box[3];
   int r[4];
   if (!grid->CellsOf(qx0 - 1, qy0 - 1, qx1 + 1, qy1 + 1, r) || grid->AllKept(r)) return;
   // Under one w the coordinates are an affine function of the pixel across the triangle: over a
@@ -186,7 +186,7 @@ void WeighTriangle(int t, const std::vector<CoverPoint>& points, const std::vect
 }  // namespace cell_coverage
 
 Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std::vector<CoverPoint>& points,
-                         const std::vector<double>& ws, const uint8_t* vertices, int count,
+                         const std::vector<double>& ws, std::span<const CoverBox> boxes, const uint8_t* vertices, int count,
                          const VideoVertexLayout& layout, std::vector<PixelRect>* rects, bool* piecesWithin,
                          const DrawQuads* quads) {
   using namespace cell_coverage;
@@ -200,14 +200,14 @@ Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std
   const bool piecesLayout = within && CellCoverage_PiecesLayout(weighing, layout);
   std::vector<PixelRect> pieceRects;
   const DrawQuads* declared = quads && quads->count * 6 == count ? quads : nullptr;
-  QuadPieces pieces(weighing, page, vertices, stride, points, ws, &pieceRects, declared);
+  QuadPieces pieces(weighing, page, vertices, stride, points, ws, boxes, &pieceRects, declared);
   for (int t = 0; t + 3 <= count; t += 3) {
     if (piecesLayout && t + 6 <= count && pieces.Weigh(t)) {
       t += 3;
       continue;
     }
-    WeighTriangle(t, points, ws, vertices, stride, weighing.uv.offset, page, declared ? &declared->Of(t) : nullptr,
-                  &grid);
+    WeighTriangle(t, points, ws, boxes[static_cast<size_t>(t / 3)], vertices, stride, weighing.uv.offset, page,
+                  declared ? &declared->Of(t) : nullptr, &grid);
   }
   if (!pieceRects.empty()) {
     grid.KeptRects(&pieceRects);

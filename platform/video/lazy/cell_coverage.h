@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 #include "platform/video/lazy/cover.h"
 #include "platform/video/opacity_mask.h"
@@ -26,7 +27,8 @@ constexpr int kMostCellRects = 16;
 constexpr int kMostPieceRects = 64;
 
 // What a draw's cells come to, weighed by `weighing` over its vertices landed at `points` (clip w
-// `ws`; `projected` false: they could not be followed, and every cell it touches may change):
+// `ws`, each triangle's box `boxes`, Cover_TriangleBoxes of them; `projected` false: they could
+// not be followed, and every cell it touches may change):
 // kWhole, kNone, or kWithin with `rects` the disjoint rectangles of target pixels holding the cells
 // that may change, merged, at most kMostCellRects. `piecesWithin` true: a large quad is weighed
 // in pieces of its page too, and goes as it is, its vertices untouched, within the pixels of the
@@ -36,7 +38,7 @@ constexpr int kMostPieceRects = 64;
 // is left true only when some quad's pieces gave `rects`. `quads`, the quads declared with the
 // vertices: a triangle's texels declared transparent are read from its quad before the mask.
 Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std::vector<CoverPoint>& points,
-                         const std::vector<double>& ws, const uint8_t* vertices, int count,
+                         const std::vector<double>& ws, std::span<const CoverBox> boxes, const uint8_t* vertices, int count,
                          const VideoVertexLayout& layout, std::vector<PixelRect>* rects, bool* piecesWithin = nullptr,
                          const DrawQuads* quads = nullptr);
 
@@ -113,7 +115,7 @@ class QuadPieces {
   // from the vertices.
   QuadPieces(const CellWeighing& weighing, const PageTexels& page, const uint8_t* vertices,
              size_t stride, const std::vector<CoverPoint>& points, const std::vector<double>& ws,
-             std::vector<PixelRect>* within, const DrawQuads* declared);
+             std::span<const CoverBox> boxes, std::vector<PixelRect>* within, const DrawQuads* declared);
   ~QuadPieces();
   // Two triangles from `t` on that halve a parallelogram of one w over one rectangle of
   // coordinates, of one colour: weighed in a grid of that rectangle, the pixels of the pieces that
@@ -141,6 +143,7 @@ class QuadPieces {
   size_t stride_;
   const std::vector<CoverPoint>& points_;
   const std::vector<double>& ws_;
+  std::span<const CoverBox> boxes_;  // each triangle's
   std::vector<PixelRect>* within_;
   const DrawQuads* declared_;
   // The declaration speaks for every byte of the vertices: a quad's shape is read from it.

@@ -25,19 +25,58 @@ bool Same(const CoverPoint& a, const CoverPoint& b) { return a.x == b.x && a.y =
 
 }  // namespace
 
-std::array<double, 4> Cover_PointsBox(std::span<const CoverPoint> points) {
-  // Taken in float, the points' own precision, and widened once: a float's least is the least of
-  // the same values widened, and a point that is not a number is passed by either way. Every rule
-  // asks this of each quad it weighs, so a sprite's share of it is worth keeping small.
-  constexpr float kInf = std::numeric_limits<float>::infinity();
-  float x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
-  for (const CoverPoint& p : points)
-    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-  // What no point reaches stays as it always read: past any box a target has. A point's own place
-  // is kept however far out it lies: corners at one spot far off make a box as narrow as they are.
+namespace {
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// The box widened once to double: a float's least is the least of the same values widened, and a
+// point that is not a number is passed by either way. What no point reaches stays as it always
+// read: past any box a target has. A point's own place is kept however far out it lies: corners at
+// one spot far off make a box as narrow as they are.
+std::array<double, 4> Widened(float x0, float y0, float x1, float y1) {
   const auto low = [](float v) { return v == kInf ? 1e30 : double(v); };
   const auto high = [](float v) { return v == -kInf ? -1e30 : double(v); };
   return {low(x0), low(y0), high(x1), high(y1)};
+}
+}  // namespace
+
+std::array<double, 4> Cover_PointsBox(std::span<const CoverPoint> points) {
+  // Taken in float, the points' own precision, and widened once.
+  float x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
+  for (const CoverPoint& p : points)
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  return Widened(x0, y0, x1, y1);
+}
+
+int Cover_Triangles(int primitiveType, int count) {
+  if (primitiveType == VPT_TRIANGLELIST) return std::max(count, 0) / 3;
+  if (primitiveType == VPT_TRIANGLESTRIP || primitiveType == VPT_TRIANGLEFAN) return std::max(0, count - 2);
+  return 0;
+}
+
+void Cover_TriangleBoxes(const std::vector<CoverPoint>& points, int primitiveType, std::vector<CoverBox>* boxes) {
+  // Every rule that weighs a draw triangle by triangle reads these (a list of a thousand sprites
+  // is two thousand of them), so each is taken once, as Cover_PointsBox takes a box: from nothing
+  // reached, a point that is not a number passed by.
+  const int n = Cover_Triangles(primitiveType, static_cast<int>(points.size()));
+  boxes->resize(static_cast<size_t>(n));
+  CoverBox* out = boxes->data();
+  const CoverPoint* p = points.data();
+  for (int k = 0; k < n; ++k) {
+    const std::array<int, 3> t = Cover_Triangle(primitiveType, k);
+    float x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
+    for (int i : t) {
+      const CoverPoint& q = p[i];
+      x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+    }
+    out[k] = {x0, y0, x1, y1};
+  }
+}
+
+std::array<double, 4> Cover_BoxesBox(std::span<const CoverBox> boxes) {
+  float x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
+  for (const CoverBox& b : boxes)
+    x0 = std::min(x0, b[0]), y0 = std::min(y0, b[1]), x1 = std::max(x1, b[2]), y1 = std::max(y1, b[3]);
+  return Widened(x0, y0, x1, y1);
 }
 
 bool Cover_Project(const float m[16], const int viewport[4], const uint8_t* vertices, int count,
@@ -87,43 +126,32 @@ bool Cover_Project(const float m[16], const int viewport[4], const uint8_t* vert
   return true;
 }
 
-std::vector<std::array<int, 3>> Cover_Find(const std::vector<CoverPoint>& p, int primitiveType, float x0, float y0,
-                                           float x1, float y1, int first, int most) {
-  const int n = static_cast<int>(p.size());
-  const int triangles = primitiveType == VPT_TRIANGLELIST ? n / 3
-                        : primitiveType == VPT_TRIANGLESTRIP || primitiveType == VPT_TRIANGLEFAN ? std::max(0, n - 2)
-                                                                                                 : 0;
+std::vector<std::array<int, 3>> Cover_Find(const std::vector<CoverPoint>& p, std::span<const CoverBox> boxes,
+                                           int primitiveType, float x0, float y0, float x1, float y1, int first,
+                                           int most) {
+  const int triangles = std::min(Cover_Triangles(primitiveType, static_cast<int>(p.size())),
+                                 static_cast<int>(boxes.size()));
   first = std::max(first, 0);
   // The triangles looked at, and the one after them that the last may pair with.
   const int end = static_cast<int>(std::min<int64_t>(triangles, int64_t(first) + most + 1));
   const int looked = static_cast<int>(std::min<int64_t>(end, int64_t(first) + most));
-  const auto triangle = [primitiveType](int k) -> std::array<int, 3> {
-    if (primitiveType == VPT_TRIANGLELIST) return {3 * k, 3 * k + 1, 3 * k + 2};
-    if (primitiveType == VPT_TRIANGLESTRIP) return {k, k + 1, k + 2};
-    return {0, k + 1, k + 2};
-  };
+  const auto triangle = [primitiveType](int k) { return Cover_Triangle(primitiveType, k); };
   const double corners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
   auto in = [&](const std::array<int, 3>& t, double x, double y) { return Inside(p[t[0]], p[t[1]], p[t[2]], x, y); };
   auto near = [&](const std::array<int, 3>& t) { return Cover_Near(p[t[0]]) && Cover_Near(p[t[1]]) && Cover_Near(p[t[2]]); };
   // What holds the rectangle holds its corners, which then lie within its corners' box: a
   // triangle, or a pair, whose box does not reach round the rectangle is passed by (a list of
-  // sprites, most of a long list, is passed by on that alone).
-  using Box = std::array<float, 4>;
-  const auto boxOf = [&](const std::array<int, 3>& t) {
-    const CoverPoint &a = p[t[0]], &b = p[t[1]], &c = p[t[2]];
-    return Box{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}),
-               std::max({a.y, b.y, c.y})};
-  };
-  const auto reaches = [&](const Box& b) { return b[0] <= x0 && b[1] <= y0 && b[2] >= x1 && b[3] >= y1; };
-  Box next{};
+  // sprites, most of a long list, is passed by on that alone). A triangle with a point that is not
+  // a number is not near, so what its box passes by changes nothing.
+  const auto reaches = [&](const CoverBox& b) { return b[0] <= x0 && b[1] <= y0 && b[2] >= x1 && b[3] >= y1; };
   for (int k = first; k < looked; ++k) {
     const std::array<int, 3> t = triangle(k);
-    const Box box = k == first ? boxOf(t) : next;
+    const CoverBox& box = boxes[static_cast<size_t>(k)];
     const bool partner = k + 1 < end;
     const std::array<int, 3> u = partner ? triangle(k + 1) : t;
-    if (partner) next = boxOf(u);
-    const Box both = {std::min(box[0], next[0]), std::min(box[1], next[1]), std::max(box[2], next[2]),
-                      std::max(box[3], next[3])};
+    const CoverBox& next = partner ? boxes[static_cast<size_t>(k + 1)] : box;
+    const CoverBox both = {std::min(box[0], next[0]), std::min(box[1], next[1]), std::max(box[2], next[2]),
+                           std::max(box[3], next[3])};
     if (!reaches(partner ? both : box)) continue;
     if (!near(t)) continue;
     bool all = reaches(box);

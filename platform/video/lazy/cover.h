@@ -15,6 +15,23 @@ struct CoverPoint {
 };
 // The box of the points: x0, y0, x1, y1.
 std::array<double, 4> Cover_PointsBox(std::span<const CoverPoint> points);
+
+// The triangles a draw of `count` vertices of `primitiveType` makes (none for lines and points),
+// and the vertices of its triangle k.
+int Cover_Triangles(int primitiveType, int count);
+inline std::array<int, 3> Cover_Triangle(int primitiveType, int k) {
+  if (primitiveType == VPT_TRIANGLELIST) return {3 * k, 3 * k + 1, 3 * k + 2};
+  if (primitiveType == VPT_TRIANGLEFAN) return {0, k + 1, k + 2};
+  return {k, k + 1, k + 2};
+}
+// A triangle's box on the target, x0, y0, x1, y1, in float, its points' own precision; a point that
+// is not a number is passed by, and a box no point reaches runs from +infinity to -infinity.
+using CoverBox = std::array<float, 4>;
+// Each triangle's box, in the order of Cover_Triangle, into `boxes`.
+void Cover_TriangleBoxes(const std::vector<CoverPoint>& points, int primitiveType, std::vector<CoverBox>* boxes);
+// The union of the boxes, widened as Cover_PointsBox widens: the box of every point they were
+// taken of.
+std::array<double, 4> Cover_BoxesBox(std::span<const CoverBox> boxes);
 // Where the vertices land through the product of the transforms `m` and the viewport, in pixels,
 // and their clip w; false when one lies behind the eye or past the depth range. Their positions are
 // the declared quads' when given (quad_facts.h), else read at `position`. After false, what
@@ -36,5 +53,7 @@ inline bool Cover_Near(const CoverPoint& p) {
 // quad that does; empty when none does. A triangle with a corner past kCoverFarthestCorner holds
 // nothing: its edges may leave a pixel by the target's edge undrawn. Only the triangles from the
 // `first` on are looked at, at most `most` of them (the last of them may still pair with the next).
-std::vector<std::array<int, 3>> Cover_Find(const std::vector<CoverPoint>& points, int primitiveType, float x0,
-                                           float y0, float x1, float y1, int first = 0, int most = INT32_MAX);
+// `boxes`: each triangle's box (Cover_TriangleBoxes of the same points).
+std::vector<std::array<int, 3>> Cover_Find(const std::vector<CoverPoint>& points, std::span<const CoverBox> boxes,
+                                           int primitiveType, float x0, float y0, float x1, float y1, int first = 0,
+                                           int most = INT32_MAX);

@@ -45,29 +45,65 @@ bool DrawFacts::Transform(std::array<float, 16>* out) const {
 bool DrawFacts::Project() const {
   if (projected_ < 0)
     projected_ = Placed() && Transform() &&
-                 Cover_Project(transform_.data(), viewport.data(), vertices, count, *layout, *position, &points_, &ws_,
-                               quads);
+                 Cover_Project(transform_.data(), viewport.data(), vertices, count, *layout, *position, &space_.points,
+                               &space_.ws, quads);
   return projected_ == 1;
 }
 
+DrawFacts::Landing DrawFacts::Land() const {
+  const VideoVertexElement* first = nullptr;
+  for (int i = 0; i < layout->count && !first; ++i)
+    if (layout->elements[i].usage == VVU_POSITION || layout->elements[i].usage == VVU_POSITIONT) first = &layout->elements[i];
+  if (!first || first->type < VVT_FLOAT2 || first->type > VVT_FLOAT4) return Landing::kNoPosition;
+  if (first->usage == VVU_POSITIONT) {
+    if (landedAsGiven_ < 0) {
+      space_.points.resize(static_cast<size_t>(std::max(count, 0)));
+      for (int i = 0; i < count; ++i) std::memcpy(&space_.points[static_cast<size_t>(i)], Vertex(i) + first->offset, 2 * sizeof(float));
+      landedAsGiven_ = 1;
+    }
+    return Landing::kLanded;
+  }
+  if (!Placed() || !Transform()) return Landing::kNoPosition;
+  return Project() ? Landing::kLanded : Landing::kNotFollowed;
+}
+
+std::span<const CoverBox> DrawFacts::TriangleBoxes() const {
+  if (!triangleBoxed_) Cover_TriangleBoxes(space_.points, primitiveType, &space_.boxes), triangleBoxed_ = true;
+  return space_.boxes;
+}
+
 const std::array<double, 4>& DrawFacts::PointsBox() const {
-  if (!boxed_) box_ = Cover_PointsBox(points_), boxed_ = true;
+  if (!boxed_) box_ = Cover_PointsBox(space_.points), boxed_ = true;
   return box_;
+}
+
+void DrawFacts::TakeProjection(const DrawFacts& from) const {
+  space_.points.swap(from.space_.points), space_.ws.swap(from.space_.ws), space_.boxes.swap(from.space_.boxes);
+  projected_ = from.projected_, transformed_ = from.transformed_, transform_ = from.transform_;
+  landedAsGiven_ = from.landedAsGiven_, from.landedAsGiven_ = -1;
+  box_ = from.box_, boxed_ = from.boxed_, triangleBoxed_ = from.triangleBoxed_;
+  from.space_.points.clear(), from.space_.ws.clear(), from.space_.boxes.clear();
+  from.projected_ = -1, from.transformed_ = -1, from.boxed_ = false, from.triangleBoxed_ = false;
 }
 
 DrawFacts DrawFacts::Part(int first, int n) const {
   // Copied without this draw's own points, which may be many.
-  std::vector<CoverPoint> points;
-  std::vector<double> ws;
-  points.swap(points_), ws.swap(ws_);
+  Space space;
+  std::swap(space, space_);
   DrawFacts part = *this;
-  points.swap(points_), ws.swap(ws_);
+  std::swap(space, space_);
   part.count = n, part.vertices = Vertex(first);
   part.quads = nullptr;  // its vertices are read as they are
-  part.boxed_ = false;
+  part.boxed_ = false, part.triangleBoxed_ = false, part.landedAsGiven_ = -1;
   if (projected_ == 1) {
-    part.points_.assign(points_.begin() + first, points_.begin() + first + n);
-    part.ws_.assign(ws_.begin() + first, ws_.begin() + first + n);
+    part.space_.points.assign(space_.points.begin() + first, space_.points.begin() + first + n);
+    part.space_.ws.assign(space_.ws.begin() + first, space_.ws.begin() + first + n);
+    // A list's whole triangles keep their boxes.
+    if (triangleBoxed_ && primitiveType == VPT_TRIANGLELIST && first % 3 == 0 && n % 3 == 0) {
+      const auto from = space_.boxes.begin() + first / 3;
+      part.space_.boxes.assign(from, from + n / 3);
+      part.triangleBoxed_ = true;
+    }
   } else {
     part.projected_ = -1;
   }

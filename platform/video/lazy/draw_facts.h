@@ -3,12 +3,14 @@
 // or not: a state never set since the device was made or reset is not known), its layout's
 // elements, its target and that target's epoch, the texture on stage 0 and that texture's opacity
 // (and what the declared quads say of the texels they sample), and its vertices projected onto the
-// target and the box they make (each once, on first asking: most rules turn a draw away on its
-// states before they need its points; a declared quad's corners land once for its six vertices).
+// target, the box each triangle makes and the box they all make (each once, on first asking: most
+// rules turn a draw away on its states before they need its points; a declared quad's corners land
+// once for its six vertices).
 #pragma once
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 #include "platform/video/faded_quads.h"
 #include "platform/video/lazy/cover.h"
@@ -105,20 +107,43 @@ struct DrawFacts {
   // Where the vertices land on the target, in pixels, and their clip w; false when they cannot be
   // followed (see Cover_Project), or the position is not three floats.
   bool Project() const;
-  const std::vector<CoverPoint>& Points() const { return points_; }
-  const std::vector<double>& Ws() const { return ws_; }
+  const std::vector<CoverPoint>& Points() const { return space_.points; }
+  const std::vector<double>& Ws() const { return space_.ws; }
+  // Where the vertices land on the target whatever form their position takes, for what weighs a
+  // draw by the pixels it covers: the layout's first position is that of two to four floats
+  // already transformed (VVU_POSITIONT: its x and y are the pixels, read once) or one the facts
+  // project (Project); kNoPosition where it is neither (none, not of floats, or untransformed but
+  // not followed: not three floats or a transform never set), kNotFollowed where the projection
+  // gives false, kLanded with Points() holding them (Ws() only where projected).
+  enum class Landing { kNoPosition, kNotFollowed, kLanded };
+  Landing Land() const;
+  // Each triangle's box on the target (Cover_TriangleBoxes, in the order of Cover_Triangle), worked
+  // out once for every rule that weighs the draw triangle by triangle; only once Project has given
+  // true.
+  std::span<const CoverBox> TriangleBoxes() const;
   // The box of the projected points (Cover_PointsBox), worked out once for every rule that asks;
   // only once Project has given true.
   const std::array<double, 4>& PointsBox() const;
 
-  // Exchanges the space the projection is worked out in with `points` and `ws`, emptied: a device
-  // lends the facts of each draw the same space and takes it back, so that following a draw's
-  // vertices allocates nothing once that space has grown to a draw's size.
-  void ExchangeSpace(std::vector<CoverPoint>* points, std::vector<double>* ws) const {
-    points_.swap(*points), ws_.swap(*ws);
-    points_.clear(), ws_.clear();
-    boxed_ = false;
+  // What following a draw's vertices fills: the points, their clip w and the triangles' boxes.
+  struct Space {
+    std::vector<CoverPoint> points;
+    std::vector<double> ws;
+    std::vector<CoverBox> boxes;
+  };
+  // Exchanges the space the projection is worked out in with `space`, emptied: a device lends the
+  // facts of each draw the same space and takes it back, so that following a draw's vertices
+  // allocates nothing once that space has grown to a draw's size.
+  void ExchangeSpace(Space* space) const {
+    space_.points.swap(space->points), space_.ws.swap(space->ws), space_.boxes.swap(space->boxes);
+    space_.points.clear(), space_.ws.clear(), space_.boxes.clear();
+    boxed_ = false, triangleBoxed_ = false, landedAsGiven_ = -1;
   }
+  // Takes what `from` worked out of where the vertices land (the transforms' product, the points,
+  // their clip w, the boxes), `from` being the same vertices, layout and declared quads through the
+  // same transforms and viewport (the same draw entered again after calls that leave those as they
+  // were); `from` is left the space this one had, emptied, nothing of it worked out.
+  void TakeProjection(const DrawFacts& from) const;
 
   // The same draw of its vertices [first, first + n) alone, their projection taken from this one's
   // when it was made.
@@ -129,29 +154,27 @@ struct DrawFacts {
 
  private:
   mutable int projected_ = -1, transformed_ = -1;  // not yet asked: -1
-  mutable bool boxed_ = false;
+  mutable int landedAsGiven_ = -1;  // an already transformed position's x and y read into the points
+  mutable bool boxed_ = false, triangleBoxed_ = false;
   mutable std::array<double, 4> box_{};
   mutable std::array<float, 16> transform_{};
-  mutable std::vector<CoverPoint> points_;
-  mutable std::vector<double> ws_;
+  mutable Space space_;
 };
 
 // A device's projection space lent to one draw's facts for a scope and taken back at its end, however
 // the scope ends (ExchangeSpace).
 class SpaceLent {
  public:
-  SpaceLent(const DrawFacts& facts, std::vector<CoverPoint>* points, std::vector<double>* ws)
-      : facts_(facts), points_(points), ws_(ws) {
-    facts_.ExchangeSpace(points_, ws_);
+  SpaceLent(const DrawFacts& facts, DrawFacts::Space* space) : facts_(facts), space_(space) {
+    facts_.ExchangeSpace(space_);
   }
-  ~SpaceLent() { facts_.ExchangeSpace(points_, ws_); }
+  ~SpaceLent() { facts_.ExchangeSpace(space_); }
   SpaceLent(const SpaceLent&) = delete;
   SpaceLent& operator=(const SpaceLent&) = delete;
 
  private:
   const DrawFacts& facts_;
-  std::vector<CoverPoint>* points_;
-  std::vector<double>* ws_;
+  DrawFacts::Space* space_;
 };
 
 // The texels [x0, x1) x [y0, y1) of a texture of the given size that the viewport's pixels may

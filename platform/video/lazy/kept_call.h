@@ -83,11 +83,12 @@ struct CellWeighing {
   VideoVertexElement position{}, uv{}, colour{};
   bool hasColour = false;
   bool added = false;  // added by its alpha (else blended over), the texel times the vertices' colour
-  // Where the draw's vertices land and their clip w, and whether they could be followed (else
-  // every cell counts as touched).
+  // Where the draw's vertices land, their clip w and each triangle's box, and whether they could be
+  // followed (else every cell counts as touched).
   bool projected = false;
   std::vector<CoverPoint> points;
   std::vector<double> ws;
+  std::vector<CoverBox> boxes;
 };
 
 // What a blended draw's cells come to (see cell_coverage.h): every cell it touches may change

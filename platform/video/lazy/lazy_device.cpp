@@ -787,13 +787,16 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   DrawStep step{{}, nullptr};
   step.facts = FactsOf(primitiveType, n, bytes, layout, quads);
   // The space the facts project the vertices in is the device's, given back however the draw ends.
-  const SpaceLent lent(step.facts, &pointsSpace_, &wsSpace_);
+  const SpaceLent lent(step.facts, &space_);
   bool stale = false;
   if (Reusing()) {
     const int64_t entries = heldEntries_;
+    // A draw the reuse holds keeps what its facts worked out of its vertices (KeepHeldDraw).
+    arriving_ = &step.facts;
     const bool held = ThroughReuse([&](ReusePass& r) {
       return r.DrawUser(step.facts, primitiveCount, quads, &fadedAtEntry_, &step.faded);
     });
+    arriving_ = nullptr;
     if (held) return true;
     stale = heldEntries_ != entries;
   } else if (quads) {
@@ -809,21 +812,24 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   // The facts go on reading the caller's vertices, layout and declaration, the same bytes as those
   // just stored, lent for the whole of this call, which is as long as the facts last.
   if (stale) {
-    step.facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
-    step.facts = FactsOf(primitiveType, n, bytes, layout, quads);
-    step.facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
+    // Entering them left the transforms and viewport as they were: only where the vertices land
+    // is taken on.
+    DrawFacts again = FactsOf(primitiveType, n, bytes, layout, quads);
+    again.TakeProjection(step.facts);
+    step.facts = std::move(again);
   }
   EnterDraw(step);
   return true;
 }
 
-void LazyDevice::EnterDraw(KeptCall& call, const std::vector<bool>* faded) {
+void LazyDevice::EnterDraw(KeptCall& call, const std::vector<bool>* faded, const DrawFacts* projected) {
   KeptDraw& draw = *call.draw;
   const int n = Video_VertexCountFor(draw.primitiveType, draw.primitiveCount);
   DrawStep step{{}, &call};
   step.faded = faded;
   step.facts = FactsOf(draw.primitiveType, n, VerticesOf(draw), draw.layout, QuadsOf(draw, &step.declared));
-  const SpaceLent lent(step.facts, &pointsSpace_, &wsSpace_);
+  const SpaceLent lent(step.facts, &space_);
+  if (projected) step.facts.TakeProjection(*projected);
   EnterDraw(step);
 }
 
@@ -894,7 +900,15 @@ size_t LazyDevice::KeepHeldDraw(const StoredDraw& draw, const void* vertices, si
   kept.draw = LendDraw();
   static_cast<StoredDraw&>(*kept.draw) = draw;
   store_.KeepVertices(kept.draw.get(), vertices, bytes, quads);  // vetted as the draw entered
-  return Held() - 1;
+  const size_t at = Held() - 1;
+  // The same vertices land in the same place when it is entered, in the states it came in.
+  if (arriving_) {
+    if (heldProjected_ == heldProjections_.size()) heldProjections_.emplace_back();
+    HeldProjection& kept = heldProjections_[heldProjected_++];
+    kept.at = at;
+    kept.facts.TakeProjection(*arriving_);
+  }
+  return at;
 }
 
 void LazyDevice::EnterHeld(const std::vector<HeldFate>& fates) {
@@ -913,22 +927,26 @@ void LazyDevice::EnterHeld(const std::vector<HeldFate>& fates) {
   // hand calls on.
   entering_ = &held;
   ++heldEntries_;
+  // What the held draws worked out as they came, in their order, taken by each as it is entered.
+  const size_t projected = std::exchange(heldProjected_, 0);
+  size_t next = 0;
   for (size_t k = 0; k < held.size(); ++k) {
     enteringAt_ = k + 1;
     const HeldFate fate = k < fates.size() ? fates[k] : HeldFate{};
+    const DrawFacts* own = next < projected && heldProjections_[next].at == k ? &heldProjections_[next++].facts : nullptr;
     if (fate.instead) {
       for (const StoredCall& c : *fate.instead) Call_Replay(c, nullptr, store_, this);
     } else if (fate.enter) {
-      EnterHeldCall(held[k]);
+      EnterHeldCall(held[k], own);
     }
     if (held[k].draw) spareDraws_.push_back(std::move(held[k].draw));
   }
   entering_ = nullptr;
 }
 
-void LazyDevice::EnterHeldCall(KeptCall& call) {
+void LazyDevice::EnterHeldCall(KeptCall& call, const DrawFacts* projected) {
   // A draw's vertices are already stored, where they stay; anything else comes as it was made.
-  if (call.kind == CallKind::kDrawUser) EnterDraw(call, nullptr);
+  if (call.kind == CallKind::kDrawUser) EnterDraw(call, nullptr, projected);
   else Call_Replay(call, call.draw.get(), store_, this);
 }
 
@@ -943,7 +961,7 @@ bool LazyDevice::SubmitDraw(const KeptCall& call, const std::vector<PixelRect>* 
     const int n = static_cast<int>(draw.vertexBytes / static_cast<size_t>(draw.layout.stride));
     bool piecesWithin = quads_ == Quads::kWithin;
     DrawQuads declared;
-    cells = CellCoverage_Weigh(w, w.projected, w.points, w.ws, VerticesOf(draw), n, draw.layout, &pieceRects,
+    cells = CellCoverage_Weigh(w, w.projected, w.points, w.ws, w.boxes, VerticesOf(draw), n, draw.layout, &pieceRects,
                                &piecesWithin, QuadsOf(draw, &declared));
     within = &pieceRects;
     if (cells == Cells::kNone) {  // no piece of any quad may change a pixel: nothing to draw after all

@@ -236,11 +236,12 @@ class LazyDevice : public PassThroughDevice {
   KeptCall& Keep(CallKind kind);
   // A draw of vertices already stored, through the passes: kept, or left out (its part given back).
   // faded: the quads that change nothing as the device in front decided them (null: not decided).
-  // Its facts are worked out from what is stored, in the state now (a held draw entered as if it
-  // came now).
-  void EnterDraw(KeptCall& call, const std::vector<bool>* faded);
+  // Its facts are read from what is stored, in the state now (a held draw entered as if it came
+  // now), where its vertices land taken from `projected`, what the draw's facts worked out as it
+  // came (KeepHeldDraw), when given.
+  void EnterDraw(KeptCall& call, const std::vector<bool>* faded, const DrawFacts* projected = nullptr);
   // A held call entered as if it came now.
-  void EnterHeldCall(KeptCall& call);
+  void EnterHeldCall(KeptCall& call, const DrawFacts* projected);
   // Where the held calls begin in calls_ (kNoneHeld: none is held), and, while they are entered, those
   // taken off the list not yet entered, whose stored parts the store still keeps.
   static constexpr size_t kNoneHeld = ~size_t(0);
@@ -452,11 +453,23 @@ class LazyDevice : public PassThroughDevice {
   // the next state call joins.
   KeptCall* openRun_ = nullptr;
   // The space a draw's facts project its vertices in, lent to each draw's facts in turn.
-  std::vector<CoverPoint> pointsSpace_;
-  std::vector<double> wsSpace_;
+  DrawFacts::Space space_;
   // Entries of held calls (EnterHeld) so far: a draw whose facts were worked out before the reuse
-  // let held calls in has them worked out again, for those calls may have changed its target's.
+  // let held calls in has its states and target's read again, for those calls may have changed
+  // its target's; where its vertices land is taken on (the calls entered leave the transforms and
+  // viewport as they found them).
   int64_t heldEntries_ = 0;
+  // The facts of the draw the reuse is deciding on, while it decides.
+  const DrawFacts* arriving_ = nullptr;
+  // Where each held draw's vertices land, as its facts worked out when it came, by its place among
+  // the held calls, the first heldProjected_ of them in use (the rest spare room, lent again): its
+  // vertices, layout, quads, transforms and viewport are the same when it is entered.
+  struct HeldProjection {
+    size_t at = 0;
+    DrawFacts facts;
+  };
+  std::vector<HeldProjection> heldProjections_;
+  size_t heldProjected_ = 0;
   // The quads faded to nothing as the reuse decided them with the draw entering now.
   std::vector<bool> fadedAtEntry_;
   int64_t firstSerial_ = 0;  // of calls_.front(): each call's place in the order of all calls kept

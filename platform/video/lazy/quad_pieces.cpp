@@ -114,8 +114,8 @@ struct QuadPieces::Work {
 
 QuadPieces::QuadPieces(const CellWeighing& weighing, const PageTexels& page, const uint8_t* vertices,
                        size_t stride, const std::vector<CoverPoint>& points, const std::vector<double>& ws,
-                       std::vector<PixelRect>* within, const DrawQuads* declared)
-    : weighing_(weighing), page_(page), vertices_(vertices), stride_(stride), points_(points), ws_(ws),
+                       std::span<const CoverBox> boxes, std::vector<PixelRect>* within, const DrawQuads* declared)
+    : weighing_(weighing), page_(page), vertices_(vertices), stride_(stride), points_(points), ws_(ws), boxes_(boxes),
       within_(within), declared_(declared),
       fromDeclared_(declared && DeclaredEveryByte(weighing, stride)),
       piecesLeft_(kMostPieces), work_(new Work) {}
@@ -230,7 +230,7 @@ bool QuadPieces::Shape(int t) {
   // A small quad, a glyph or a sprite, saves too few pixels for the rectangles it would go within
   // (the test of its corners below); its points' box, which bounds the area that test takes, tells
   // most sprites at once (a rounding to spare).
-  const std::array<double, 4> b = Cover_PointsBox(std::span(points_).subspan(static_cast<size_t>(t), 6));
+  const std::array<double, 4> b = Cover_BoxesBox(boxes_.subspan(static_cast<size_t>(t / 3), 2));
   if ((b[2] - b[0]) * (b[3] - b[1]) * (1 + 1e-9) < kCell * kCell) return false;
   for (int k = 1; k < 6; ++k)
     if (ws_[t + k] != ws_[t]) return false;

@@ -257,25 +257,14 @@ double ReusePass::Covered(const DrawFacts& f, const std::vector<bool>* faded) {
   if (f.primitiveType < VPT_TRIANGLELIST || !f.viewportKnown) return 0;
   const double vx = f.viewport[0], vy = f.viewport[1], vw = f.viewport[2], vh = f.viewport[3];
   const double whole = std::max(0.0, vw) * std::max(0.0, vh);
-  const VideoVertexLayout& layout = *f.layout;
-  const VideoVertexElement* position = nullptr;
-  for (int i = 0; i < layout.count && !position; ++i)
-    if (layout.elements[i].usage == VVU_POSITION || layout.elements[i].usage == VVU_POSITIONT) position = &layout.elements[i];
-  if (!position || position->type < VVT_FLOAT2 || position->type > VVT_FLOAT4) return whole;
-  const bool pretransformed = position->usage == VVU_POSITIONT;
-  // Untransformed, only what the facts follow: three floats through transforms all set.
-  if (!pretransformed && (!f.Placed() || !f.Transform())) return whole;
-  // A corner behind the eye or past the depth range leaves what the draw covers not followed.
-  const bool followed = pretransformed || f.Project();
+  // Untransformed, only what the facts follow: three floats through transforms all set; a corner
+  // behind the eye or past the depth range leaves what the draw covers not followed.
+  const DrawFacts::Landing landing = f.Land();
+  if (landing == DrawFacts::Landing::kNoPosition) return whole;
+  const bool followed = landing == DrawFacts::Landing::kLanded;
   const auto corner = [&](int i, double* to) {
-    if (!pretransformed) {
-      const CoverPoint& p = f.Points()[static_cast<size_t>(i)];
-      to[0] = p.x, to[1] = p.y;
-      return;
-    }
-    float p[2];
-    std::memcpy(p, f.Vertex(i) + position->offset, sizeof p);
-    to[0] = p[0], to[1] = p[1];
+    const CoverPoint& p = f.Points()[static_cast<size_t>(i)];
+    to[0] = p.x, to[1] = p.y;
   };
   double total = 0;
   auto triangle = [&](int a, int b, int c) {
@@ -730,7 +719,7 @@ bool ReusePass::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVer
   if (Weighed(target)) {
     // Only this device keeps a buffer's bytes: the lazy device works out the draw's facts from them.
     const DrawFacts facts = lazy_->FactsNow(primitiveType, n, bytes, layout);
-    const SpaceLent lent(facts, &pointsSpace_, &wsSpace_);
+    const SpaceLent lent(facts, &space_);
     pixels = Covered(facts);
   }
   const auto record = [&] {

@@ -226,8 +226,7 @@ class ReusePass {
   TextureFacts back_;  // self and kept stay null: the back buffer
   std::unordered_map<const VideoVertexBuffer*, std::vector<uint8_t>> buffers_;
   // The space a vertex buffer's draw's facts project its vertices in, lent to each in turn.
-  std::vector<CoverPoint> pointsSpace_;
-  std::vector<double> wsSpace_;
+  DrawFacts::Space space_;
   // The state every draw depends on, kept in order so that its name is the same for the same state.
   // The lazy device keeps the render states, the binds, the viewport, the shader, the modulation,
   // stage 0's samplers and the world, view and projection transforms as each call comes (its

@@ -73,7 +73,7 @@ bool SamplesOpaque(const DrawFacts& f, const std::vector<std::array<int, 3>>& ho
 // Whether the draw leaves nothing of the target visible in the rectangle (x0, y0, x1, y1).
 bool HidesRect(const DrawFacts& f, bool opaqueAlpha, const double rect[4]) {
   // A pixel to spare all round, whatever the renderer's rule for pixels on an edge.
-  const auto holding = Cover_Find(f.Points(), f.primitiveType, static_cast<float>(rect[0] - 1),
+  const auto holding = Cover_Find(f.Points(), f.TriangleBoxes(), f.primitiveType, static_cast<float>(rect[0] - 1),
                                   static_cast<float>(rect[1] - 1), static_cast<float>(rect[2] + 1),
                                   static_cast<float>(rect[3] + 1));
   if (holding.empty()) return false;
@@ -198,7 +198,7 @@ void Rule_NoteDrawn(const DrawFacts& f, DrawnOpacity* mask) {
       i += n;
       continue;
     }
-    const std::array<double, 4> box = Cover_PointsBox(own);
+    const std::array<double, 4> box = Cover_BoxesBox(f.TriangleBoxes().subspan(static_cast<size_t>(i / 3), n / 3));
     mask->Unset(TouchBox(f, box));
     // The inner box lies a pixel in from each side of the points' box, so where that leaves less
     // than the least weighed (a sprite) there is none to weigh.

@@ -31,12 +31,8 @@ int BlendChannel(bool stages, bool modulate, int t, int c, int ta, int ca, int d
   return std::min(255, Round8(s * Factor(fs, sa) / 255) + Round8(d * Factor(fd, sa) / 255));
 }
 
-int Triangles(const DrawFacts& f) { return f.primitiveType == VPT_TRIANGLELIST ? f.count / 3 : f.count - 2; }
-std::array<int, 3> Triangle(const DrawFacts& f, int i) {
-  return f.primitiveType == VPT_TRIANGLELIST ? std::array<int, 3>{3 * i, 3 * i + 1, 3 * i + 2}
-         : f.primitiveType == VPT_TRIANGLEFAN ? std::array<int, 3>{0, i + 1, i + 2}
-                                              : std::array<int, 3>{i, i + 1, i + 2};
-}
+int Triangles(const DrawFacts& f) { return Cover_Triangles(f.primitiveType, f.count); }
+std::array<int, 3> Triangle(const DrawFacts& f, int i) { return Cover_Triangle(f.primitiveType, i); }
 
 // Whether triangle `t` lies wholly off the target, a pixel to spare: an edge whose line has the
 // target on the side away from the triangle's third corner.
@@ -125,9 +121,9 @@ bool Rule_LayerAsClear(const DrawFacts& f, const KeptCall& clear, int64_t firstK
   int first = 0;
   while (first < Triangles(f) && Misses(f, Triangle(f, first))) ++first;
   if (first == Triangles(f)) return false;
-  const auto holding = Cover_Find(f.Points(), f.primitiveType, static_cast<float>(vx - 1), static_cast<float>(vy - 1),
-                                  static_cast<float>(vx + vw + 1), static_cast<float>(vy + vh + 1),
-                                  std::max(first - 1, 0), first > 0 ? 2 : 1);
+  const auto holding = Cover_Find(f.Points(), f.TriangleBoxes(), f.primitiveType, static_cast<float>(vx - 1),
+                                  static_cast<float>(vy - 1), static_cast<float>(vx + vw + 1),
+                                  static_cast<float>(vy + vh + 1), std::max(first - 1, 0), first > 0 ? 2 : 1);
   if (holding.empty() || !DrawnOnce(f, holding)) return false;
   // One colour at every vertex, so every pixel takes it whatever the shading (asked after where
   // the triangles lie, which turns a list of sprites away at its second).

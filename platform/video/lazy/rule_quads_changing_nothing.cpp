@@ -36,8 +36,8 @@ bool LazyDevice::LeaveOutQuads(DrawStep& step) {
   call.primitiveCount = 2 * (quads - none);
   DrawFacts fewer = FactsOf(call.primitiveType, 6 * (quads - none), VerticesOf(call), *step.facts.layout,
                             QuadsOf(call, &step.declared));
-  step.facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
+  step.facts.ExchangeSpace(&space_);
   step.facts = std::move(fewer);
-  step.facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
+  step.facts.ExchangeSpace(&space_);
   return true;
 }

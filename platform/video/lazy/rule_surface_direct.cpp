@@ -124,8 +124,11 @@ void Rule_SurfaceDirectPieces(const DrawFacts& facts, const PixelRect& box, cons
                                                           : 0;
   if (per == 0 || static_cast<int>(points.size()) != facts.count || facts.count / per > kMostPrimitivesWeighed) return;
   std::vector<PixelRect> boxes;
+  // A triangle's box is the one the facts hold.
+  const std::span<const CoverBox> triangles = per == 3 ? facts.TriangleBoxes() : std::span<const CoverBox>();
   for (int i = 0; i + per <= facts.count; i += per) {
-    const auto [x0, y0, x1, y1] = Cover_PointsBox(std::span<const CoverPoint>(points.data() + i, per));
+    const auto [x0, y0, x1, y1] = per == 3 ? Cover_BoxesBox(triangles.subspan(static_cast<size_t>(i / 3), 1))
+                                           : Cover_PointsBox(std::span<const CoverPoint>(points.data() + i, per));
     // The pixels to spare of the whole draw's box (BackBox), within it.
     const auto at = [](double v, int lo, int hi) { return static_cast<int>(std::max<double>(lo, std::min<double>(hi, v))); };
     const PixelRect b = {at(std::floor(x0) - 2, box[0], box[2]), at(std::floor(y0) - 2, box[1], box[3]),

@@ -72,12 +72,15 @@ bool LazyDevice::WeighCells(DrawStep& step) {
     draw.weighedLater = true;
     weighing.projected = facts.Project();
     weighing.points = facts.Points(), weighing.ws = facts.Ws();
+    if (weighing.projected) weighing.boxes.assign(facts.TriangleBoxes().begin(), facts.TriangleBoxes().end());
     draw.weighing = std::make_unique<CellWeighing>(std::move(weighing));
     return true;
   }
   bool within = piecesLayout && quads_ == Quads::kWithin;
-  draw.cells = CellCoverage_Weigh(weighing, facts.Project(), facts.Points(), facts.Ws(), VerticesOf(draw), facts.count,
-                                  layout, &draw.cellRects, &within, facts.quads);
+  const bool projected = facts.Project();
+  draw.cells = CellCoverage_Weigh(weighing, projected, facts.Points(), facts.Ws(),
+                                  projected ? facts.TriangleBoxes() : std::span<const CoverBox>(), VerticesOf(draw),
+                                  facts.count, layout, &draw.cellRects, &within, facts.quads);
   draw.piecesWithin = within;
   if (PixelRect box; draw.cells == Cells::kWithin && Rule_TouchedBox(facts, &box) &&
                      !Rule_WithinPays(box, draw.cellRects, facts.count)) {
