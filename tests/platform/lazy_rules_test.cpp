@@ -1926,22 +1926,21 @@ TEST(LazyRules, AWholeClearToTheColourLastClearedToGoesWithinWhatWasDrawnSince) 
 // points, so nothing read from them is another draw's; projected, only their own; and once the space
 // is given back the facts hold none, the space keeping its size for the draw after.
 TEST(LazyRules, ADrawsFactsLentTheSpaceOfTheLastDrawShowNoneOfItsPoints) {
-  std::vector<CoverPoint> points;
-  std::vector<double> ws;
+  DrawFacts::Space space;
   Draw last;
   last.Quad(2, 2, 10, 10, 0xFFFFFFFFu).Quad(50, 50, 60, 60, 0xFFFFFFFFu);
   {
     const DrawFacts f = FactsOf(last);
-    const SpaceLent lent(f, &points, &ws);
+    const SpaceLent lent(f, &space);
     ASSERT_TRUE(f.Project());
     ASSERT_EQ(f.Points().size(), 12u);
   }
-  ASSERT_EQ(points.size(), 12u) << "the space given back holds what the draw projected";
+  ASSERT_EQ(space.points.size(), 12u) << "the space given back holds what the draw projected";
   Draw next;  // as many vertices, elsewhere
   next.Quad(20, 30, 28, 40, 0xFFFFFFFFu).Quad(30, 20, 40, 28, 0xFFFFFFFFu);
   const DrawFacts f = FactsOf(next);
   {
-    const SpaceLent lent(f, &points, &ws);
+    const SpaceLent lent(f, &space);
     EXPECT_TRUE(f.Points().empty());
     EXPECT_TRUE(f.Ws().empty());
     std::vector<PixelRect> pieces;
@@ -1959,7 +1958,7 @@ TEST(LazyRules, ADrawsFactsLentTheSpaceOfTheLastDrawShowNoneOfItsPoints) {
   }
   EXPECT_TRUE(f.Points().empty());
   EXPECT_TRUE(f.Ws().empty());
-  EXPECT_GE(points.capacity(), 12u);
+  EXPECT_GE(space.points.capacity(), 12u);
 }
 
 }  // namespace
