@@ -933,7 +933,9 @@ struct Menu {
     uint32_t backClear = 0xFFFFFFFFu;  // the colour the back buffer is cleared to
     bool layerAfter = false;           // a translucent layer over the whole back buffer after the panel
   };
-  void Frame(const Look& look) {
+  // The frame as far as its dimming layer: the surface drawn, the back buffer cleared (as `look`
+  // says), the surface copied onto it and the layer over it.
+  void UpToTheDimming(const Look& look) {
     reuse.SetRenderState(VRS_ZENABLE, 0);
     reuse.SetRenderState(VRS_STENCILENABLE, 0);
     reuse.SetRenderTarget(0, surface);
@@ -947,6 +949,9 @@ struct Menu {
     const int from[4] = {0, 0, kSize, kSize}, to[4] = {0, 0, look.copied, kSize};
     reuse.StretchRect(surface, from, nullptr, to, false);
     Quad(0, 0, kSize, kSize, 0x80000000u);
+  }
+  void Frame(const Look& look) {
+    UpToTheDimming(look);
     if (look.readBetween) {
       uint32_t px = 0;
       reuse.ReadPixels(nullptr, 0, 0, 1, 1, &px, 4);
@@ -1069,19 +1074,7 @@ TEST(ReusePass, ABackBufferResizedWhileItsCourseIsHeldSendsOnWhatWasHeld) {
   for (int i = 0; i < 3; ++i) m.Frame({});
   ASSERT_EQ(m.Drawn({}), (Menu::Back{0, 0, 1}));
   m.inner.ClearCalls();
-  m.reuse.SetRenderState(VRS_ZENABLE, 0);
-  m.reuse.SetRenderState(VRS_STENCILENABLE, 0);
-  m.reuse.SetRenderTarget(0, m.surface);
-  m.reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
-  m.reuse.Clear(VCLEAR_TARGET, 0, 1, 0);
-  m.Quad(0, 0, kSize, kSize, Menu::Look{}.world);
-  m.Quad(0, 0, kSize, kSize, 0x80FFFFFFu);
-  m.reuse.SetRenderTarget(0, nullptr);
-  m.reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
-  m.reuse.Clear(VCLEAR_TARGET, 0xFFFFFFFFu, 1, 0);
-  const int from[4] = {0, 0, kSize, kSize};
-  m.reuse.StretchRect(m.surface, from, nullptr, from, false);
-  m.Quad(0, 0, kSize, kSize, 0x80000000u);
+  m.UpToTheDimming({});
   VideoPresentParams larger;
   larger.width = larger.height = 2 * kSize;
   ASSERT_TRUE(m.inner.Reset(larger));
@@ -1761,19 +1754,7 @@ TEST(ReusePass, AResetPartWayThroughAFrameLeavesNoCourseOfItToCache) {
   for (int i = 0; i < 3; ++i) m.Frame({});
   ASSERT_EQ(m.Drawn({}), (Menu::Back{0, 0, 1}));
   const int64_t filled = m.reuse.CachesFilled();
-  m.reuse.SetRenderState(VRS_ZENABLE, 0);
-  m.reuse.SetRenderState(VRS_STENCILENABLE, 0);
-  m.reuse.SetRenderTarget(0, m.surface);
-  m.reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
-  m.reuse.Clear(VCLEAR_TARGET, 0, 1, 0);
-  m.Quad(0, 0, kSize, kSize, Menu::Look{}.world);
-  m.Quad(0, 0, kSize, kSize, 0x80FFFFFFu);
-  m.reuse.SetRenderTarget(0, nullptr);
-  m.reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
-  m.reuse.Clear(VCLEAR_TARGET, 0xFFFFFFFFu, 1, 0);
-  const int from[4] = {0, 0, kSize, kSize};
-  m.reuse.StretchRect(m.surface, from, nullptr, from, false);
-  m.Quad(0, 0, kSize, kSize, 0x80000000u);
+  m.UpToTheDimming({});
   VideoPresentParams params;
   params.width = params.height = kSize;
   ASSERT_TRUE(m.reuse.Reset(params));
