@@ -1234,6 +1234,16 @@ TEST(LazyRules, EachQuadOfADrawIntoASurfaceIsWeighedByItsOwnColour) {
     }
   }
 }
+
+// The whole target as one white quad of the page, turned by `angle` about the target's middle.
+void TurnedWholeQuad(Draw& d, float angle) {
+  const float cs = std::cos(angle), sn = std::sin(angle), h = kSize / 2.0f;
+  const auto at = [&](float x, float y, float u, float v) {
+    d.Vertex(h + (x - h) * cs - (y - h) * sn, h + (x - h) * sn + (y - h) * cs, 0xFFFFFFFFu, u, v);
+  };
+  at(0, 0, 0, 0), at(kSize, 0, 1, 0), at(kSize, kSize, 1, 1), at(0, 0, 0, 0), at(kSize, kSize, 1, 1), at(0, kSize, 0, 1);
+}
+
 TEST(LazyRules, AQuadOfASurfaceHidesWhatIsUnderThePartsOfItKnownOpaque) {
   // A surface the target's size known opaque over [16, 8) to (48, 40), drawn over the target.
   LazyTextureFacts surface;
@@ -1270,10 +1280,7 @@ TEST(LazyRules, AQuadOfASurfaceHidesWhatIsUnderThePartsOfItKnownOpaque) {
   // Turned a little about its middle: the part within what the turned opaque part holds.
   const float turn = 0.05f, cs = std::cos(turn), sn = std::sin(turn), h = kSize / 2.0f;
   Draw d(true);
-  const auto at = [&](float x, float y, float u, float v) {
-    d.Vertex(h + (x - h) * cs - (y - h) * sn, h + (x - h) * sn + (y - h) * cs, 0xFFFFFFFFu, u, v);
-  };
-  at(0, 0, 0, 0), at(kSize, 0, 1, 0), at(kSize, kSize, 1, 1), at(0, 0, 0, 0), at(kSize, kSize, 1, 1), at(0, kSize, 0, 1);
+  TurnedWholeQuad(d, turn);
   DrawFacts f = FactsOf(d);
   AlphaOver(f);
   f.texture = kPage, f.textureFacts = &surface;
@@ -1316,11 +1323,7 @@ TEST(LazyRules, AQuadOfASurfaceHidesWhatIsUnderThePartsOfItKnownOpaque) {
     narrow.drawn->Set({0, 8, 16, 56});
     const float steep = 0.3f, co = std::cos(steep), si = std::sin(steep);
     Draw stretched(true);
-    const auto put = [&](float x, float y, float u, float v) {
-      stretched.Vertex(h + (x - h) * co - (y - h) * si, h + (x - h) * si + (y - h) * co, 0xFFFFFFFFu, u, v);
-    };
-    put(0, 0, 0, 0), put(kSize, 0, 1, 0), put(kSize, kSize, 1, 1), put(0, 0, 0, 0), put(kSize, kSize, 1, 1),
-        put(0, kSize, 0, 1);
+    TurnedWholeQuad(stretched, steep);
     DrawFacts g = FactsOf(stretched);
     AlphaOver(g);
     g.texture = kPage, g.textureFacts = &narrow;
