@@ -726,7 +726,7 @@ bool LazyDevice::SetsNothing(KnownState now, uint32_t value) const {
   // at each frame's start, an empty frame's most calls). The OpenGL device keeps each state with
   // itself, a stage's sampler states with the stage's sampler object, none with a texture bound or
   // a program in use, so what a later draw is drawn with does not depend on which calls were set
-  // again (states_set_again_gl_test.cpp shows a device that did). A device with the reuse in front (a
+  // again (states_set_again_gl_test.cpp fails for a device that did). A device with the reuse in front (a
   // window's, a scene capture's) hands every call on as made: the reuse names and holds the calls
   // as they come, and what such a stack hands the renderer is what the recorded scenes hold.
   return !reuse_ && now.Is(value);
