@@ -17,6 +17,7 @@
 #include "platform/video/quad_facts.h"
 #include "platform/video/recording/recording_device.h"
 #include "room_drawing.h"
+#include "states_set_again.h"
 
 namespace call_store_test {
 
@@ -265,7 +266,8 @@ TEST(CallStore, AHeldCallReachesTheDeviceBehindWithEveryArgumentAsMade) {
       CourseFrame(plain, p, row, false, 0xFF000001u, 0xFF000010u + i);
     }
     ASSERT_EQ(reuse.CachesFilled(), 1) << row.call;
-    inner.ClearCalls(), plainInner.ClearCalls();
+    const size_t from = inner.calls.size();
+    plainInner.ClearCalls();
     Behind behind{&inner, &reuse};
     CourseFrame(reuse, t, row, true, 0xFF000009u, 0xFF000020u, &behind);
     CourseFrame(plain, p, row, true, 0xFF000009u, 0xFF000020u);
@@ -277,7 +279,11 @@ TEST(CallStore, AHeldCallReachesTheDeviceBehindWithEveryArgumentAsMade) {
       EXPECT_GT(behind.stored, 0u) << row.call;
     }
     EXPECT_EQ(reuse.Stored(), 0u) << row.call;
-    const std::vector<Seen> got = SeenOf(inner, row.call), want = SeenOf(plainInner, row.call);
+    // (The stack without the reuse sends no state set again to what it holds; the reuse's sends
+    // every call as made.)
+    LayoutRecording reaching;
+    reaching.calls = WithoutStatesSetAgain(inner.calls, from);
+    const std::vector<Seen> got = SeenOf(reaching, row.call), want = SeenOf(plainInner, row.call);
     EXPECT_FALSE(want.empty()) << row.call;
     EXPECT_TRUE(got == want) << row.call;
     Unmake(reuse, t, row), Unmake(plain, p, row);

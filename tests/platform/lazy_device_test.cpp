@@ -19,6 +19,7 @@
 #include "platform/video/quad_facts.h"
 #include "platform/video/recording/recording_device.h"
 #include "room_drawing.h"
+#include "states_set_again.h"
 
 namespace {
 
@@ -248,22 +249,22 @@ TEST(LazyDevice, WhatIsHandedOnKeepsItsOrder) {
   Fixture f;
   RecordingDevice eager;
   VideoTexture* world = f.Surface();
-  auto frame = [&](VideoDevice& d, VideoTexture* target) {
+  auto frame = [&](VideoDevice& d, VideoTexture* target, int i) {
     d.SetRenderTarget(0, target);
     d.SetViewport(0, 0, kSize, kSize, 0, 1);
     d.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
-    d.SetRenderState(VRS_ALPHABLENDENABLE, 1);
+    d.SetRenderState(VRS_ALPHAREF, 10 + i);  // another value each frame: each reaches the device
     d.DrawUser(VPT_TRIANGLELIST, 1, f.vertices, f.layout);
     d.SetRenderTarget(0, nullptr);
     d.Present();
   };
   f.lazy.Flush();
   f.inner.ClearCalls();
-  for (int i = 0; i < 2; ++i) frame(f.lazy, world);
+  for (int i = 0; i < 2; ++i) frame(f.lazy, world, i);
   uint32_t px[4];
   f.lazy.ReadPixels(world, 0, 0, 2, 2, px, 8);
   VideoTexture* eagerWorld = eager.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
-  for (int i = 0; i < 2; ++i) frame(eager, eagerWorld);
+  for (int i = 0; i < 2; ++i) frame(eager, eagerWorld, i);
   eager.ReadPixels(eagerWorld, 0, 0, 2, 2, px, 8);
   std::vector<std::string> expected, got;
   for (const RecordedCall& c : eager.calls)
@@ -2227,10 +2228,73 @@ TEST(LazyDevice, ALayerFoldedIntoASurfacesClearLeavesItAsOpaqueAsItsColour) {
   }
 }
 
-// The calls that only set state are kept as small records in runs beside the others: each reaches
-// the inner device as it was made and in its place among the binds, clears and draws, frames
-// handed on late included (the runs left are moved to the front of their store as the frame before
-// goes). Rows from the writer: the same calls made straight on a recording device.
+// A state set again to what the calls before it left goes no further than a device without the
+// reuse; one with the reuse in front hands every call on as made. Each row sets a state, then the
+// same or another value, and says whether the second reaches the device behind the one without.
+TEST(LazyDevice, AStateSetAgainToWhatItHoldsGoesNoFurther) {
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float negativeZero[16];
+  std::copy(identity, identity + 16, negativeZero);
+  negativeZero[12] = -0.0f;
+  struct Row {
+    const char* what;
+    std::function<void(VideoDevice&)> first, second;
+    const char* op;
+    bool reaches;
+  };
+  const Row rows[] = {
+      {"a render state, the same", [](VideoDevice& d) { d.SetRenderState(VRS_CULLMODE, VCULL_CW); },
+       [](VideoDevice& d) { d.SetRenderState(VRS_CULLMODE, VCULL_CW); }, "SetRenderState", false},
+      {"a render state, another", [](VideoDevice& d) { d.SetRenderState(VRS_CULLMODE, VCULL_CW); },
+       [](VideoDevice& d) { d.SetRenderState(VRS_CULLMODE, VCULL_CCW); }, "SetRenderState", true},
+      {"a render state never set before", [](VideoDevice&) {},
+       [](VideoDevice& d) { d.SetRenderState(VRS_CULLMODE, VCULL_CW); }, "SetRenderState", true},
+      {"a render state past the table", [](VideoDevice& d) { d.SetRenderState(300, 7); },
+       [](VideoDevice& d) { d.SetRenderState(300, 7); }, "SetRenderState", false},
+      {"a render state set before a reset",
+       [](VideoDevice& d) {
+         d.SetRenderState(VRS_CULLMODE, VCULL_CW);
+         d.Reset(VideoPresentParams{});
+       },
+       [](VideoDevice& d) { d.SetRenderState(VRS_CULLMODE, VCULL_CW); }, "SetRenderState", true},
+      {"stage 0's sampler, the same", [](VideoDevice& d) { d.SetSamplerState(0, VSS_ADDRESSU, VTADDRESS_CLAMP); },
+       [](VideoDevice& d) { d.SetSamplerState(0, VSS_ADDRESSU, VTADDRESS_CLAMP); }, "SetSamplerState", false},
+      {"stage 0's other sampler", [](VideoDevice& d) { d.SetSamplerState(0, VSS_ADDRESSU, VTADDRESS_CLAMP); },
+       [](VideoDevice& d) { d.SetSamplerState(0, VSS_ADDRESSV, VTADDRESS_CLAMP); }, "SetSamplerState", true},
+      {"stage 1's sampler, the same", [](VideoDevice& d) { d.SetSamplerState(1, VSS_ADDRESSU, VTADDRESS_CLAMP); },
+       [](VideoDevice& d) { d.SetSamplerState(1, VSS_ADDRESSU, VTADDRESS_CLAMP); }, "SetSamplerState", true},
+      {"a transform, the same", [&](VideoDevice& d) { d.SetTransform(VTS_VIEW, identity); },
+       [&](VideoDevice& d) { d.SetTransform(VTS_VIEW, identity); }, "SetTransform", false},
+      {"another transform, the same matrix", [&](VideoDevice& d) { d.SetTransform(VTS_VIEW, identity); },
+       [&](VideoDevice& d) { d.SetTransform(VTS_WORLD, identity); }, "SetTransform", true},
+      {"a transform with a zero of the other sign", [&](VideoDevice& d) { d.SetTransform(VTS_VIEW, identity); },
+       [&](VideoDevice& d) { d.SetTransform(VTS_VIEW, negativeZero); }, "SetTransform", true},
+  };
+  for (const LazyDevice::Still still : {LazyDevice::Still::kDrawn, LazyDevice::Still::kReused})
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.what) + (still == LazyDevice::Still::kReused ? ", reusing" : ""));
+      RecordingDevice inner;
+      LazyDevice lazy(&inner, true, true, LazyDevice::Quads::kWithin, still);
+      row.first(lazy);
+      lazy.Flush();
+      const int before = inner.Count(row.op);
+      row.second(lazy);
+      lazy.Flush();
+      EXPECT_EQ(inner.Count(row.op) - before, row.reaches || still == LazyDevice::Still::kReused ? 1 : 0);
+      // What the device behind holds is what the calls set, either way.
+      RecordingDevice straight;
+      row.first(straight), row.second(straight);
+      if (std::string(row.op) == "SetRenderState") {
+        EXPECT_EQ(inner.RenderState(VRS_CULLMODE), straight.RenderState(VRS_CULLMODE));
+      }
+    }
+}
+
+// The calls that only set state are kept as small records in runs beside the others: each that
+// changes something reaches the inner device as it was made and in its place among the binds,
+// clears and draws, frames handed on late included (the runs left are moved to the front of their
+// store as the frame before goes). Rows from the writer: the same calls made straight on a
+// recording device, less those setting a state again to what it holds.
 TEST(LazyDevice, EveryStateCallReachesTheInnerDeviceAsMadeAndInItsPlace) {
   const VideoVertexLayout layout = RoomVertexLayout();
   const auto play = [&](VideoDevice& d) {
@@ -2294,7 +2358,10 @@ TEST(LazyDevice, EveryStateCallReachesTheInnerDeviceAsMadeAndInItsPlace) {
       LazyDevice lazy(&inner, true, wholeFrames);
       play(lazy);
     }
-    const std::vector<const RecordedCall*> want = states(straight), got = states(inner);
+    const std::vector<RecordedCall> reaching = WithoutStatesSetAgain(straight.calls);
+    RecordingDevice reached;
+    reached.calls = reaching;
+    const std::vector<const RecordedCall*> want = states(reached), got = states(inner);
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
       EXPECT_EQ(got[i]->op, want[i]->op) << i;
@@ -2406,7 +2473,7 @@ TEST(LazyDevice, AStateCallMadeAfterACallIsHandedOnAfterIt) {
     lazy.SetRenderState(VRS_LIGHTING, 0);
     lazy.Flush();
     inner.ClearCalls();
-    lazy.SetRenderState(VRS_CULLMODE, VCULL_NONE);
+    lazy.SetRenderState(VRS_CULLMODE, VCULL_CW);
     c.call(lazy, from, to);
     lazy.SetRenderState(VRS_CULLMODE, VCULL_CCW);
     lazy.Flush();

@@ -3,6 +3,7 @@
 // draw's vertices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -121,6 +122,50 @@ TEST(GLDrawVertices, ReadsEachPartAsTheLayoutHoldsIt) {
     ASSERT_TRUE(read.Positions());
     EXPECT_EQ(readable ? 2.0f : 1.0f, read.Positions()[0][0]) << (readable ? "readable" : "unreadable");
   }
+}
+
+// Each vertex weighed against the clip volume of the matrix asked (x and y within w of 0, the depth
+// the built-in vertex program writes, 2z - w, too): worked out for the vertices read and that
+// matrix, so a matrix a rounding away, another matrix, or other vertices read get their own; a
+// pre-transformed position has none. The rows are worked out by hand from the clip test.
+TEST(GLDrawVertices, WeighsEachVertexAgainstTheClipVolumeOfTheMatrixAsked) {
+  VideoVertexLayout layout;
+  layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
+  // On the right edge, inside, too deep, left of the edge by half, and inside again.
+  const float vertices[] = {1, 0, 0.5f, 0.25f, -0.5f, 0.5f, 0, 0, 2, -1.5f, 0, 0.5f, 0, 0.75f, 0};
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const float none[16] = {};  // w nought: every position at the volume's point, on its edge
+  float nudged[16], halved[16];
+  std::copy(identity, identity + 16, nudged);
+  nudged[0] = std::nextafter(1.0f, 2.0f);  // the edge's vertex a rounding past it
+  std::copy(identity, identity + 16, halved);
+  halved[0] = halved[5] = 0.5f;
+  struct Asked {
+    const char* name;
+    const float* m;
+    std::vector<uint8_t> outside;
+  };
+  const Asked identityRow{"identity", identity, {0, 0, 1, 1, 0}}, nudgedRow{"nudged", nudged, {1, 0, 1, 1, 0}},
+      halvedRow{"halved", halved, {0, 0, 1, 0, 0}}, noneRow{"none", none, {0, 0, 0, 0, 0}};
+  GLDrawVertices read;
+  read.Read(vertices, 5, layout);
+  // Each order of asking, the same matrix asked again included.
+  for (const Asked* asked : {&nudgedRow, &noneRow, &nudgedRow, &identityRow, &identityRow, &nudgedRow, &halvedRow, &identityRow}) {
+    const uint8_t* got = read.Outside(asked->m);
+    ASSERT_NE(got, nullptr) << asked->name;
+    EXPECT_EQ(asked->outside, std::vector<uint8_t>(got, got + 5)) << asked->name;
+  }
+  // Other vertices read, under the matrix last asked: weighed anew.
+  const float others[] = {2, 0, 0.5f, 0, 0, 0.5f};
+  read.Read(others, 2, layout);
+  const uint8_t* got = read.Outside(identity);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ((std::vector<uint8_t>{1, 0}), std::vector<uint8_t>(got, got + 2));
+  VideoVertexLayout transformed;
+  transformed.Add(VVU_POSITIONT, VVT_FLOAT4, 0);
+  const float pre[] = {1, 2, 3, 1};
+  read.Read(pre, 1, transformed);
+  EXPECT_EQ(read.Outside(identity), nullptr);
 }
 
 // Draws in a row keep their own vertices, whether each fits into what is left of the store the

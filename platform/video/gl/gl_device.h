@@ -152,6 +152,10 @@ class GLDrawVertices {
   // The first colour field is opaque white in every vertex, or the layout has none and the default
   // white stands in (the plain program can leave the colour out).
   bool White() const;
+  // Whether each vertex's position lies outside the clip volume of the matrix `m`, a byte a vertex
+  // (see OutsideClip in gl_draw.cpp): worked out once for the vertices read and the matrix asked,
+  // however many of the draw's decisions read it; null where Positions() is.
+  const uint8_t* Outside(const float* m) const;
 
  private:
   const uint8_t* bytes_ = nullptr;
@@ -161,6 +165,9 @@ class GLDrawVertices {
   mutable int positioned_ = -1, textured_ = -1, white_ = -1;  // not yet asked: -1
   mutable std::vector<std::array<float, 3>> positions_;
   mutable std::vector<std::array<float, 2>> texcoords_;
+  mutable bool outsideKnown_ = false;
+  mutable std::array<float, 16> outsideOf_{};  // the matrix outside_ was worked out for
+  mutable std::vector<uint8_t> outside_;
 };
 
 class GLDevice : public VideoDevice {
@@ -312,7 +319,8 @@ class GLDevice : public VideoDevice {
   // ClipRuns, Unclipped, Guarded and SamplesWithinTexels over the vertices as read.
   std::vector<TriangleRun> ClipRuns(const GLDrawVertices& vertices);
   bool Unclipped(const GLDrawVertices& vertices);
-  bool Guarded(int primitiveType, const GLDrawVertices& vertices);
+  // `clipTested`: the draw's vertices are weighed against the clip volume anyway (ClipRuns).
+  bool Guarded(int primitiveType, const GLDrawVertices& vertices, bool clipTested = false);
   bool SamplesWithinTexels(const GLDrawVertices& vertices);
   bool Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear);
   // The parts of Clear. A clear over the target the back buffer is owed a copy of, or over the back

@@ -629,7 +629,7 @@ bool GLDevice::Guarded(int primitiveType, const void* vertices, int count, const
   return Guarded(primitiveType, drawVertices_);
 }
 
-bool GLDevice::Guarded(int primitiveType, const GLDrawVertices& vertices) {
+bool GLDevice::Guarded(int primitiveType, const GLDrawVertices& vertices, bool clipTested) {
   if (!software_ || !clipGuard_ || shader_ || rs_[VRS_FILLMODE] != VFILL_SOLID) return false;
   if (primitiveType != VPT_TRIANGLELIST && primitiveType != VPT_TRIANGLESTRIP && primitiveType != VPT_TRIANGLEFAN)
     return false;
@@ -643,6 +643,12 @@ bool GLDevice::Guarded(int primitiveType, const GLDrawVertices& vertices) {
   if (matricesDirty_) RecomputeMatrices();
   const float* m = worldViewProj_;
   if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f) return false;
+  // Where the list's vertices are weighed against the clip volume anyway, a vertex within it is
+  // within every wider one: under a flat projection its w is one, and through a matrix with x and
+  // y divided by the scale they come out that part of what they are (exactly but where a product
+  // falls below the normal floats, and then by less than the smallest one), its depth and w as they
+  // are, so it reaches no wider volume's edge. Only the vertices outside it are projected again.
+  const uint8_t* outside = clipTested ? vertices.Outside(m) : nullptr;
   // The narrowest guard that holds every vertex. Only a draw sampling within texels takes one
   // wider than double: drawn whole, it goes down the renderer's fast path for rectangles (see
   // PlainVertexSource); any other is cut at the edges or drawn in runs (see ClipRuns), as before.
@@ -654,7 +660,7 @@ bool GLDevice::Guarded(int primitiveType, const GLDrawVertices& vertices) {
     ShrinkXY(m, scale, shrunk);
     int i = 0;
     for (; i < count; ++i)
-      if (OutsideClip(shrunk, position[i])) break;
+      if ((!outside || outside[i]) && OutsideClip(shrunk, position[i])) break;
     if (i == count) {
       plan_.guardScale = scale;
       return true;
@@ -672,9 +678,8 @@ bool GLDevice::Unclipped(const GLDrawVertices& vertices) {
   const std::array<float, 3>* position = vertices.Positions();
   if (!position) return false;
   if (matricesDirty_) RecomputeMatrices();
-  for (int i = 0; i < vertices.Count(); ++i)
-    if (OutsideClip(worldViewProj_, position[i])) return false;
-  return true;
+  const uint8_t* outside = vertices.Outside(worldViewProj_);
+  return std::find(outside, outside + vertices.Count(), uint8_t{1}) == outside + vertices.Count();
 }
 
 std::vector<GLDevice::TriangleRun> GLDevice::ClipRuns(const void* vertices, int count,
@@ -690,14 +695,14 @@ std::vector<GLDevice::TriangleRun> GLDevice::ClipRuns(const GLDrawVertices& vert
   const std::array<float, 3>* position = vertices.Positions();
   if (!position) return runs;
   if (matricesDirty_) RecomputeMatrices();
-  const std::array<float, 3>* at = position;
+  const uint8_t* at = vertices.Outside(worldViewProj_);
   const int triangles = count / 3;
   // Runs alternate, clipped and not; a short free run joins the clipped ones around it, as one
   // more draw would cost more than the slow path saves on it.
   std::vector<bool> clippedRuns;
   for (int t = 0; t < triangles; ++t) {
-    bool clipped = false;
-    for (int k = 0; k < 3; ++k, ++at) clipped = OutsideClip(worldViewProj_, *at) || clipped;
+    const bool clipped = (at[0] | at[1] | at[2]) != 0;
+    at += 3;
     if (t > 0 && clipped == clippedRuns.back()) continue;
     if (!runs.empty()) runs.back().count = t * 3 - runs.back().first;
     if (clipped && runs.size() >= 2 && runs.back().count < kShortestFreeRun) {
@@ -731,6 +736,7 @@ void GLDrawVertices::Read(const void* vertices, int count, const VideoVertexLayo
   layout_ = &layout;
   quads_ = QuadFacts_Readable(quads, count) ? quads : nullptr;
   positioned_ = textured_ = white_ = -1;
+  outsideKnown_ = false;
 }
 
 const std::array<float, 3>* GLDrawVertices::Positions() const {
@@ -752,6 +758,18 @@ const std::array<float, 3>* GLDrawVertices::Positions() const {
     }
   }
   return positioned_ ? positions_.data() : nullptr;
+}
+
+const uint8_t* GLDrawVertices::Outside(const float* m) const {
+  const std::array<float, 3>* position = Positions();
+  if (!position) return nullptr;
+  if (!outsideKnown_ || std::memcmp(outsideOf_.data(), m, sizeof outsideOf_) != 0) {
+    outside_.resize(static_cast<size_t>(count_));
+    for (int i = 0; i < count_; ++i) outside_[static_cast<size_t>(i)] = OutsideClip(m, position[i]) ? 1 : 0;
+    std::memcpy(outsideOf_.data(), m, sizeof outsideOf_);
+    outsideKnown_ = true;
+  }
+  return outside_.data();
 }
 
 const std::array<float, 2>* GLDrawVertices::Texcoords() const {
@@ -933,14 +951,15 @@ void GLDevice::ChooseGuard(int primitiveType, const GLDrawVertices& vertices) {
   // such a list drawn whole than over the same list in runs apart at the edge (see ClipRuns), so
   // the list goes in runs, each run one draw of the one program, none of it clipped.
   plan_.withinTexels = primitiveType == VPT_TRIANGLELIST && SamplesWithinTexels(vertices);
-  plan_.guarded = Guarded(primitiveType, vertices);
-  if (plan_.guarded) {
-    const bool depthBound = rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE] || !RectanglesDrawAlike();
-    bool oneBlueFirst = BoundColour(0) && BoundColour(0)->format == VFMT_A8R8G8B8;
-    for (int slot = 1; slot < 4; ++slot) oneBlueFirst = oneBlueFirst && !BoundColour(slot);
-    // The renderer's own guard band is relied on only as far as half a viewport past the edges.
-    plan_.doubling = depthBound || !oneBlueFirst || plan_.guardScale > 2;
-  }
+  const bool depthBound = rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE] || !RectanglesDrawAlike();
+  bool oneBlueFirst = BoundColour(0) && BoundColour(0)->format == VFMT_A8R8G8B8;
+  for (int slot = 1; slot < 4; ++slot) oneBlueFirst = oneBlueFirst && !BoundColour(slot);
+  // A long list the renderer's own guard band takes goes in runs, weighed vertex by vertex against
+  // the clip volume (ClipRuns): the guard reads the same weighing.
+  const bool inRuns = primitiveType == VPT_TRIANGLELIST && vertices.Count() >= kRunsFromVertices && !depthBound && oneBlueFirst;
+  plan_.guarded = Guarded(primitiveType, vertices, inRuns);
+  // The renderer's own guard band is relied on only as far as half a viewport past the edges.
+  if (plan_.guarded) plan_.doubling = depthBound || !oneBlueFirst || plan_.guardScale > 2;
 }
 
 bool GLDevice::ApplyGuardViewport(int scissor[4]) {

@@ -720,7 +720,20 @@ void LazyDevice::SetTexture(int stage, VideoTexture* texture) {
   call.stage = stage, call.texture = texture;
 }
 
+bool LazyDevice::SetsNothing(KnownState now, uint32_t value) const {
+  // Every call before it reaches the devices behind in order, so they hold what this one knows: a
+  // state set again to what it holds changes nothing there (the runner applies all of its states
+  // at each frame's start, an empty frame's most calls). The OpenGL device keeps each state with
+  // itself, a stage's sampler states with the stage's sampler object, none with a texture bound or
+  // a program in use, so what a later draw is drawn with does not depend on which calls were set
+  // again (states_set_again_gl_test.cpp fails for a device that did). A device with the reuse in front (a
+  // window's, a scene capture's) hands every call on as made: the reuse names and holds the calls
+  // as they come, and what such a stack hands the renderer is what the recorded scenes hold.
+  return !reuse_ && now.Is(value);
+}
+
 void LazyDevice::SetRenderState(uint32_t state, uint32_t value) {
+  if (SetsNothing(renderStates_.Of(state), value)) return;
   renderStates_.Set(state, value);
   if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetRenderState(state, value); });
   KeptState& call = KeepState(CallKind::kSetRenderState);
@@ -728,6 +741,7 @@ void LazyDevice::SetRenderState(uint32_t state, uint32_t value) {
 }
 
 void LazyDevice::SetSamplerState(int stage, uint32_t type, uint32_t value) {
+  if (stage == 0 && SetsNothing(stage0Samplers_.Of(type), value)) return;
   if (stage == 0) stage0Samplers_.Set(type, value);
   if (Reusing()) return ThroughReuse([&](ReusePass& r) { return r.SetSamplerState(stage, type, value); });
   KeptState& call = KeepState(CallKind::kSetSamplerState);
@@ -742,6 +756,9 @@ void LazyDevice::SetStageModulate(bool on) {
 
 void LazyDevice::SetTransform(uint32_t kind, const float matrix[16]) {
   if (const int slot = TransformSlot(kind); slot >= 0) {
+    // The same matrix to the bit, set again, changes nothing (SetsNothing).
+    KnownMatrix& t = transforms_[slot];
+    if (!reuse_ && t.known && std::memcmp(t.m.data(), matrix, sizeof t.m) == 0) return;
     transforms_[slot].known = true;
     std::copy(matrix, matrix + 16, transforms_[slot].m.begin());
   }

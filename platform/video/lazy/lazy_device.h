@@ -217,6 +217,8 @@ class LazyDevice : public PassThroughDevice {
   using Reach = KeptCall::Reach;
   // The reuse takes each call first, as it enters (the calls it makes of this device, and those it
   // lets go, then come here as a caller's would, not to it again): the first entry of kPasses.
+  // Whether a call setting a state now `now` to `value` changes nothing behind this device.
+  bool SetsNothing(KnownState now, uint32_t value) const;
   bool Reusing() const { return hooked_.atEntry && this->*hooked_.atEntry && !inReuse_; }
   template <typename Fn>
   decltype(auto) ThroughReuse(Fn&& fn);
