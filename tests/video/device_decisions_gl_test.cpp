@@ -71,6 +71,7 @@ struct Inputs {
   std::array<uint32_t, 4> tintCorners = {0x40806040u, 0x40806040u, 0x40806040u, 0x40806040u};
   Blend tintBlend;
   bool tintTextured = false;  // magnified from the page's flat middle
+  std::array<float, 4> tintBox = {-1, -1, kSize + 1, kSize + 1};  // x0, y0, x1, y1, in pixels
   uint32_t pageMiddle = 0xFF5080A0u;
 
   // The backdrop: the page over the whole surface, a pixel to spare.
@@ -407,7 +408,8 @@ class Scene {
       Sampling(true, false);
       std::vector<Vertex> v;
       // From the middle of texel 7 to that of texel 8: only the flat middle is sampled.
-      AddQuad(&v, -1, -1, kSize + 1, kSize + 1, in.tintCorners, 7.5f / 16, 7.5f / 16, 8.5f / 16, 8.5f / 16);
+      const std::array<float, 4>& b = in.tintBox;
+      AddQuad(&v, b[0], b[1], b[2], b[3], in.tintCorners, 7.5f / 16, 7.5f / 16, 8.5f / 16, 8.5f / 16);
       Draw(v);
       Sampling(false, false);
     }
@@ -630,6 +632,11 @@ const Row kRows[] = {
     {"the black added tint turned blue", BlackAddedTint,
      [](Inputs& in) { in.tintCorners = {0x40000040u, 0x40000040u, 0x40000040u, 0x40000040u}; }},
     {"the tint premultiplied", Nothing, [](Inputs& in) { in.tintBlend = kPremultiplied; }},
+    // The tint three quarters of a pixel short of one edge: the pixels along it keep the clear's colour.
+    {"the tint short of the world's left column", Nothing, [](Inputs& in) { in.tintBox[0] = 0.75f; }},
+    {"the tint short of the world's top row", Nothing, [](Inputs& in) { in.tintBox[1] = 0.75f; }},
+    {"the tint short of the world's right column", Nothing, [](Inputs& in) { in.tintBox[2] = kSize - 0.75f; }},
+    {"the tint short of the world's bottom row", Nothing, [](Inputs& in) { in.tintBox[3] = kSize - 0.75f; }},
     {"the opaque backdrop's blend off", Opaque, [](Inputs& in) { in.backdropBlend = kOff; }},
     {"the opaque backdrop added", Opaque, [](Inputs& in) { in.backdropBlend = kSum; }},
     {"the opaque backdrop multiplied", Opaque, [](Inputs& in) { in.backdropBlend = kMultiply; }},
