@@ -692,6 +692,12 @@ TEST(LazyRules, TheTrianglesHoldingARectangleAreFoundWhereverTheyLieInTheList) {
   const std::vector<CoverPoint> halves = {{5, 20}, {65, 20}, {65, 55}, {5, 20}, {65, 55}, {5, 55}};
   // Halves of a diamond about (35, 40) across its horizontal diagonal, reaching 45 each way.
   const std::vector<CoverPoint> diamond = {{-10, 40}, {35, -5}, {80, 40}, {-10, 40}, {80, 40}, {35, 85}};
+  // A diamond about (35, 40) reaching 70 across and 18 down, halved down its vertical diagonal:
+  // one half's box reaches the rectangle's left, the other's its right, both its top and bottom.
+  const CoverPoint left = {-35, 40}, top = {35, 22}, right = {105, 40}, bottom = {35, 58};
+  const std::vector<CoverPoint> leftThenRight = {left, top, bottom, bottom, top, right};
+  const std::vector<CoverPoint> rightThenLeft = {bottom, top, right, left, top, bottom};
+  const std::vector<CoverPoint> lowerThenUpper = {{-10, 40}, {80, 40}, {35, 85}, {-10, 40}, {35, -5}, {80, 40}};
   const std::vector<CoverPoint> short_ = {{-100, -100}, {59.5f, -100}, {59.5f, 200}, {-100, -100}, {59.5f, 200}, {-100, 200}};
   const auto joined = [](std::vector<CoverPoint> a, const std::vector<CoverPoint>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -716,6 +722,11 @@ TEST(LazyRules, TheTrianglesHoldingARectangleAreFoundWhereverTheyLieInTheList) {
       // Neither half of the diamond has a box round the rectangle: only the pair's box does.
       {"a diamond's two halves", joined(diamond, sprites(1)), VPT_TRIANGLELIST, 0, INT32_MAX, {{0, 1, 2}, {3, 4, 5}}},
       {"a diamond's two halves, the second only a partner", joined(diamond, sprites(1)), VPT_TRIANGLELIST, 0, 1,
+       {{0, 1, 2}, {3, 4, 5}}},
+      {"a diamond's lower half, then its upper", lowerThenUpper, VPT_TRIANGLELIST, 0, INT32_MAX, {{0, 1, 2}, {3, 4, 5}}},
+      {"a narrow diamond's left half, then its right", leftThenRight, VPT_TRIANGLELIST, 0, INT32_MAX,
+       {{0, 1, 2}, {3, 4, 5}}},
+      {"a narrow diamond's right half, then its left", rightThenLeft, VPT_TRIANGLELIST, 0, INT32_MAX,
        {{0, 1, 2}, {3, 4, 5}}},
       {"a diamond's two halves after sprites", joined(sprites(2), diamond), VPT_TRIANGLELIST, 0, INT32_MAX,
        {{12, 13, 14}, {15, 16, 17}}},
