@@ -442,6 +442,27 @@ TEST(LazyDevice, ADrawThatHidesItsWholeTargetLeavesWhatLayUnderItOut) {
          for (auto& v : f.cover) v.x = v.x > 0 ? 1.0f - 2.0f / kSize : v.x;
        },
        nullptr, false},
+      // Three quarters of a pixel short of one edge, the pixels along it still show what was under.
+      {"a cover short of the surface's left edge",
+       [](CoverFixture& f) {
+         for (auto& v : f.cover) v.x = v.x < 0 ? -1 + 1.5f / kSize : v.x;
+       },
+       nullptr, false},
+      {"a cover short of the surface's right edge",
+       [](CoverFixture& f) {
+         for (auto& v : f.cover) v.x = v.x > 0 ? 1 - 1.5f / kSize : v.x;
+       },
+       nullptr, false},
+      {"a cover short of the surface's top edge",
+       [](CoverFixture& f) {
+         for (auto& v : f.cover) v.y = v.y > 0 ? 1 - 1.5f / kSize : v.y;
+       },
+       nullptr, false},
+      {"a cover short of the surface's bottom edge",
+       [](CoverFixture& f) {
+         for (auto& v : f.cover) v.y = v.y < 0 ? -1 + 1.5f / kSize : v.y;
+       },
+       nullptr, false},
       {"a cover behind the far plane",
        [](CoverFixture& f) {
          for (auto& v : f.cover) v.z = 1.5f;

@@ -81,6 +81,7 @@ struct Inputs {
   bool backdropModulated = true;
   float backdropInset = -1;  // <0: past the edges; else that far inside them
   float backdropRight = -1;  // >=0: its right edge, there instead
+  std::array<float, 4> backdropPull = {0, 0, 0, 0};  // its left, top, right and bottom edges moved in by these
 
   // The page's texels (16 × 16, opaque), and one texel of it changed.
   uint32_t pageSeed = 7;
@@ -419,7 +420,9 @@ class Scene {
     d_->SetStageModulate(in.backdropModulated);
     d_->SetTexture(0, page_);
     const float lo = in.backdropInset < 0 ? -1 : in.backdropInset, hi = kSize - lo;
-    Quad(lo, lo, in.backdropRight < 0 ? hi : in.backdropRight, hi, in.backdropColour);
+    const std::array<float, 4>& pull = in.backdropPull;
+    Quad(lo + pull[0], lo + pull[1], (in.backdropRight < 0 ? hi : in.backdropRight) - pull[2], hi - pull[3],
+         in.backdropColour);
     d_->SetStageModulate(true);
     d_->SetRenderState(VRS_COLORWRITEENABLE, 15);
     // The sprites.
@@ -650,6 +653,11 @@ const Row kRows[] = {
     {"the opaque backdrop's alpha one step short", Opaque, [](Inputs& in) { in.backdropColour = 0xFEFFFFFFu; }},
     {"the opaque backdrop a pixel short of the edge", Opaque, [](Inputs& in) { in.backdropInset = 1; }},
     {"the opaque backdrop exactly to the edges", Opaque, [](Inputs& in) { in.backdropInset = 0; }},
+    // Three quarters of a pixel short of one edge: the pixels along it show what is under it.
+    {"the opaque backdrop short of the world's left column", Opaque, [](Inputs& in) { in.backdropPull[0] = 1.75f; }},
+    {"the opaque backdrop short of the world's top row", Opaque, [](Inputs& in) { in.backdropPull[1] = 1.75f; }},
+    {"the opaque backdrop short of the world's right column", Opaque, [](Inputs& in) { in.backdropPull[2] = 1.75f; }},
+    {"the opaque backdrop short of the world's bottom row", Opaque, [](Inputs& in) { in.backdropPull[3] = 1.75f; }},
     // Opaque over part of the world: what is under it there is not drawn.
     {"the opaque backdrop over the left three quarters of a textured tint", TintUnderThreeQuarters,
      [](Inputs& in) { in.backdropColour = 0xFFFFFFFFu; }},
