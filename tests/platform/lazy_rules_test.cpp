@@ -175,10 +175,10 @@ TEST(LazyRules, QuadsChangingNothingAreThoseOfNoAlphaUnderTheBuiltInProgram) {
   EXPECT_TRUE(nothing.empty());
 }
 
-// Two triangles halving a diamond about the target's middle across its horizontal diagonal, a
-// pixel to spare round the target's corners: the upper half first, then the lower.
-void Diamond(Draw& d, uint32_t colour, float reach = 80) {
-  const float c = kSize / 2.0f;
+// Two triangles halving a diamond about the target's middle across its horizontal diagonal, its
+// edges well past the target's corners: the upper half first, then the lower.
+void Diamond(Draw& d, uint32_t colour) {
+  const float c = kSize / 2.0f, reach = 80;
   d.Vertex(c - reach, c, colour, 0, 0), d.Vertex(c, c - reach, colour, 0, 0), d.Vertex(c + reach, c, colour, 0, 0);
   d.Vertex(c - reach, c, colour, 0, 0), d.Vertex(c + reach, c, colour, 0, 0), d.Vertex(c, c + reach, colour, 0, 0);
 }
