@@ -443,6 +443,27 @@ TEST(LazyDevice, ADrawThatHidesItsWholeTargetLeavesWhatLayUnderItOut) {
          for (auto& v : f.cover) v.x = v.x > 0 ? 1.0f - 2.0f / kSize : v.x;
        },
        nullptr, false},
+      // Three quarters of a pixel short of one edge, the pixels along it still show what was under.
+      {"a cover short of the surface's left edge",
+       [](CoverFixture& f) {
+         for (auto& v : f.cover) v.x = v.x < 0 ? -1 + 1.5f / kSize : v.x;
+       },
+       nullptr, false},
+      {"a cover short of the surface's right edge",
+       [](CoverFixture& f) {
+         for (auto& v : f.cover) v.x = v.x > 0 ? 1 - 1.5f / kSize : v.x;
+       },
+       nullptr, false},
+      {"a cover short of the surface's top edge",
+       [](CoverFixture& f) {
+         for (auto& v : f.cover) v.y = v.y > 0 ? 1 - 1.5f / kSize : v.y;
+       },
+       nullptr, false},
+      {"a cover short of the surface's bottom edge",
+       [](CoverFixture& f) {
+         for (auto& v : f.cover) v.y = v.y < 0 ? -1 + 1.5f / kSize : v.y;
+       },
+       nullptr, false},
       {"a cover behind the far plane",
        [](CoverFixture& f) {
          for (auto& v : f.cover) v.z = 1.5f;
@@ -453,6 +474,18 @@ TEST(LazyDevice, ADrawThatHidesItsWholeTargetLeavesWhatLayUnderItOut) {
       {"a cover as a strip of two triangles", [](CoverFixture& f) {
          f.cover = {f.cover[0], f.cover[1], f.cover[5], f.cover[2]};
          f.primitive = VPT_TRIANGLESTRIP;
+       },
+       nullptr, true},
+      {"a cover of a diamond's two halves round the surface, a translucent sprite after them",
+       [](CoverFixture& f) {
+         // Split across the diamond's middle, neither half's box reaches round the surface.
+         CoverFixture::Vertex at = f.cover[0];
+         at.u = 0.3f, at.v = 0.5f;
+         f.cover.clear();
+         for (auto [x, y] : {std::pair{-2.5f, 0.0f}, {0.0f, 2.5f}, {2.5f, 0.0f}, {-2.5f, 0.0f}, {2.5f, 0.0f}, {0.0f, -2.5f}})
+           at.x = x, at.y = y, f.cover.push_back(at);
+         at.colour = 0x80FFFFFFu;
+         for (auto [x, y] : {std::pair{0.0f, 0.0f}, {0.1f, 0.0f}, {0.0f, 0.1f}}) at.x = x, at.y = y, f.cover.push_back(at);
        },
        nullptr, true},
       {"two triangles meeting at one corner only, each over half the surface",
@@ -1145,6 +1178,38 @@ TEST(LazyDevice, AFlatLayerOverAClearBecomesTheClearsColour) {
        },
        true},
       {"a third triangle in the same draw", nullptr, [](FlatFixture& f) { f.layer.insert(f.layer.end(), f.layer.begin(), f.layer.begin() + 3); },
+       false},
+      // Halves of a diamond round the surface, split across its middle: neither half's box reaches
+      // round the surface, only the pair holds it. The triangle after them lies wholly off it.
+      {"a diamond's two halves round the surface, a triangle off it after them", nullptr,
+       [](FlatFixture& f) {
+         FlatFixture::Vertex at = f.layer[0];
+         f.layer.clear();
+         for (auto [x, y] : {std::pair{-2.5f, 0.0f}, {0.0f, 2.5f}, {2.5f, 0.0f}, {-2.5f, 0.0f}, {2.5f, 0.0f}, {0.0f, -2.5f},
+                             {3.0f, 3.0f}, {4.0f, 3.0f}, {3.0f, 4.0f}})
+           at.x = x, at.y = y, f.layer.push_back(at);
+       },
+       true},
+      // Three quarters of a pixel short of one edge of the surface: the pixels along it are not drawn.
+      {"a layer short of the surface's left edge", nullptr,
+       [](FlatFixture& f) {
+         for (auto& v : f.layer) v.x = v.x < 0 ? -1 + 1.5f / kSize : v.x;
+       },
+       false},
+      {"a layer short of the surface's right edge", nullptr,
+       [](FlatFixture& f) {
+         for (auto& v : f.layer) v.x = v.x > 0 ? 1 - 1.5f / kSize : v.x;
+       },
+       false},
+      {"a layer short of the surface's top edge", nullptr,
+       [](FlatFixture& f) {
+         for (auto& v : f.layer) v.y = v.y > 0 ? 1 - 1.5f / kSize : v.y;
+       },
+       false},
+      {"a layer short of the surface's bottom edge", nullptr,
+       [](FlatFixture& f) {
+         for (auto& v : f.layer) v.y = v.y < 0 ? -1 + 1.5f / kSize : v.y;
+       },
        false},
       {"two triangles wholly off the surface before the layer's", nullptr,
        [](FlatFixture& f) {
@@ -2941,6 +3006,59 @@ TEST(LazyDevice, ADrawAfterAnUploadIsWeighedByItsTexelsWhileADrawKeptFromBeforeH
       ASSERT_EQ(sizeof before, draws[i]->data.size());
       EXPECT_EQ(0, std::memcmp(draws[i]->data.data(), row.drawn[i].quad->data(), sizeof before)) << "draw " << i;
       EXPECT_EQ(row.drawn[i].rects, draws[i]->rects) << "draw " << i;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A draw held by a call made outside any draw arriving at the device (the reuse calls the holding
+// from within a draw's entry, but the holding is the device's own and callable alone), entered
+// later, is weighed by where its own vertices land: it hides what it covers as the same draw made
+// in its place does, whether a draw passed through the reuse before it or not, and nothing of what
+// an earlier draw worked out is taken for it.
+TEST(LazyDevice, ADrawHeldOutsideAnyArrivingDrawIsWeighedByItsOwnVertices) {
+  using V = RoomVertex;
+  const V small[3] = {{-0.5f, -0.5f, 0.5f, 0xFFFFFFFFu, 0, 0}, {0, -0.5f, 0.5f, 0xFFFFFFFFu, 0, 0},
+                      {-0.5f, 0, 0.5f, 0xFFFFFFFFu, 0, 0}};
+  // An opaque quad past the back buffer all round.
+  const float e = 1.1f;
+  const V cover[6] = {{-e, -e, 0.5f, 0xFFFFFFFFu, 0, 0}, {e, -e, 0.5f, 0xFFFFFFFFu, 0, 0}, {e, e, 0.5f, 0xFFFFFFFFu, 0, 0},
+                      {-e, -e, 0.5f, 0xFFFFFFFFu, 0, 0}, {e, e, 0.5f, 0xFFFFFFFFu, 0, 0}, {-e, e, 0.5f, 0xFFFFFFFFu, 0, 0}};
+  const VideoVertexLayout layout = RoomVertexLayout();
+  for (const LazyDevice::Still still : {LazyDevice::Still::kDrawn, LazyDevice::Still::kReused}) {
+    SCOPED_TRACE(still == LazyDevice::Still::kReused ? "through the reuse" : "without the reuse");
+    struct Stack {
+      RecordingDevice inner;
+      LazyDevice lazy;
+      explicit Stack(LazyDevice::Still s) : lazy(&inner, false, false, LazyDevice::Quads::kWhole, s) {
+        SetIdentityTransforms(lazy);
+        SetRoomStates(lazy);
+        BindWhole(lazy, nullptr);
+      }
+    } held(still), made(still);
+    ASSERT_EQ(held.lazy.Reuses(), still == LazyDevice::Still::kReused);
+    for (Stack* s : {&held, &made}) s->lazy.DrawUser(VPT_TRIANGLELIST, 1, small, layout);
+    const StoredDraw shape{.primitiveType = VPT_TRIANGLELIST, .primitiveCount = 2, .layout = layout};
+    held.lazy.KeepHeldDraw(shape, cover, sizeof cover, nullptr);
+    ASSERT_EQ(held.lazy.Held(), 1u);
+    held.lazy.EnterHeld({});
+    EXPECT_EQ(held.lazy.Held(), 0u);
+    made.lazy.DrawUser(VPT_TRIANGLELIST, 2, cover, layout);
+    for (Stack* s : {&held, &made}) s->lazy.Flush();
+    // The cover hides the triangle under it: only the cover is handed on.
+    EXPECT_EQ(made.lazy.Covers(), 1);
+    EXPECT_EQ(held.lazy.Covers(), made.lazy.Covers());
+    const auto draws = held.inner.Find("DrawUser");
+    ASSERT_EQ(draws.size(), 1u);
+    ASSERT_EQ(draws[0]->data.size(), sizeof cover);
+    EXPECT_EQ(0, std::memcmp(draws[0]->data.data(), cover, sizeof cover));
+    ASSERT_EQ(held.inner.calls.size(), made.inner.calls.size());
+    for (size_t i = 0; i < held.inner.calls.size(); ++i) {
+      EXPECT_EQ(held.inner.calls[i].op, made.inner.calls[i].op) << "call " << i;
+      EXPECT_EQ(held.inner.calls[i].args, made.inner.calls[i].args) << "call " << i;
     }
   }
 }

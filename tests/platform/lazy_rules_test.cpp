@@ -175,6 +175,14 @@ TEST(LazyRules, QuadsChangingNothingAreThoseOfNoAlphaUnderTheBuiltInProgram) {
   EXPECT_TRUE(nothing.empty());
 }
 
+// Two triangles halving a diamond about the target's middle across its horizontal diagonal, its
+// edges well past the target's corners: the upper half first, then the lower.
+void Diamond(Draw& d, uint32_t colour) {
+  const float c = kSize / 2.0f, reach = 80;
+  d.Vertex(c - reach, c, colour, 0, 0), d.Vertex(c, c - reach, colour, 0, 0), d.Vertex(c + reach, c, colour, 0, 0);
+  d.Vertex(c - reach, c, colour, 0, 0), d.Vertex(c + reach, c, colour, 0, 0), d.Vertex(c, c + reach, colour, 0, 0);
+}
+
 struct LayerCase {
   const char* what;
   std::function<void(Draw&)> draw;
@@ -260,6 +268,21 @@ TEST(LazyRules, ALayerOfOneColourOverAKeptClearBecomesTheClearsColour) {
          d.Quad(-2, -2, kSize + 2, kSize + 2, 0x80FFFFFFu);
        },
        [](DrawFacts& f, const KeptCall*&) { AlphaOver(f); }, true, 0xBF808080u},
+      // Two halves of a diamond round the target, split across its middle: neither half's box
+      // reaches round the target, only the two together hold it.
+      {"a diamond's two halves", [](Draw& d) { Diamond(d, 0xFF336699u); }, none, true, 0xFF336699u},
+      {"a diamond's two halves, a triangle wholly off the target after them",
+       [](Draw& d) {
+         Diamond(d, 0xFF336699u);
+         d.Vertex(-40, -40, 0xFF336699u, 0, 0), d.Vertex(-10, -40, 0xFF336699u, 0, 0), d.Vertex(-40, -10, 0xFF336699u, 0, 0);
+       },
+       none, true, 0xFF336699u},
+      // Three quarters of a pixel short of one edge, the centres of the pixels along it are not
+      // drawn, whatever the rule for a pixel on an edge.
+      {"short of the left edge", [](Draw& d) { d.Quad(0.75f, -2, kSize + 2, kSize + 2, 0xFF336699u); }, none, false, 0},
+      {"short of the top edge", [](Draw& d) { d.Quad(-2, 0.75f, kSize + 2, kSize + 2, 0xFF336699u); }, none, false, 0},
+      {"short of the right edge", [](Draw& d) { d.Quad(-2, -2, kSize - 0.75f, kSize + 2, 0xFF336699u); }, none, false, 0},
+      {"short of the bottom edge", [](Draw& d) { d.Quad(-2, -2, kSize + 2, kSize - 0.75f, 0xFF336699u); }, none, false, 0},
   };
   for (const LayerCase& c : cases) {
     Draw d;
@@ -667,6 +690,14 @@ TEST(LazyRules, TheTrianglesHoldingARectangleAreFoundWhereverTheyLieInTheList) {
   const std::vector<CoverPoint> big = {{-100, -100}, {300, -100}, {-100, 300}};
   // Halves of [5, 65] x [20, 55]: their box reaches round the rectangle by less across than down.
   const std::vector<CoverPoint> halves = {{5, 20}, {65, 20}, {65, 55}, {5, 20}, {65, 55}, {5, 55}};
+  // Halves of a diamond about (35, 40) across its horizontal diagonal, reaching 45 each way.
+  const std::vector<CoverPoint> diamond = {{-10, 40}, {35, -5}, {80, 40}, {-10, 40}, {80, 40}, {35, 85}};
+  // A diamond about (35, 40) reaching 70 across and 18 down, halved down its vertical diagonal:
+  // one half's box reaches the rectangle's left, the other's its right, both its top and bottom.
+  const CoverPoint left = {-35, 40}, top = {35, 22}, right = {105, 40}, bottom = {35, 58};
+  const std::vector<CoverPoint> leftThenRight = {left, top, bottom, bottom, top, right};
+  const std::vector<CoverPoint> rightThenLeft = {bottom, top, right, left, top, bottom};
+  const std::vector<CoverPoint> lowerThenUpper = {{-10, 40}, {80, 40}, {35, 85}, {-10, 40}, {35, -5}, {80, 40}};
   const std::vector<CoverPoint> short_ = {{-100, -100}, {59.5f, -100}, {59.5f, 200}, {-100, -100}, {59.5f, 200}, {-100, 200}};
   const auto joined = [](std::vector<CoverPoint> a, const std::vector<CoverPoint>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -688,6 +719,17 @@ TEST(LazyRules, TheTrianglesHoldingARectangleAreFoundWhereverTheyLieInTheList) {
       {"two halves of a quad", joined(sprites(2), halves), VPT_TRIANGLELIST, 0, INT32_MAX, {{12, 13, 14}, {15, 16, 17}}},
       {"two halves, the second only a partner", joined(sprites(2), halves), VPT_TRIANGLELIST, 0, 5, {{12, 13, 14}, {15, 16, 17}}},
       {"two halves short of the rectangle's right edge", short_, VPT_TRIANGLELIST, 0, INT32_MAX, {}},
+      // Neither half of the diamond has a box round the rectangle: only the pair's box does.
+      {"a diamond's two halves", joined(diamond, sprites(1)), VPT_TRIANGLELIST, 0, INT32_MAX, {{0, 1, 2}, {3, 4, 5}}},
+      {"a diamond's two halves, the second only a partner", joined(diamond, sprites(1)), VPT_TRIANGLELIST, 0, 1,
+       {{0, 1, 2}, {3, 4, 5}}},
+      {"a diamond's lower half, then its upper", lowerThenUpper, VPT_TRIANGLELIST, 0, INT32_MAX, {{0, 1, 2}, {3, 4, 5}}},
+      {"a narrow diamond's left half, then its right", leftThenRight, VPT_TRIANGLELIST, 0, INT32_MAX,
+       {{0, 1, 2}, {3, 4, 5}}},
+      {"a narrow diamond's right half, then its left", rightThenLeft, VPT_TRIANGLELIST, 0, INT32_MAX,
+       {{0, 1, 2}, {3, 4, 5}}},
+      {"a diamond's two halves after sprites", joined(sprites(2), diamond), VPT_TRIANGLELIST, 0, INT32_MAX,
+       {{12, 13, 14}, {15, 16, 17}}},
       {"a strip's triangle", {{-100, -100}, {300, -100}, {-100, 300}, {400, 400}}, VPT_TRIANGLESTRIP, 0, INT32_MAX,
        {{0, 1, 2}}},
       {"a fan's third triangle", {{-100, -100}, {-90, -100}, {-100, -90}, {300, -100}, {-100, 300}},
@@ -767,6 +809,69 @@ TEST(LazyRules, ADrawsProjectionIsTakenOnWholeAndItsPartsKeepTheirTrianglesBoxes
   EXPECT_EQ(again.PointsBox(), Cover_PointsBox(points));
   ASSERT_TRUE(f.Project());
   EXPECT_TRUE(std::equal(boxes.begin(), boxes.end(), f.TriangleBoxes().begin(), f.TriangleBoxes().end()));
+}
+
+TEST(LazyRules, APartOfADrawWorksOutItsOwnBoxesWhateverTheWholeWorkedOut) {
+  // Each part is asked after the whole draw has worked out its points, its triangles' boxes and its
+  // points' box: the part's are those of its own points, never the whole's (nor none).
+  const auto sameBoxes = [](const DrawFacts& part, int type) {
+    std::vector<CoverBox> own;
+    Cover_TriangleBoxes(part.Points(), type, &own);
+    const std::span<const CoverBox> boxes = part.TriangleBoxes();
+    return std::equal(own.begin(), own.end(), boxes.begin(), boxes.end());
+  };
+  const auto samePoints = [](const std::vector<CoverPoint>& a, std::span<const CoverPoint> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const CoverPoint& p, const CoverPoint& q) { return p.x == q.x && p.y == q.y; });
+  };
+  {
+    SCOPED_TRACE("a strip's middle triangle, projected");
+    Draw d;
+    for (auto [x, y] : {std::pair{2, 3}, {40, 5}, {6, 30}, {50, 61}, {12, 44}}) d.Vertex(float(x), float(y), 0xFFFFFFFFu, 0, 0);
+    DrawFacts f = FactsOf(d);
+    f.primitiveType = VPT_TRIANGLESTRIP;
+    ASSERT_TRUE(f.Project());
+    ASSERT_EQ(f.TriangleBoxes().size(), 3u);
+    const std::array<double, 4> whole = f.PointsBox();
+    const DrawFacts part = f.Part(1, 3);
+    ASSERT_TRUE(part.Project());
+    ASSERT_TRUE(samePoints(part.Points(), std::span(f.Points()).subspan(1, 3)));
+    EXPECT_EQ(part.TriangleBoxes().size(), 1u);
+    EXPECT_TRUE(sameBoxes(part, VPT_TRIANGLESTRIP));
+    EXPECT_EQ(part.PointsBox(), Cover_PointsBox(part.Points()));
+    EXPECT_NE(part.PointsBox(), whole);
+  }
+  {
+    SCOPED_TRACE("a list's second triangle, already transformed");
+    VideoVertexLayout layout;
+    layout.Add(VVU_POSITIONT, VVT_FLOAT4, 0);
+    layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
+    const float corners[6][2] = {{3, 4}, {40.5f, 7}, {12, 60.25f}, {20, 22}, {33, 21}, {27, 35.5f}};
+    std::vector<uint8_t> bytes(static_cast<size_t>(layout.stride) * 6, 0);
+    for (int v = 0; v < 6; ++v) {
+      const float p[4] = {corners[v][0], corners[v][1], 0.5f, 1};
+      std::memcpy(&bytes[static_cast<size_t>(layout.stride) * v], p, sizeof p);
+    }
+    Draw d;
+    DrawFacts f = FactsOf(d);
+    f.count = 6, f.vertices = bytes.data(), f.layout = &layout;
+    f.position = f.colour = f.uv = nullptr;
+    f.untransformed = Video_UntransformedElements(layout, &f.position, &f.colour, &f.uv);
+    ASSERT_EQ(f.Land(), DrawFacts::Landing::kLanded);
+    ASSERT_EQ(f.TriangleBoxes().size(), 2u);
+    const std::array<double, 4> whole = f.PointsBox();
+    const DrawFacts part = f.Part(3, 3);
+    ASSERT_EQ(part.Land(), DrawFacts::Landing::kLanded);
+    ASSERT_EQ(part.Points().size(), 3u);
+    for (int v = 0; v < 3; ++v) {
+      EXPECT_FLOAT_EQ(part.Points()[v].x, corners[3 + v][0]);
+      EXPECT_FLOAT_EQ(part.Points()[v].y, corners[3 + v][1]);
+    }
+    EXPECT_EQ(part.TriangleBoxes().size(), 1u);
+    EXPECT_TRUE(sameBoxes(part, VPT_TRIANGLELIST));
+    EXPECT_EQ(part.PointsBox(), Cover_PointsBox(part.Points()));
+    EXPECT_NE(part.PointsBox(), whole);
+  }
 }
 
 TEST(LazyRules, ADrawLandsOnItsTargetByItsFirstPositionWhateverItsForm) {

@@ -71,6 +71,7 @@ struct Inputs {
   std::array<uint32_t, 4> tintCorners = {0x40806040u, 0x40806040u, 0x40806040u, 0x40806040u};
   Blend tintBlend;
   bool tintTextured = false;  // magnified from the page's flat middle
+  std::array<float, 4> tintBox = {-1, -1, kSize + 1, kSize + 1};  // x0, y0, x1, y1, in pixels
   uint32_t pageMiddle = 0xFF5080A0u;
 
   // The backdrop: the page over the whole surface, a pixel to spare.
@@ -80,6 +81,7 @@ struct Inputs {
   bool backdropModulated = true;
   float backdropInset = -1;  // <0: past the edges; else that far inside them
   float backdropRight = -1;  // >=0: its right edge, there instead
+  std::array<float, 4> backdropPull = {0, 0, 0, 0};  // its left, top, right and bottom edges moved in by these
 
   // The page's texels (16 × 16, opaque), and one texel of it changed.
   uint32_t pageSeed = 7;
@@ -407,7 +409,8 @@ class Scene {
       Sampling(true, false);
       std::vector<Vertex> v;
       // From the middle of texel 7 to that of texel 8: only the flat middle is sampled.
-      AddQuad(&v, -1, -1, kSize + 1, kSize + 1, in.tintCorners, 7.5f / 16, 7.5f / 16, 8.5f / 16, 8.5f / 16);
+      const std::array<float, 4>& b = in.tintBox;
+      AddQuad(&v, b[0], b[1], b[2], b[3], in.tintCorners, 7.5f / 16, 7.5f / 16, 8.5f / 16, 8.5f / 16);
       Draw(v);
       Sampling(false, false);
     }
@@ -417,7 +420,9 @@ class Scene {
     d_->SetStageModulate(in.backdropModulated);
     d_->SetTexture(0, page_);
     const float lo = in.backdropInset < 0 ? -1 : in.backdropInset, hi = kSize - lo;
-    Quad(lo, lo, in.backdropRight < 0 ? hi : in.backdropRight, hi, in.backdropColour);
+    const std::array<float, 4>& pull = in.backdropPull;
+    Quad(lo + pull[0], lo + pull[1], (in.backdropRight < 0 ? hi : in.backdropRight) - pull[2], hi - pull[3],
+         in.backdropColour);
     d_->SetStageModulate(true);
     d_->SetRenderState(VRS_COLORWRITEENABLE, 15);
     // The sprites.
@@ -630,6 +635,11 @@ const Row kRows[] = {
     {"the black added tint turned blue", BlackAddedTint,
      [](Inputs& in) { in.tintCorners = {0x40000040u, 0x40000040u, 0x40000040u, 0x40000040u}; }},
     {"the tint premultiplied", Nothing, [](Inputs& in) { in.tintBlend = kPremultiplied; }},
+    // The tint three quarters of a pixel short of one edge: the pixels along it keep the clear's colour.
+    {"the tint short of the world's left column", Nothing, [](Inputs& in) { in.tintBox[0] = 0.75f; }},
+    {"the tint short of the world's top row", Nothing, [](Inputs& in) { in.tintBox[1] = 0.75f; }},
+    {"the tint short of the world's right column", Nothing, [](Inputs& in) { in.tintBox[2] = kSize - 0.75f; }},
+    {"the tint short of the world's bottom row", Nothing, [](Inputs& in) { in.tintBox[3] = kSize - 0.75f; }},
     {"the opaque backdrop's blend off", Opaque, [](Inputs& in) { in.backdropBlend = kOff; }},
     {"the opaque backdrop added", Opaque, [](Inputs& in) { in.backdropBlend = kSum; }},
     {"the opaque backdrop multiplied", Opaque, [](Inputs& in) { in.backdropBlend = kMultiply; }},
@@ -643,6 +653,11 @@ const Row kRows[] = {
     {"the opaque backdrop's alpha one step short", Opaque, [](Inputs& in) { in.backdropColour = 0xFEFFFFFFu; }},
     {"the opaque backdrop a pixel short of the edge", Opaque, [](Inputs& in) { in.backdropInset = 1; }},
     {"the opaque backdrop exactly to the edges", Opaque, [](Inputs& in) { in.backdropInset = 0; }},
+    // Three quarters of a pixel short of one edge: the pixels along it show what is under it.
+    {"the opaque backdrop short of the world's left column", Opaque, [](Inputs& in) { in.backdropPull[0] = 1.75f; }},
+    {"the opaque backdrop short of the world's top row", Opaque, [](Inputs& in) { in.backdropPull[1] = 1.75f; }},
+    {"the opaque backdrop short of the world's right column", Opaque, [](Inputs& in) { in.backdropPull[2] = 1.75f; }},
+    {"the opaque backdrop short of the world's bottom row", Opaque, [](Inputs& in) { in.backdropPull[3] = 1.75f; }},
     // Opaque over part of the world: what is under it there is not drawn.
     {"the opaque backdrop over the left three quarters of a textured tint", TintUnderThreeQuarters,
      [](Inputs& in) { in.backdropColour = 0xFFFFFFFFu; }},
