@@ -874,7 +874,8 @@ TEST(GLDevice, WhatADrawIsTakenForFollowsEachTransformSetSince) {
 // the product (2 - 2^-45, rounded to 2) ties with 2^25 and rounds down to it, so x comes out 0;
 // through the halved one the product (1 + 2^-23) tips the tie with 2^24 up, and x comes out 2,
 // past the doubled viewport's edge. With no texture nothing wider than double is tried, so the
-// list is not guarded; without that vertex, the same list is.
+// list is not guarded, whether the guard is asked on its own or a long list reads the weighing
+// its runs made; without that vertex, the same list is.
 TEST(GLDevice, AVertexWithinTheClipVolumeIsStillWeighedThroughTheHalvedMatrix) {
   GLTEST_REQUIRE_DEVICE(dev);
   auto* gl = static_cast<GLDevice*>(dev);
@@ -907,6 +908,13 @@ TEST(GLDevice, AVertexWithinTheClipVolumeIsStillWeighedThroughTheHalvedMatrix) {
     SCOPED_TRACE(c.name);
     EXPECT_TRUE(gl->Unclipped(c.vertices.data(), 3, layout)) << "every vertex within the clip volume";
     EXPECT_EQ(gl->Guarded(VPT_TRIANGLELIST, c.vertices.data(), 3, layout), c.guarded);
+    // Drawn as a list long enough to go in runs, which the draw weighs against the clip volume
+    // anyway: left to the renderer's own guard band only where the guard holds it.
+    std::vector<float> list(3 * 96, 0.0f);
+    std::copy(c.vertices.begin(), c.vertices.end(), list.begin());
+    const int selfGuarded = gl->SelfGuardedDraws();
+    ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 32, list.data(), layout));
+    EXPECT_EQ(gl->SelfGuardedDraws() - selfGuarded, c.guarded ? 1 : 0);
   }
   dev->SetTransform(VTS_VIEW, identity);
   GLTest_SetPixelProjection(dev, 64, 64);
