@@ -868,4 +868,57 @@ TEST(GLDevice, WhatADrawIsTakenForFollowsEachTransformSetSince) {
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 
+// The guard weighs each vertex through the halved matrix itself, even one the whole matrix puts
+// within the clip volume: halving can move a sum. Here x is a product through the largest
+// subnormal entry, which halves a rounding up, plus 2^25 and minus 2^25: through the whole matrix
+// the product (2 - 2^-45, rounded to 2) ties with 2^25 and rounds down to it, so x comes out 0;
+// through the halved one the product (1 + 2^-23) tips the tie with 2^24 up, and x comes out 2,
+// past the doubled viewport's edge. With no texture nothing wider than double is tried, so the
+// list is not guarded, whether the guard is asked on its own or a long list reads the weighing
+// its runs made; without that vertex, the same list is.
+TEST(GLDevice, AVertexWithinTheClipVolumeIsStillWeighedThroughTheHalvedMatrix) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  auto* gl = static_cast<GLDevice*>(dev);
+  if (!GLDevice_IsSoftwareRenderer(dev->Caps().description)) GTEST_SKIP() << "only a software renderer guards a draw";
+  VideoVertexLayout layout;
+  layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
+  float world[16] = {};
+  world[0] = std::ldexp(float((1 << 23) - 1), -149);
+  world[4] = 1, world[8] = -1;  // x: that product, plus y, minus z
+  world[14] = 0.5f;              // depth 0 for every vertex
+  world[15] = 1;
+  ASSERT_EQ(std::fpclassify(world[0]), FP_SUBNORMAL) << "subnormals flushed: the case cannot be made here";
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const float far = std::ldexp(float((1 << 23) + 1), 104), twoTo25 = std::ldexp(1.0f, 25);
+  const struct {
+    const char* name;
+    std::vector<float> vertices;
+    bool guarded;
+  } cases[] = {{"three at the middle", {0, 0, 0, 0, 0, 0, 0, 0, 0}, true},
+               {"one the halving moves past the edge", {0, 0, 0, 0, 0, 0, far, twoTo25, twoTo25}, false}};
+  dev->SetRenderTarget(0, nullptr);
+  dev->SetDepthStencil(nullptr);
+  dev->SetViewport(0, 0, 64, 64, 0, 1);
+  dev->SetTexture(0, nullptr);
+  dev->SetRenderState(VRS_FILLMODE, VFILL_SOLID);
+  dev->SetTransform(VTS_WORLD, world);
+  dev->SetTransform(VTS_VIEW, identity);
+  dev->SetTransform(VTS_PROJECTION, identity);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(gl->Unclipped(c.vertices.data(), 3, layout)) << "every vertex within the clip volume";
+    EXPECT_EQ(gl->Guarded(VPT_TRIANGLELIST, c.vertices.data(), 3, layout), c.guarded);
+    // Drawn as a list long enough to go in runs, which the draw weighs against the clip volume
+    // anyway: left to the renderer's own guard band only where the guard holds it.
+    std::vector<float> list(3 * 96, 0.0f);
+    std::copy(c.vertices.begin(), c.vertices.end(), list.begin());
+    const int selfGuarded = gl->SelfGuardedDraws();
+    ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 32, list.data(), layout));
+    EXPECT_EQ(gl->SelfGuardedDraws() - selfGuarded, c.guarded ? 1 : 0);
+  }
+  dev->SetTransform(VTS_VIEW, identity);
+  GLTest_SetPixelProjection(dev, 64, 64);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
 }  // namespace gl_device_test

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -648,7 +649,13 @@ bool GLDevice::Guarded(int primitiveType, const GLDrawVertices& vertices, bool c
   // y divided by the scale they come out that part of what they are (exactly but where a product
   // falls below the normal floats, and then by less than the smallest one), its depth and w as they
   // are, so it reaches no wider volume's edge. Only the vertices outside it are projected again.
-  const uint8_t* outside = clipTested ? vertices.Outside(m) : nullptr;
+  // That holds only while every divided entry stays a normal float: one that falls below them is
+  // rounded, and its product with a position far out can tip a rounding of the sum after it, which
+  // a later term then cancels down to a whole viewport's difference.
+  bool exactlyDivided = true;
+  for (int i : {0, 1, 4, 5, 8, 9, 12, 13})
+    if (m[i] != 0.0f && !(std::fabs(m[i]) / kWidestGuard >= std::numeric_limits<float>::min())) exactlyDivided = false;
+  const uint8_t* outside = clipTested && exactlyDivided ? vertices.Outside(m) : nullptr;
   // The narrowest guard that holds every vertex. Only a draw sampling within texels takes one
   // wider than double: drawn whole, it goes down the renderer's fast path for rectangles (see
   // PlainVertexSource); any other is cut at the edges or drawn in runs (see ClipRuns), as before.
