@@ -2075,6 +2075,56 @@ TEST(LazyDevice, ALongListGoesWithinItsCellsOnlyWhileThePixelsLeftOutPayForSetti
     }
 }
 
+// What a long list's length, its box and its count of quads say cannot tell whether its rectangles
+// pay: only its weighing can. However long, a list whose every texel it samples is clear is left
+// out, and one whose cells come to a single rectangle goes within it (no list is set up again),
+// at the draw (a window's device) or as it is handed on, weighed in cells or in pieces.
+TEST(LazyDevice, ALongListIsLeftOutOrGoesWithinOneRectangleWhateverItsLength) {
+  constexpr int kW = 512, kH = 256, kPage = 32;
+  using V = CellFixture::Vertex;
+  const auto draw = [&](CellFixture& f, int64_t quads, bool shaded) {
+    f.lazy.SetTexture(0, f.page);
+    const V a{0, 0, 0, 0xFFFFFFFFu, 0, 0}, b{kW, 0, 0, 0xFFFFFFFFu, 1, 0};
+    const V c{kW, kH, 0, shaded ? 0xFFC0C0C0u : 0xFFFFFFFFu, 1, 1}, e{0, kH, 0, 0xFFFFFFFFu, 0, 1};
+    std::vector<V> list;
+    for (int64_t q = 0; q < quads; ++q) list.insert(list.end(), {a, b, c, a, c, e});
+    f.lazy.DrawUser(VPT_TRIANGLELIST, static_cast<int>(2 * quads), list.data(), f.layout);
+    f.lazy.Flush();
+    return f.inner.Find("DrawUser");
+  };
+  // Opaque texels in the page's middle columns only: the cells of the target's middle are kept.
+  std::vector<std::pair<int, int>> middle;
+  for (int y = 0; y < kPage; ++y)
+    for (int x = 12; x < 20; ++x) middle.push_back({x, y});
+  // 2,000 quads, 12,000 vertices: each rectangle past the first would cost 384,000 pixels, three
+  // times the target's.
+  for (bool wholeFrames : {false, true})
+    for (bool shaded : {true, false})
+      for (int64_t quads : {int64_t(1), int64_t(171), int64_t(2000)}) {
+        const std::string what = std::string(shaded ? "shaded " : "in pieces ") + std::to_string(quads) +
+                                 (wholeFrames ? " whole frames" : " a frame late");
+        {
+          CellFixture f(kW, kH, kPage, kPage, wholeFrames);
+          f.Texels({});
+          EXPECT_TRUE(draw(f, quads, shaded).empty()) << what;
+          EXPECT_EQ(1, f.lazy.CellsLeftOut()) << what;
+        }
+        CellFixture f(kW, kH, kPage, kPage, wholeFrames);
+        f.Texels(middle);
+        const auto draws = draw(f, quads, shaded);
+        ASSERT_EQ(1u, draws.size()) << what;
+        const Rects& rects = draws.back()->rects;
+        ASSERT_EQ(1u, rects.size()) << what;
+        // It holds the middle of the target and leaves out its sides.
+        EXPECT_LE(rects[0][0], kW * 12 / kPage) << what;
+        EXPECT_GE(rects[0][2], kW * 20 / kPage) << what;
+        EXPECT_GT(rects[0][0], 0) << what;
+        EXPECT_LT(rects[0][2], kW) << what;
+        EXPECT_EQ(1, f.lazy.DrawsWithinCells()) << what;
+        EXPECT_EQ(0, f.lazy.LeftOut()) << what;
+      }
+}
+
 // Under a blend, state or texturing where a clear texel may still change the target, the layer is
 // handed on whole.
 TEST(LazyDevice, ALayerIsCutOnlyWhereAClearTexelChangesNothing) {
