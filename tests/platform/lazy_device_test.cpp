@@ -1991,6 +1991,22 @@ TEST(LazyDevice, CellsInTooManyRunsAreHandedOnInFewerLargerRectangles) {
   }
 }
 
+// The page over the whole w x h target, `quads` times over in one list, shaded from one corner to
+// the next (weighed in cells) or of one colour (weighed in pieces of the page), drawn and handed
+// on; the list drawn.
+std::vector<CellFixture::Vertex> DrawPageOverTarget(CellFixture& f, int w, int h, int64_t quads, bool shaded) {
+  using V = CellFixture::Vertex;
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  f.lazy.SetTexture(0, f.page);
+  const V a{0, 0, 0, 0xFFFFFFFFu, 0, 0}, b{fw, 0, 0, 0xFFFFFFFFu, 1, 0};
+  const V c{fw, fh, 0, shaded ? 0xFFC0C0C0u : 0xFFFFFFFFu, 1, 1}, e{0, fh, 0, 0xFFFFFFFFu, 0, 1};
+  std::vector<V> list;
+  for (int64_t q = 0; q < quads; ++q) list.insert(list.end(), {a, b, c, a, c, e});
+  f.lazy.DrawUser(VPT_TRIANGLELIST, static_cast<int>(2 * quads), list.data(), f.layout);
+  f.lazy.Flush();
+  return list;
+}
+
 // Each rectangle past the first sets the whole list up again: a long list goes within its cells
 // only while the pixels they leave out of its box come to kPixelsAVertex for each vertex set up
 // again; a short one always does. Weighed at the draw (a window's device) or as it is handed on.
@@ -2000,13 +2016,7 @@ TEST(LazyDevice, ALongListGoesWithinItsCellsOnlyWhileThePixelsLeftOutPayForSetti
   // The page over the whole target, `quads` times over in one list, shaded from one corner to the
   // next (weighed in cells) or of one colour (weighed in pieces of the page).
   const auto draw = [&](CellFixture& f, int64_t quads, bool shaded) {
-    f.lazy.SetTexture(0, f.page);
-    const V a{0, 0, 0, 0xFFFFFFFFu, 0, 0}, b{kW, 0, 0, 0xFFFFFFFFu, 1, 0};
-    const V c{kW, kH, 0, shaded ? 0xFFC0C0C0u : 0xFFFFFFFFu, 1, 1}, e{0, kH, 0, 0xFFFFFFFFu, 0, 1};
-    std::vector<V> list;
-    for (int64_t q = 0; q < quads; ++q) list.insert(list.end(), {a, b, c, a, c, e});
-    f.lazy.DrawUser(VPT_TRIANGLELIST, static_cast<int>(2 * quads), list.data(), f.layout);
-    f.lazy.Flush();
+    const std::vector<V> list = DrawPageOverTarget(f, kW, kH, quads, shaded);
     const auto draws = f.inner.Find("DrawUser");
     EXPECT_EQ(1u, draws.size());
     if (draws.empty()) return Rects{};
@@ -2081,15 +2091,8 @@ TEST(LazyDevice, ALongListGoesWithinItsCellsOnlyWhileThePixelsLeftOutPayForSetti
 // at the draw (a window's device) or as it is handed on, weighed in cells or in pieces.
 TEST(LazyDevice, ALongListIsLeftOutOrGoesWithinOneRectangleWhateverItsLength) {
   constexpr int kW = 512, kH = 256, kPage = 32;
-  using V = CellFixture::Vertex;
   const auto draw = [&](CellFixture& f, int64_t quads, bool shaded) {
-    f.lazy.SetTexture(0, f.page);
-    const V a{0, 0, 0, 0xFFFFFFFFu, 0, 0}, b{kW, 0, 0, 0xFFFFFFFFu, 1, 0};
-    const V c{kW, kH, 0, shaded ? 0xFFC0C0C0u : 0xFFFFFFFFu, 1, 1}, e{0, kH, 0, 0xFFFFFFFFu, 0, 1};
-    std::vector<V> list;
-    for (int64_t q = 0; q < quads; ++q) list.insert(list.end(), {a, b, c, a, c, e});
-    f.lazy.DrawUser(VPT_TRIANGLELIST, static_cast<int>(2 * quads), list.data(), f.layout);
-    f.lazy.Flush();
+    DrawPageOverTarget(f, kW, kH, quads, shaded);
     return f.inner.Find("DrawUser");
   };
   // Opaque texels in the page's middle columns only: the cells of the target's middle are kept.
