@@ -4,9 +4,10 @@
 // before it led; no run-time error may be raised, no message box opened (a window stops on one
 // until OK) and the game must still be stepping and drawing at the end. One run a screen, from its
 // group's start: the screens of a group that this process runs share one game up to each screen
-// (PlayShared). ctest runs the screens at 800 x 600 a part of the table a test, each group whole in
-// one (every_control/800x600/<part>), and the other window sizes in the soak
-// (every_control/soak/<W>x<H>).
+// (PlayShared), and so do the way-out checks below at the same screens, the game playing the way to
+// each screen once for both. ctest runs the screens at 800 x 600 a part of the table a test, each
+// group whole in one with its way-out checks (every_control_way_out/800x600/<part>), and the other
+// window sizes in the soak (every_control/soak/<W>x<H>).
 //
 // Left out: the text "Quit", whose click ends the game as the player asked, and the controls'
 // gamepad buttons, which an input script cannot press (their keys and mouse buttons are pressed).
@@ -20,8 +21,9 @@
 // a page's back strip the screen behind it, from which Escape goes on) within a second of game
 // time; the menu is then left again with Escape for the next chord. A chord that leads
 // nowhere fails the test with its seed and its presses. The Menu control itself is left out of the
-// chords: it is the way out under test. ctest runs a few seeds at 800 x 600
-// (way_out/800x600/<n>, each group's screens in one) and more at every size in the soak (way_out/soak/<W>x<H>). The sequences
+// chords: it is the way out under test. ctest runs a few seeds at 800 x 600, at one screen of
+// each kind of play, beside the every-control checks of the same group
+// (every_control_way_out/800x600/<part>), and more at every size in the soak (way_out/soak/<W>x<H>). The sequences
 // that once led a player to a screen answering nothing play at 800 x 600 (way_out/after_sequences),
 // and the tutorial's flight home after X in the pod in the soak (way_out/soak/tutorial).
 #include <gtest/gtest.h>
@@ -104,23 +106,43 @@ std::string PlanToTheScreen(size_t g, size_t screen, int width, int height) {
   return text + "now: exists oControls\n";
 }
 
-// The screens of the running test's group at its size whose tests this process runs, in the
-// table's order: they share one game steered from the group's start (PlayShared). Their tests are
-// named as NameOfWhere names them.
-std::vector<size_t> ScreensRunHere() {
+// The two checks made at each screen, each a test of its own suite.
+enum class Kind { kEveryControl, kWayOut };
+
+const char* NameOfKind(Kind kind) { return kind == Kind::kEveryControl ? "every_control" : "way_out"; }
+const char* SuiteOfKind(Kind kind) { return kind == Kind::kEveryControl ? "Screens/EveryControl" : "Screens/WayOut"; }
+
+struct RunHere {
+  size_t screen;
+  Kind kind;
+  bool operator<(const RunHere& o) const { return screen != o.screen ? screen < o.screen : kind < o.kind; }
+};
+
+// The checks at the screens of the running test's group at its size whose tests this process
+// runs, of either kind, in the table's order and at one screen the every-control check first: they
+// share one game steered from the group's start (PlayShared), which plays the way to each screen
+// once for both. Their tests are named as NameOfWhere names them.
+std::vector<RunHere> RunsHere() {
+  // A test's name is its suite's test and "/" and NameOfWhere's name: the latter tells the place.
+  auto whereOf = [](const std::string& name) { return name.substr(name.rfind('/') + 1); };
   const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
-  const std::string mine = unit->current_test_info()->name();
+  const std::string mine = whereOf(unit->current_test_info()->name());
   const std::string prefix = mine.substr(0, mine.rfind('_') + 1);
-  std::vector<size_t> screens;
-  const ::testing::TestSuite* suite = unit->current_test_suite();
-  for (int i = 0; i < suite->total_test_count(); ++i) {
-    const ::testing::TestInfo* test = suite->GetTestInfo(i);
-    const std::string name = test->name();
-    if (test->should_run() && name.rfind(prefix, 0) == 0 && name.find('_', prefix.size()) == std::string::npos)
-      screens.push_back(std::strtoul(name.c_str() + prefix.size(), nullptr, 10));
+  std::vector<RunHere> runs;
+  for (int t = 0; t < unit->total_test_suite_count(); ++t) {
+    const ::testing::TestSuite* suite = unit->GetTestSuite(t);
+    for (Kind kind : {Kind::kEveryControl, Kind::kWayOut}) {
+      if (std::string(suite->name()) != SuiteOfKind(kind)) continue;
+      for (int i = 0; i < suite->total_test_count(); ++i) {
+        const ::testing::TestInfo* test = suite->GetTestInfo(i);
+        const std::string name = whereOf(test->name());
+        if (test->should_run() && name.rfind(prefix, 0) == 0 && name.find('_', prefix.size()) == std::string::npos)
+          runs.push_back({std::strtoul(name.c_str() + prefix.size(), nullptr, 10), kind});
+      }
+    }
   }
-  std::sort(screens.begin(), screens.end());
-  return screens;
+  std::sort(runs.begin(), runs.end());
+  return runs;
 }
 
 // A screen's plan and its frames' folder below the playthroughs' pictures.
@@ -128,22 +150,42 @@ struct ScreenPlan {
   std::string text, pictures;
 };
 
-// Plays the plan `planOf` gives for the running test's screen as one of the screens of its group
-// that this process runs, all of them sharing the group's start; `kind` names the check.
-template <typename PlanOf>
-void PlayScreen(const Where& where, const std::string& kind, PlanOf planOf, PlannedRun* run) {
-  std::vector<size_t> screens = ScreensRunHere();
-  if (std::find(screens.begin(), screens.end(), where.screen) == screens.end()) screens = {where.screen};
-  std::vector<std::string> texts, pictures;
+// The line of each chord's way out in a way-out plan, with what the chord presses, for a failure
+// to name its chord.
+using ChordLines = std::vector<std::pair<int, std::string>>;
+
+ScreenPlan EveryControlPlan(const Where& where, const std::vector<std::string>& presses);
+ScreenPlan WayOutPlan(const Where& where, const std::vector<std::string>& presses, ChordLines* chordAt);
+
+// Plays the running test's check, of the kind `kind`, at its screen as one of the checks of its
+// group that this process runs, all of them sharing the group's start.
+void PlayScreen(const Where& where, Kind kind, const std::vector<std::string>& presses, PlannedRun* run) {
+  std::vector<RunHere> here = RunsHere();
+  auto isMine = [&](const RunHere& r) { return r.screen == where.screen && r.kind == kind; };
+  if (std::find_if(here.begin(), here.end(), isMine) == here.end()) here = {{where.screen, kind}};
+  std::vector<SharedPlanText> plans;
   size_t which = 0;
-  for (size_t s : screens) {
-    if (s == where.screen) which = texts.size();
-    const ScreenPlan plan = planOf(s);
-    texts.push_back(plan.text);
-    pictures.push_back(plan.pictures);
+  for (const RunHere& r : here) {
+    if (isMine(r)) which = plans.size();
+    Where at = where;
+    at.screen = r.screen;
+    const ScreenPlan plan = r.kind == Kind::kEveryControl ? EveryControlPlan(at, presses) : WayOutPlan(at, presses, nullptr);
+    plans.push_back({plan.text, NameOfKind(r.kind), NameOfKind(r.kind), plan.pictures});
   }
-  ASSERT_NO_FATAL_FAILURE(PlaySharedPlanText(kind + "/" + SizeName(where.width, where.height) + "/" + std::to_string(where.group),
-                                             texts, pictures, which, kind, kind, true, run));
+  ASSERT_NO_FATAL_FAILURE(PlaySharedPlanText("screens/" + SizeName(where.width, where.height) + "/" + std::to_string(where.group),
+                                             plans, which, true, run));
+}
+
+// The presses and clicks after the way to the screen: every text but Quit, every control, and a
+// milestone where the game must still be going.
+ScreenPlan EveryControlPlan(const Where& where, const std::vector<std::string>& presses) {
+  std::string everything = "click every text except \"Quit\"\n";
+  for (const std::string& press : presses) everything += press + "\nwait 10\n";
+  // Long enough for a press's answer to show, and a milestone where the game must still be going.
+  everything += "wait 60\nnow: exists oControls\n";
+  const ScreenGroup& group = kScreenGroups[where.group];
+  return ScreenPlan{PlanToTheScreen(where.group, where.screen, where.width, where.height) + everything,
+                    "every_control/" + SizeName(where.width, where.height) + "/" + group.name + "/" + group.screens[where.screen].name};
 }
 
 class EveryControl : public ::testing::TestWithParam<Where> {};
@@ -154,19 +196,9 @@ TEST_P(EveryControl, NoPressNorClickAtAnyScreenStopsTheGame) {
   std::string why;
   const std::vector<std::string> presses = PressesOfTheControlsFile(std::string(DW_BUILD_FOLDER) + "/bin/DefaultControls.txt", &why);
   ASSERT_FALSE(presses.empty()) << why;
-  std::string everything = "click every text except \"Quit\"\n";
-  for (const std::string& press : presses) everything += press + "\nwait 10\n";
-  // Long enough for a press's answer to show, and a milestone where the game must still be going.
-  everything += "wait 60\nnow: exists oControls\n";
-
-  const ScreenGroup& group = kScreenGroups[where.group];
-  const Screen& screen = group.screens[where.screen];
-  auto planOf = [&](size_t s) {
-    return ScreenPlan{PlanToTheScreen(where.group, s, where.width, where.height) + everything,
-                      "every_control/" + SizeName(where.width, where.height) + "/" + group.name + "/" + group.screens[s].name};
-  };
+  const Screen& screen = kScreenGroups[where.group].screens[where.screen];
   PlannedRun run;
-  ASSERT_NO_FATAL_FAILURE(PlayScreen(where, "every_control", planOf, &run));
+  ASSERT_NO_FATAL_FAILURE(PlayScreen(where, Kind::kEveryControl, presses, &run));
   if (run.NoContext()) GTEST_SKIP() << kNoContext;
   const Report& r = run.report;
   const std::string& failures = run.failures;
@@ -225,6 +257,30 @@ Chord ChordOfSeed(unsigned seed, const std::vector<std::string>& presses, int wi
   return chord;
 }
 
+// The way to the screen, then the seeded chords, each followed by its way out; `chordAt` (when
+// given) gets each chord's line.
+ScreenPlan WayOutPlan(const Where& where, const std::vector<std::string>& presses, ChordLines* chordAt) {
+  const ScreenGroup& group = kScreenGroups[where.group];
+  std::string text = PlanToTheScreen(where.group, where.screen, where.width, where.height);
+  // A page of the pause menu is left for the play it was opened from first: a chord's clicks
+  // there could choose Quit.
+  const std::string reach = group.screens[where.screen].reach;
+  if (reach.find("now: menu == \"Menu\"") != std::string::npos || reach.find("now: menu == \"Options\"") != std::string::npos ||
+      reach.find("now: menu == \"Controls\"") != std::string::npos)
+    text += "escape to the pause menu\nwait 10\ntap escape\nuntil menu != \"Menu\" within 60\nwait 20\n";
+  auto lines = [&] { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); };
+  const int seeds = SweepCount(10, 3);
+  for (int n = 0; n < seeds; ++n) {
+    const unsigned seed = 146000u + static_cast<unsigned>(n);
+    const Chord chord = ChordOfSeed(seed, presses, where.width, where.height);
+    text += "# seed " + std::to_string(seed) + "\n" + chord.lines;
+    if (chordAt) chordAt->push_back({lines() + 1, "seed " + std::to_string(seed) + ": " + chord.said});
+    text += "escape to the pause menu\nwait 10\ntap escape\nuntil menu != \"Menu\" within 60\nwait 20\n";
+  }
+  text += "now: number oControls == 1\n";
+  return ScreenPlan{text, "way_out/" + SizeName(where.width, where.height) + "/" + group.name + "/" + group.screens[where.screen].name};
+}
+
 class WayOut : public ::testing::TestWithParam<Where> {};
 
 TEST_P(WayOut, EscapeBringsThePauseMenuAfterAnyChordOfControls) {
@@ -233,32 +289,11 @@ TEST_P(WayOut, EscapeBringsThePauseMenuAfterAnyChordOfControls) {
   std::string why;
   const std::vector<std::string> presses = PressesOfTheControlsFile(std::string(DW_BUILD_FOLDER) + "/bin/DefaultControls.txt", &why);
   ASSERT_FALSE(presses.empty()) << why;
-  const ScreenGroup& group = kScreenGroups[where.group];
-  const Screen& screen = group.screens[where.screen];
-  // The line of each chord's way out in the running screen's plan, for a failure to name its chord.
-  std::vector<std::pair<int, std::string>> chordAt;
-  auto planOf = [&](size_t s) {
-    std::string text = PlanToTheScreen(where.group, s, where.width, where.height);
-    // A page of the pause menu is left for the play it was opened from first: a chord's clicks
-    // there could choose Quit.
-    const std::string reach = group.screens[s].reach;
-    if (reach.find("now: menu == \"Menu\"") != std::string::npos || reach.find("now: menu == \"Options\"") != std::string::npos ||
-        reach.find("now: menu == \"Controls\"") != std::string::npos)
-      text += "escape to the pause menu\nwait 10\ntap escape\nuntil menu != \"Menu\" within 60\nwait 20\n";
-    auto lines = [&] { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); };
-    const int seeds = SweepCount(10, 3);
-    for (int n = 0; n < seeds; ++n) {
-      const unsigned seed = 146000u + static_cast<unsigned>(n);
-      const Chord chord = ChordOfSeed(seed, presses, where.width, where.height);
-      text += "# seed " + std::to_string(seed) + "\n" + chord.lines;
-      if (s == where.screen) chordAt.push_back({lines() + 1, "seed " + std::to_string(seed) + ": " + chord.said});
-      text += "escape to the pause menu\nwait 10\ntap escape\nuntil menu != \"Menu\" within 60\nwait 20\n";
-    }
-    text += "now: number oControls == 1\n";
-    return ScreenPlan{text, "way_out/" + SizeName(where.width, where.height) + "/" + group.name + "/" + group.screens[s].name};
-  };
+  const Screen& screen = kScreenGroups[where.group].screens[where.screen];
+  ChordLines chordAt;
+  WayOutPlan(where, presses, &chordAt);
   PlannedRun run;
-  ASSERT_NO_FATAL_FAILURE(PlayScreen(where, "way_out", planOf, &run));
+  ASSERT_NO_FATAL_FAILURE(PlayScreen(where, Kind::kWayOut, presses, &run));
   if (run.NoContext()) GTEST_SKIP() << kNoContext;
   const Report& r = run.report;
   // Each failure with the chord whose way out it is.
