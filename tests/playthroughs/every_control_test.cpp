@@ -23,15 +23,17 @@
 // nowhere fails the test with its seed and its presses. The Menu control itself is left out of the
 // chords: it is the way out under test. ctest runs a few seeds at 800 x 600, at one screen of
 // each kind of play, beside the every-control checks of the same group
-// (every_control_way_out/800x600/<part>), and more at every size in the soak (way_out/soak/<W>x<H>). The sequences
-// that once led a player to a screen answering nothing play at 800 x 600 (way_out/after_sequences),
-// and the tutorial's flight home after X in the pod in the soak (way_out/soak/tutorial).
+// (every_control_way_out/800x600/<part>), and more at every size in the soak (way_out/soak/<W>x<H>).
+// The sequences that once led a player to a screen answering nothing play at 800 x 600, each from
+// its screen of the table with the checks of its group (every_control_way_out/800x600/<part>), and
+// the tutorial's flight home after X in the pod in the soak (way_out/soak/tutorial).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
@@ -106,38 +108,76 @@ std::string PlanToTheScreen(size_t g, size_t screen, int width, int height) {
   return text + "now: exists oControls\n";
 }
 
-// The two checks made at each screen, each a test of its own suite.
-enum class Kind { kEveryControl, kWayOut };
+// Sequences that once led a player to a screen that answered nothing, each played from a screen
+// of the table and followed by the way to the pause menu, which must come as for the chords above.
+struct Sequence {
+  const char* name;
+  size_t group, screen;  // where it starts (kScreenGroups)
+  const char* presses;   // plan lines
+};
 
-const char* NameOfKind(Kind kind) { return kind == Kind::kEveryControl ? "every_control" : "way_out"; }
-const char* SuiteOfKind(Kind kind) { return kind == Kind::kEveryControl ? "Screens/EveryControl" : "Screens/WayOut"; }
+const Sequence kSequences[] = {
+    // U hides the interface, and with it every panel of the shop: the world stands still under a
+    // faint cursor, and Escape, which does not leave the inventory, must still answer.
+    {"shop_interface_hidden", 2, 0, "tap 85\nwait 20\nnow: menu == \"Inventory\"\n"},
+    // The same from a dialogue: left by its Leave reply, the inventory opened, the interface hidden.
+    {"dialogue_left_inventory_interface_hidden", 2, 3,
+     "click text \"[Leave]\"\nuntil menu == \"Game\" within 60\nwait 20\ntap tab\nwait 20\ntap 85\nwait 20\n"
+     "now: menu == \"Inventory\"\n"},
+    // The keys held while the interface is hidden there: Tab and the move keys are the inventory's
+    // own way out, so the ones held are those that are not (V pans the view meanwhile).
+    {"shop_interface_hidden_keys_held", 2, 0,
+     "tap 85\nwait 5\ndown 86\nmove 700 100\nwait 30\npress right\nwait 10\ndown 84\nwait 10\nup 84\nrelease right\n"
+     "up 86\nwait 20\nnow: menu == \"Inventory\"\n"},
+    // Out of the pod with X on the flight to the tutorial's ship: adrift, the oxygen running down.
+    {"tutorial_pod_ejected", 0, 5, "tap x\nuntil player.State == \"Floating\" within 60\nwait 60\n"},
+};
+
+// The checks made at each screen, each a test of its own suite: every control, the way out after
+// chords, and the way out after a sequence starting there.
+enum class Kind { kEveryControl, kWayOut, kAfterSequence };
+
+const char* NameOfKind(Kind kind) {
+  return kind == Kind::kEveryControl ? "every_control" : kind == Kind::kWayOut ? "way_out" : "way_out_after";
+}
 
 struct RunHere {
   size_t screen;
   Kind kind;
-  bool operator<(const RunHere& o) const { return screen != o.screen ? screen < o.screen : kind < o.kind; }
+  size_t sequence = 0;  // kAfterSequence: its place in kSequences
+  bool operator<(const RunHere& o) const {
+    if (screen != o.screen) return screen < o.screen;
+    return kind != o.kind ? kind < o.kind : sequence < o.sequence;
+  }
 };
 
-// The checks at the screens of the running test's group at its size whose tests this process
-// runs, of either kind, in the table's order and at one screen the every-control check first: they
-// share one game steered from the group's start (PlayShared), which plays the way to each screen
-// once for both. Their tests are named as NameOfWhere names them.
-std::vector<RunHere> RunsHere() {
-  // A test's name is its suite's test and "/" and NameOfWhere's name: the latter tells the place.
-  auto whereOf = [](const std::string& name) { return name.substr(name.rfind('/') + 1); };
+// The checks at the screens of the group `where` names at its size whose tests this process runs,
+// of every kind, in the table's order and at one screen the every-control check first: they share
+// one game steered from the group's start (PlayShared), which plays the way to each screen once for
+// all of them. Their tests are named as NameOfWhere names them, a sequence's by its name (all at
+// 800 x 600).
+std::vector<RunHere> RunsHere(const Where& where) {
+  // A test's name is its suite's test and "/" and its parameter's name.
+  auto paramOf = [](const std::string& name) { return name.substr(name.rfind('/') + 1); };
+  const std::string prefix = SizeName(where.width, where.height) + "_" + std::to_string(where.group) + "_";
   const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
-  const std::string mine = whereOf(unit->current_test_info()->name());
-  const std::string prefix = mine.substr(0, mine.rfind('_') + 1);
   std::vector<RunHere> runs;
   for (int t = 0; t < unit->total_test_suite_count(); ++t) {
     const ::testing::TestSuite* suite = unit->GetTestSuite(t);
-    for (Kind kind : {Kind::kEveryControl, Kind::kWayOut}) {
-      if (std::string(suite->name()) != SuiteOfKind(kind)) continue;
-      for (int i = 0; i < suite->total_test_count(); ++i) {
-        const ::testing::TestInfo* test = suite->GetTestInfo(i);
-        const std::string name = whereOf(test->name());
-        if (test->should_run() && name.rfind(prefix, 0) == 0 && name.find('_', prefix.size()) == std::string::npos)
-          runs.push_back({std::strtoul(name.c_str() + prefix.size(), nullptr, 10), kind});
+    const std::string suiteName = suite->name();
+    const bool sequences = suiteName == "Sequences/WayOutAfter";
+    if (suiteName != "Screens/EveryControl" && suiteName != "Screens/WayOut" && !sequences) continue;
+    const Kind kind = sequences ? Kind::kAfterSequence : suiteName == "Screens/WayOut" ? Kind::kWayOut : Kind::kEveryControl;
+    for (int i = 0; i < suite->total_test_count(); ++i) {
+      const ::testing::TestInfo* test = suite->GetTestInfo(i);
+      if (!test->should_run()) continue;
+      const std::string name = paramOf(test->name());
+      if (sequences) {
+        for (size_t k = 0; k < std::size(kSequences); ++k)
+          if (name == kSequences[k].name && kSequences[k].group == where.group && where.width == 800 && where.height == 600)
+            runs.push_back({kSequences[k].screen, kind, k});
+      } else if (name.rfind(prefix, 0) == 0 && name.find('_', prefix.size()) == std::string::npos) {
+        runs.push_back({std::strtoul(name.c_str() + prefix.size(), nullptr, 10), kind});
       }
     }
   }
@@ -157,19 +197,28 @@ using ChordLines = std::vector<std::pair<int, std::string>>;
 ScreenPlan EveryControlPlan(const Where& where, const std::vector<std::string>& presses);
 ScreenPlan WayOutPlan(const Where& where, const std::vector<std::string>& presses, ChordLines* chordAt);
 
-// Plays the running test's check, of the kind `kind`, at its screen as one of the checks of its
-// group that this process runs, all of them sharing the group's start.
-void PlayScreen(const Where& where, Kind kind, const std::vector<std::string>& presses, PlannedRun* run) {
-  std::vector<RunHere> here = RunsHere();
-  auto isMine = [&](const RunHere& r) { return r.screen == where.screen && r.kind == kind; };
-  if (std::find_if(here.begin(), here.end(), isMine) == here.end()) here = {{where.screen, kind}};
+// The sequence's plan: the way to its screen, the sequence, and the way to the pause menu.
+ScreenPlan SequencePlan(const Sequence& sequence) {
+  return ScreenPlan{PlanToTheScreen(sequence.group, sequence.screen, 800, 600) + "# " + sequence.name + "\n" +
+                        sequence.presses + "escape to the pause menu\nnow: menu == \"Menu\"\n",
+                    std::string("way_out_after/") + sequence.name};
+}
+
+// Plays the running test's check `mine` at its screen as one of the checks of its group that this
+// process runs, all of them sharing the group's start.
+void PlayScreen(const Where& where, const RunHere& mine, const std::vector<std::string>& presses, PlannedRun* run) {
+  std::vector<RunHere> here = RunsHere(where);
+  auto isMine = [&](const RunHere& r) { return !(r < mine) && !(mine < r); };
+  if (std::find_if(here.begin(), here.end(), isMine) == here.end()) here = {mine};
   std::vector<SharedPlanText> plans;
   size_t which = 0;
   for (const RunHere& r : here) {
     if (isMine(r)) which = plans.size();
     Where at = where;
     at.screen = r.screen;
-    const ScreenPlan plan = r.kind == Kind::kEveryControl ? EveryControlPlan(at, presses) : WayOutPlan(at, presses, nullptr);
+    const ScreenPlan plan = r.kind == Kind::kEveryControl ? EveryControlPlan(at, presses)
+                            : r.kind == Kind::kWayOut     ? WayOutPlan(at, presses, nullptr)
+                                                          : SequencePlan(kSequences[r.sequence]);
     plans.push_back({plan.text, NameOfKind(r.kind), NameOfKind(r.kind), plan.pictures});
   }
   ASSERT_NO_FATAL_FAILURE(PlaySharedPlanText("screens/" + SizeName(where.width, where.height) + "/" + std::to_string(where.group),
@@ -198,7 +247,7 @@ TEST_P(EveryControl, NoPressNorClickAtAnyScreenStopsTheGame) {
   ASSERT_FALSE(presses.empty()) << why;
   const Screen& screen = kScreenGroups[where.group].screens[where.screen];
   PlannedRun run;
-  ASSERT_NO_FATAL_FAILURE(PlayScreen(where, Kind::kEveryControl, presses, &run));
+  ASSERT_NO_FATAL_FAILURE(PlayScreen(where, {where.screen, Kind::kEveryControl}, presses, &run));
   if (run.NoContext()) GTEST_SKIP() << kNoContext;
   const Report& r = run.report;
   const std::string& failures = run.failures;
@@ -293,7 +342,7 @@ TEST_P(WayOut, EscapeBringsThePauseMenuAfterAnyChordOfControls) {
   ChordLines chordAt;
   WayOutPlan(where, presses, &chordAt);
   PlannedRun run;
-  ASSERT_NO_FATAL_FAILURE(PlayScreen(where, Kind::kWayOut, presses, &run));
+  ASSERT_NO_FATAL_FAILURE(PlayScreen(where, {where.screen, Kind::kWayOut}, presses, &run));
   if (run.NoContext()) GTEST_SKIP() << kNoContext;
   const Report& r = run.report;
   // Each failure with the chord whose way out it is.
@@ -310,41 +359,20 @@ TEST_P(WayOut, EscapeBringsThePauseMenuAfterAnyChordOfControls) {
   EXPECT_EQ(r.milestones.back().check, "number oControls == 1") << screen.name << ": the chords did not all play\n" << failures;
 }
 
-// Sequences that once led a player to a screen that answered nothing, each played from a screen
-// of the table and followed by the way to the pause menu, which must come as for the chords above.
-struct Sequence {
-  const char* name;
-  size_t group, screen;  // where it starts (kScreenGroups)
-  const char* presses;   // plan lines
-};
-
-const Sequence kSequences[] = {
-    // U hides the interface, and with it every panel of the shop: the world stands still under a
-    // faint cursor, and Escape, which does not leave the inventory, must still answer.
-    {"shop_interface_hidden", 2, 0, "tap 85\nwait 20\nnow: menu == \"Inventory\"\n"},
-    // The same from a dialogue: left by its Leave reply, the inventory opened, the interface hidden.
-    {"dialogue_left_inventory_interface_hidden", 2, 3,
-     "click text \"[Leave]\"\nuntil menu == \"Game\" within 60\nwait 20\ntap tab\nwait 20\ntap 85\nwait 20\n"
-     "now: menu == \"Inventory\"\n"},
-    // The keys held while the interface is hidden there: Tab and the move keys are the inventory's
-    // own way out, so the ones held are those that are not (V pans the view meanwhile).
-    {"shop_interface_hidden_keys_held", 2, 0,
-     "tap 85\nwait 5\ndown 86\nmove 700 100\nwait 30\npress right\nwait 10\ndown 84\nwait 10\nup 84\nrelease right\n"
-     "up 86\nwait 20\nnow: menu == \"Inventory\"\n"},
-    // Out of the pod with X on the flight to the tutorial's ship: adrift, the oxygen running down.
-    {"tutorial_pod_ejected", 0, 5, "tap x\nuntil player.State == \"Floating\" within 60\nwait 60\n"},
-};
-
 class WayOutAfter : public ::testing::TestWithParam<Sequence> {};
 
 TEST_P(WayOutAfter, EscapeBringsThePauseMenuAfterTheSequence) {
   ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
   const Sequence& sequence = GetParam();
-  const std::string text = PlanToTheScreen(sequence.group, sequence.screen, 800, 600) + "# " + sequence.name + "\n" +
-                           sequence.presses + "escape to the pause menu\nnow: menu == \"Menu\"\n";
+  std::string why;
+  const std::vector<std::string> presses = PressesOfTheControlsFile(std::string(DW_BUILD_FOLDER) + "/bin/DefaultControls.txt", &why);
+  ASSERT_FALSE(presses.empty()) << why;
+  size_t index = 0;
+  while (index < std::size(kSequences) && std::string(kSequences[index].name) != sequence.name) ++index;
+  ASSERT_LT(index, std::size(kSequences));
   PlannedRun run;
-  ASSERT_NO_FATAL_FAILURE(
-      PlayPlanText(text, "way_out_after", "way_out_after", std::string("way_out_after/") + sequence.name, true, &run));
+  ASSERT_NO_FATAL_FAILURE(PlayScreen(Where{800, 600, sequence.group, sequence.screen},
+                                     {sequence.screen, Kind::kAfterSequence, index}, presses, &run));
   if (run.NoContext()) GTEST_SKIP() << kNoContext;
   const Report& r = run.report;
   const std::string& failures = run.failures;
