@@ -4,9 +4,10 @@
 // before it led; no run-time error may be raised, no message box opened (a window stops on one
 // until OK) and the game must still be stepping and drawing at the end. One run a screen, from its
 // group's start: the screens of a group that this process runs share one game up to each screen
-// (PlayShared). ctest runs the screens at 800 x 600 a part of the table a test, each group whole in
-// one (every_control/800x600/<part>), and the other window sizes in the soak
-// (every_control/soak/<W>x<H>).
+// (PlayShared), and so do the way-out checks below at the same screens, the game playing the way to
+// each screen once for both. ctest runs the screens at 800 x 600 a part of the table a test, each
+// group whole in one with its way-out checks (every_control_way_out/800x600/<part>), and the other
+// window sizes in the soak (every_control/soak/<W>x<H>).
 //
 // Left out: the text "Quit", whose click ends the game as the player asked, and the controls'
 // gamepad buttons, which an input script cannot press (their keys and mouse buttons are pressed).
@@ -20,16 +21,19 @@
 // a page's back strip the screen behind it, from which Escape goes on) within a second of game
 // time; the menu is then left again with Escape for the next chord. A chord that leads
 // nowhere fails the test with its seed and its presses. The Menu control itself is left out of the
-// chords: it is the way out under test. ctest runs a few seeds at 800 x 600
-// (way_out/800x600/<n>, each group's screens in one) and more at every size in the soak (way_out/soak/<W>x<H>). The sequences
-// that once led a player to a screen answering nothing play at 800 x 600 (way_out/after_sequences),
-// and the tutorial's flight home after X in the pod in the soak (way_out/soak/tutorial).
+// chords: it is the way out under test. ctest runs a few seeds at 800 x 600, at one screen of
+// each kind of play, beside the every-control checks of the same group
+// (every_control_way_out/800x600/<part>), and more at every size in the soak (way_out/soak/<W>x<H>).
+// The sequences that once led a player to a screen answering nothing play at 800 x 600, each from
+// its screen of the table with the checks of its group (every_control_way_out/800x600/<part>), and
+// the tutorial's flight home after X in the pod in the soak (way_out/soak/tutorial).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
@@ -104,23 +108,81 @@ std::string PlanToTheScreen(size_t g, size_t screen, int width, int height) {
   return text + "now: exists oControls\n";
 }
 
-// The screens of the running test's group at its size whose tests this process runs, in the
-// table's order: they share one game steered from the group's start (PlayShared). Their tests are
-// named as NameOfWhere names them.
-std::vector<size_t> ScreensRunHere() {
-  const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
-  const std::string mine = unit->current_test_info()->name();
-  const std::string prefix = mine.substr(0, mine.rfind('_') + 1);
-  std::vector<size_t> screens;
-  const ::testing::TestSuite* suite = unit->current_test_suite();
-  for (int i = 0; i < suite->total_test_count(); ++i) {
-    const ::testing::TestInfo* test = suite->GetTestInfo(i);
-    const std::string name = test->name();
-    if (test->should_run() && name.rfind(prefix, 0) == 0 && name.find('_', prefix.size()) == std::string::npos)
-      screens.push_back(std::strtoul(name.c_str() + prefix.size(), nullptr, 10));
+// Sequences that once led a player to a screen that answered nothing, each played from a screen
+// of the table and followed by the way to the pause menu, which must come as for the chords above.
+struct Sequence {
+  const char* name;
+  size_t group, screen;  // where it starts (kScreenGroups)
+  const char* presses;   // plan lines
+};
+
+const Sequence kSequences[] = {
+    // U hides the interface, and with it every panel of the shop: the world stands still under a
+    // faint cursor, and Escape, which does not leave the inventory, must still answer.
+    {"shop_interface_hidden", 2, 0, "tap 85\nwait 20\nnow: menu == \"Inventory\"\n"},
+    // The same from a dialogue: left by its Leave reply, the inventory opened, the interface hidden.
+    {"dialogue_left_inventory_interface_hidden", 2, 3,
+     "click text \"[Leave]\"\nuntil menu == \"Game\" within 60\nwait 20\ntap tab\nwait 20\ntap 85\nwait 20\n"
+     "now: menu == \"Inventory\"\n"},
+    // The keys held while the interface is hidden there: Tab and the move keys are the inventory's
+    // own way out, so the ones held are those that are not (V pans the view meanwhile).
+    {"shop_interface_hidden_keys_held", 2, 0,
+     "tap 85\nwait 5\ndown 86\nmove 700 100\nwait 30\npress right\nwait 10\ndown 84\nwait 10\nup 84\nrelease right\n"
+     "up 86\nwait 20\nnow: menu == \"Inventory\"\n"},
+    // Out of the pod with X on the flight to the tutorial's ship: adrift, the oxygen running down.
+    {"tutorial_pod_ejected", 0, 5, "tap x\nuntil player.State == \"Floating\" within 60\nwait 60\n"},
+};
+
+// The checks made at each screen, each a test of its own suite: every control, the way out after
+// chords, and the way out after a sequence starting there.
+enum class Kind { kEveryControl, kWayOut, kAfterSequence };
+
+const char* NameOfKind(Kind kind) {
+  return kind == Kind::kEveryControl ? "every_control" : kind == Kind::kWayOut ? "way_out" : "way_out_after";
+}
+
+struct RunHere {
+  size_t screen;
+  Kind kind;
+  size_t sequence = 0;  // kAfterSequence: its place in kSequences
+  bool operator<(const RunHere& o) const {
+    if (screen != o.screen) return screen < o.screen;
+    return kind != o.kind ? kind < o.kind : sequence < o.sequence;
   }
-  std::sort(screens.begin(), screens.end());
-  return screens;
+};
+
+// The checks at the screens of the group `where` names at its size whose tests this process runs,
+// of every kind, in the table's order and at one screen the every-control check first: they share
+// one game steered from the group's start (PlayShared), which plays the way to each screen once for
+// all of them. Their tests are named as NameOfWhere names them, a sequence's by its name (all at
+// 800 x 600).
+std::vector<RunHere> RunsHere(const Where& where) {
+  // A test's name is its suite's test and "/" and its parameter's name.
+  auto paramOf = [](const std::string& name) { return name.substr(name.rfind('/') + 1); };
+  const std::string prefix = SizeName(where.width, where.height) + "_" + std::to_string(where.group) + "_";
+  const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
+  std::vector<RunHere> runs;
+  for (int t = 0; t < unit->total_test_suite_count(); ++t) {
+    const ::testing::TestSuite* suite = unit->GetTestSuite(t);
+    const std::string suiteName = suite->name();
+    const bool sequences = suiteName == "Sequences/WayOutAfter";
+    if (suiteName != "Screens/EveryControl" && suiteName != "Screens/WayOut" && !sequences) continue;
+    const Kind kind = sequences ? Kind::kAfterSequence : suiteName == "Screens/WayOut" ? Kind::kWayOut : Kind::kEveryControl;
+    for (int i = 0; i < suite->total_test_count(); ++i) {
+      const ::testing::TestInfo* test = suite->GetTestInfo(i);
+      if (!test->should_run()) continue;
+      const std::string name = paramOf(test->name());
+      if (sequences) {
+        for (size_t k = 0; k < std::size(kSequences); ++k)
+          if (name == kSequences[k].name && kSequences[k].group == where.group && where.width == 800 && where.height == 600)
+            runs.push_back({kSequences[k].screen, kind, k});
+      } else if (name.rfind(prefix, 0) == 0 && name.find('_', prefix.size()) == std::string::npos) {
+        runs.push_back({std::strtoul(name.c_str() + prefix.size(), nullptr, 10), kind});
+      }
+    }
+  }
+  std::sort(runs.begin(), runs.end());
+  return runs;
 }
 
 // A screen's plan and its frames' folder below the playthroughs' pictures.
@@ -128,22 +190,51 @@ struct ScreenPlan {
   std::string text, pictures;
 };
 
-// Plays the plan `planOf` gives for the running test's screen as one of the screens of its group
-// that this process runs, all of them sharing the group's start; `kind` names the check.
-template <typename PlanOf>
-void PlayScreen(const Where& where, const std::string& kind, PlanOf planOf, PlannedRun* run) {
-  std::vector<size_t> screens = ScreensRunHere();
-  if (std::find(screens.begin(), screens.end(), where.screen) == screens.end()) screens = {where.screen};
-  std::vector<std::string> texts, pictures;
+// The line of each chord's way out in a way-out plan, with what the chord presses, for a failure
+// to name its chord.
+using ChordLines = std::vector<std::pair<int, std::string>>;
+
+ScreenPlan EveryControlPlan(const Where& where, const std::vector<std::string>& presses);
+ScreenPlan WayOutPlan(const Where& where, const std::vector<std::string>& presses, ChordLines* chordAt);
+
+// The sequence's plan: the way to its screen, the sequence, and the way to the pause menu.
+ScreenPlan SequencePlan(const Sequence& sequence) {
+  return ScreenPlan{PlanToTheScreen(sequence.group, sequence.screen, 800, 600) + "# " + sequence.name + "\n" +
+                        sequence.presses + "escape to the pause menu\nnow: menu == \"Menu\"\n",
+                    std::string("way_out_after/") + sequence.name};
+}
+
+// Plays the running test's check `mine` at its screen as one of the checks of its group that this
+// process runs, all of them sharing the group's start.
+void PlayScreen(const Where& where, const RunHere& mine, const std::vector<std::string>& presses, PlannedRun* run) {
+  std::vector<RunHere> here = RunsHere(where);
+  auto isMine = [&](const RunHere& r) { return !(r < mine) && !(mine < r); };
+  if (std::find_if(here.begin(), here.end(), isMine) == here.end()) here = {mine};
+  std::vector<SharedPlanText> plans;
   size_t which = 0;
-  for (size_t s : screens) {
-    if (s == where.screen) which = texts.size();
-    const ScreenPlan plan = planOf(s);
-    texts.push_back(plan.text);
-    pictures.push_back(plan.pictures);
+  for (const RunHere& r : here) {
+    if (isMine(r)) which = plans.size();
+    Where at = where;
+    at.screen = r.screen;
+    const ScreenPlan plan = r.kind == Kind::kEveryControl ? EveryControlPlan(at, presses)
+                            : r.kind == Kind::kWayOut     ? WayOutPlan(at, presses, nullptr)
+                                                          : SequencePlan(kSequences[r.sequence]);
+    plans.push_back({plan.text, NameOfKind(r.kind), NameOfKind(r.kind), plan.pictures});
   }
-  ASSERT_NO_FATAL_FAILURE(PlaySharedPlanText(kind + "/" + SizeName(where.width, where.height) + "/" + std::to_string(where.group),
-                                             texts, pictures, which, kind, kind, true, run));
+  ASSERT_NO_FATAL_FAILURE(PlaySharedPlanText("screens/" + SizeName(where.width, where.height) + "/" + std::to_string(where.group),
+                                             plans, which, true, run));
+}
+
+// The presses and clicks after the way to the screen: every text but Quit, every control, and a
+// milestone where the game must still be going.
+ScreenPlan EveryControlPlan(const Where& where, const std::vector<std::string>& presses) {
+  std::string everything = "click every text except \"Quit\"\n";
+  for (const std::string& press : presses) everything += press + "\nwait 10\n";
+  // Long enough for a press's answer to show, and a milestone where the game must still be going.
+  everything += "wait 60\nnow: exists oControls\n";
+  const ScreenGroup& group = kScreenGroups[where.group];
+  return ScreenPlan{PlanToTheScreen(where.group, where.screen, where.width, where.height) + everything,
+                    "every_control/" + SizeName(where.width, where.height) + "/" + group.name + "/" + group.screens[where.screen].name};
 }
 
 class EveryControl : public ::testing::TestWithParam<Where> {};
@@ -154,19 +245,9 @@ TEST_P(EveryControl, NoPressNorClickAtAnyScreenStopsTheGame) {
   std::string why;
   const std::vector<std::string> presses = PressesOfTheControlsFile(std::string(DW_BUILD_FOLDER) + "/bin/DefaultControls.txt", &why);
   ASSERT_FALSE(presses.empty()) << why;
-  std::string everything = "click every text except \"Quit\"\n";
-  for (const std::string& press : presses) everything += press + "\nwait 10\n";
-  // Long enough for a press's answer to show, and a milestone where the game must still be going.
-  everything += "wait 60\nnow: exists oControls\n";
-
-  const ScreenGroup& group = kScreenGroups[where.group];
-  const Screen& screen = group.screens[where.screen];
-  auto planOf = [&](size_t s) {
-    return ScreenPlan{PlanToTheScreen(where.group, s, where.width, where.height) + everything,
-                      "every_control/" + SizeName(where.width, where.height) + "/" + group.name + "/" + group.screens[s].name};
-  };
+  const Screen& screen = kScreenGroups[where.group].screens[where.screen];
   PlannedRun run;
-  ASSERT_NO_FATAL_FAILURE(PlayScreen(where, "every_control", planOf, &run));
+  ASSERT_NO_FATAL_FAILURE(PlayScreen(where, {where.screen, Kind::kEveryControl}, presses, &run));
   if (run.NoContext()) GTEST_SKIP() << kNoContext;
   const Report& r = run.report;
   const std::string& failures = run.failures;
@@ -225,6 +306,30 @@ Chord ChordOfSeed(unsigned seed, const std::vector<std::string>& presses, int wi
   return chord;
 }
 
+// The way to the screen, then the seeded chords, each followed by its way out; `chordAt` (when
+// given) gets each chord's line.
+ScreenPlan WayOutPlan(const Where& where, const std::vector<std::string>& presses, ChordLines* chordAt) {
+  const ScreenGroup& group = kScreenGroups[where.group];
+  std::string text = PlanToTheScreen(where.group, where.screen, where.width, where.height);
+  // A page of the pause menu is left for the play it was opened from first: a chord's clicks
+  // there could choose Quit.
+  const std::string reach = group.screens[where.screen].reach;
+  if (reach.find("now: menu == \"Menu\"") != std::string::npos || reach.find("now: menu == \"Options\"") != std::string::npos ||
+      reach.find("now: menu == \"Controls\"") != std::string::npos)
+    text += "escape to the pause menu\nwait 10\ntap escape\nuntil menu != \"Menu\" within 60\nwait 20\n";
+  auto lines = [&] { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); };
+  const int seeds = SweepCount(10, 3);
+  for (int n = 0; n < seeds; ++n) {
+    const unsigned seed = 146000u + static_cast<unsigned>(n);
+    const Chord chord = ChordOfSeed(seed, presses, where.width, where.height);
+    text += "# seed " + std::to_string(seed) + "\n" + chord.lines;
+    if (chordAt) chordAt->push_back({lines() + 1, "seed " + std::to_string(seed) + ": " + chord.said});
+    text += "escape to the pause menu\nwait 10\ntap escape\nuntil menu != \"Menu\" within 60\nwait 20\n";
+  }
+  text += "now: number oControls == 1\n";
+  return ScreenPlan{text, "way_out/" + SizeName(where.width, where.height) + "/" + group.name + "/" + group.screens[where.screen].name};
+}
+
 class WayOut : public ::testing::TestWithParam<Where> {};
 
 TEST_P(WayOut, EscapeBringsThePauseMenuAfterAnyChordOfControls) {
@@ -233,32 +338,11 @@ TEST_P(WayOut, EscapeBringsThePauseMenuAfterAnyChordOfControls) {
   std::string why;
   const std::vector<std::string> presses = PressesOfTheControlsFile(std::string(DW_BUILD_FOLDER) + "/bin/DefaultControls.txt", &why);
   ASSERT_FALSE(presses.empty()) << why;
-  const ScreenGroup& group = kScreenGroups[where.group];
-  const Screen& screen = group.screens[where.screen];
-  // The line of each chord's way out in the running screen's plan, for a failure to name its chord.
-  std::vector<std::pair<int, std::string>> chordAt;
-  auto planOf = [&](size_t s) {
-    std::string text = PlanToTheScreen(where.group, s, where.width, where.height);
-    // A page of the pause menu is left for the play it was opened from first: a chord's clicks
-    // there could choose Quit.
-    const std::string reach = group.screens[s].reach;
-    if (reach.find("now: menu == \"Menu\"") != std::string::npos || reach.find("now: menu == \"Options\"") != std::string::npos ||
-        reach.find("now: menu == \"Controls\"") != std::string::npos)
-      text += "escape to the pause menu\nwait 10\ntap escape\nuntil menu != \"Menu\" within 60\nwait 20\n";
-    auto lines = [&] { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); };
-    const int seeds = SweepCount(10, 3);
-    for (int n = 0; n < seeds; ++n) {
-      const unsigned seed = 146000u + static_cast<unsigned>(n);
-      const Chord chord = ChordOfSeed(seed, presses, where.width, where.height);
-      text += "# seed " + std::to_string(seed) + "\n" + chord.lines;
-      if (s == where.screen) chordAt.push_back({lines() + 1, "seed " + std::to_string(seed) + ": " + chord.said});
-      text += "escape to the pause menu\nwait 10\ntap escape\nuntil menu != \"Menu\" within 60\nwait 20\n";
-    }
-    text += "now: number oControls == 1\n";
-    return ScreenPlan{text, "way_out/" + SizeName(where.width, where.height) + "/" + group.name + "/" + group.screens[s].name};
-  };
+  const Screen& screen = kScreenGroups[where.group].screens[where.screen];
+  ChordLines chordAt;
+  WayOutPlan(where, presses, &chordAt);
   PlannedRun run;
-  ASSERT_NO_FATAL_FAILURE(PlayScreen(where, "way_out", planOf, &run));
+  ASSERT_NO_FATAL_FAILURE(PlayScreen(where, {where.screen, Kind::kWayOut}, presses, &run));
   if (run.NoContext()) GTEST_SKIP() << kNoContext;
   const Report& r = run.report;
   // Each failure with the chord whose way out it is.
@@ -275,41 +359,20 @@ TEST_P(WayOut, EscapeBringsThePauseMenuAfterAnyChordOfControls) {
   EXPECT_EQ(r.milestones.back().check, "number oControls == 1") << screen.name << ": the chords did not all play\n" << failures;
 }
 
-// Sequences that once led a player to a screen that answered nothing, each played from a screen
-// of the table and followed by the way to the pause menu, which must come as for the chords above.
-struct Sequence {
-  const char* name;
-  size_t group, screen;  // where it starts (kScreenGroups)
-  const char* presses;   // plan lines
-};
-
-const Sequence kSequences[] = {
-    // U hides the interface, and with it every panel of the shop: the world stands still under a
-    // faint cursor, and Escape, which does not leave the inventory, must still answer.
-    {"shop_interface_hidden", 2, 0, "tap 85\nwait 20\nnow: menu == \"Inventory\"\n"},
-    // The same from a dialogue: left by its Leave reply, the inventory opened, the interface hidden.
-    {"dialogue_left_inventory_interface_hidden", 2, 3,
-     "click text \"[Leave]\"\nuntil menu == \"Game\" within 60\nwait 20\ntap tab\nwait 20\ntap 85\nwait 20\n"
-     "now: menu == \"Inventory\"\n"},
-    // The keys held while the interface is hidden there: Tab and the move keys are the inventory's
-    // own way out, so the ones held are those that are not (V pans the view meanwhile).
-    {"shop_interface_hidden_keys_held", 2, 0,
-     "tap 85\nwait 5\ndown 86\nmove 700 100\nwait 30\npress right\nwait 10\ndown 84\nwait 10\nup 84\nrelease right\n"
-     "up 86\nwait 20\nnow: menu == \"Inventory\"\n"},
-    // Out of the pod with X on the flight to the tutorial's ship: adrift, the oxygen running down.
-    {"tutorial_pod_ejected", 0, 5, "tap x\nuntil player.State == \"Floating\" within 60\nwait 60\n"},
-};
-
 class WayOutAfter : public ::testing::TestWithParam<Sequence> {};
 
 TEST_P(WayOutAfter, EscapeBringsThePauseMenuAfterTheSequence) {
   ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
   const Sequence& sequence = GetParam();
-  const std::string text = PlanToTheScreen(sequence.group, sequence.screen, 800, 600) + "# " + sequence.name + "\n" +
-                           sequence.presses + "escape to the pause menu\nnow: menu == \"Menu\"\n";
+  std::string why;
+  const std::vector<std::string> presses = PressesOfTheControlsFile(std::string(DW_BUILD_FOLDER) + "/bin/DefaultControls.txt", &why);
+  ASSERT_FALSE(presses.empty()) << why;
+  size_t index = 0;
+  while (index < std::size(kSequences) && std::string(kSequences[index].name) != sequence.name) ++index;
+  ASSERT_LT(index, std::size(kSequences));
   PlannedRun run;
-  ASSERT_NO_FATAL_FAILURE(
-      PlayPlanText(text, "way_out_after", "way_out_after", std::string("way_out_after/") + sequence.name, true, &run));
+  ASSERT_NO_FATAL_FAILURE(PlayScreen(Where{800, 600, sequence.group, sequence.screen},
+                                     {sequence.screen, Kind::kAfterSequence, index}, presses, &run));
   if (run.NoContext()) GTEST_SKIP() << kNoContext;
   const Report& r = run.report;
   const std::string& failures = run.failures;

@@ -64,31 +64,37 @@ inline void PlayPlanText(const std::string& text, const std::string& name, const
     std::ofstream(std::filesystem::path(options.pictureFolder) / "script.txt") << run->report.steeredScript;
 }
 
+// A plan of runs sharing one start: its text, its name and the playthroughs' folder it is parsed
+// in (the name each of its failures is told under), and its frames' folder below the test
+// pictures' "playthroughs" folder.
+struct SharedPlanText {
+  std::string text, name, folder, pictures;
+};
+
 // The same for the run `which` of runs whose plans begin with the same lines, one game playing
-// those lines once (PlayShared, playthrough_run.h): `texts[i]` is the plan of run i, `pictures[i]`
-// its frames' folder below the test pictures' "playthroughs" folder; `start` names the runs, in
-// the order one game reaches them (each text begins with the lines it shares with the last). A
-// run plays and reports exactly as PlayPlanText plays it alone.
-inline void PlaySharedPlanText(const std::string& start, const std::vector<std::string>& texts,
-                               const std::vector<std::string>& pictures, size_t which, const std::string& name,
-                               const std::string& folder, bool keepPlan, PlannedRun* run) {
+// those lines once (PlayShared, playthrough_run.h): `plans[i]` is run i's; `start` names the runs,
+// in the order one game reaches them (each text begins with the lines it shares with the last).
+// Runs of other names (the checks of another kind at the same screens) share the start as well,
+// each told under its own name. A run plays and reports exactly as PlayPlanText plays it alone.
+inline void PlaySharedPlanText(const std::string& start, const std::vector<SharedPlanText>& plans, size_t which, bool keepPlan,
+                               PlannedRun* run) {
   // The runs' plans stay while the runs go on: the trunk is found again by them at the next run.
   static std::map<std::string, std::unique_ptr<Plan>> parsed;
   std::vector<SharedRun> runs;
-  for (size_t i = 0; i < texts.size(); ++i) {
-    std::unique_ptr<Plan>& plan = parsed[name + "\n" + folder + "\n" + texts[i]];
+  for (const SharedPlanText& p : plans) {
+    std::unique_ptr<Plan>& plan = parsed[p.name + "\n" + p.folder + "\n" + p.text];
     if (!plan) {
       auto made = std::make_unique<Plan>();
       std::string error;
-      ASSERT_TRUE(ParsePlan(texts[i], name, std::string(DW_PLAYTHROUGH_FOLDER) + "/" + folder, made.get(), &error)) << error;
+      ASSERT_TRUE(ParsePlan(p.text, p.name, std::string(DW_PLAYTHROUGH_FOLDER) + "/" + p.folder, made.get(), &error)) << error;
       plan = std::move(made);
     }
-    runs.push_back({plan.get(), TestPictureFolder() + "/playthroughs/" + pictures[i]});
+    runs.push_back({plan.get(), TestPictureFolder() + "/playthroughs/" + p.pictures});
   }
   const std::string& pictureFolder = runs[which].pictureFolder;
   if (keepPlan) {
     std::filesystem::create_directories(pictureFolder);
-    std::ofstream(std::filesystem::path(pictureFolder) / "plan.txt") << texts[which];
+    std::ofstream(std::filesystem::path(pictureFolder) / "plan.txt") << plans[which].text;
   }
   run->report = PlayShared(start, runs, which, RunOptions());
   run->failures = Joined(run->report.failures);

@@ -21,8 +21,10 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
@@ -818,6 +820,15 @@ void ServeRecorder(int fromChild, int toChild) {
   recorder.Close();
 }
 
+// A failure as a run of the name `to` tells it where one of the name `from` told it: the run's name
+// before it, and a plan's line it names ("<name>/plan.txt line <n>: ...") after that.
+std::string RenamedFailure(const std::string& failure, const std::string& from, const std::string& to) {
+  if (from == to || failure.rfind(from + ": ", 0) != 0) return failure;
+  std::string rest = failure.substr(from.size() + 2);
+  if (rest.rfind(from + "/plan.txt line ", 0) == 0) rest = to + rest.substr(from.size());
+  return to + ": " + rest;
+}
+
 // A start shared by runs whose plans begin with the same lines (PlayShared): the game playing them,
 // the trunk, forks at the line where each run's own lines begin; the fork, a branch, plays that
 // run's lines on from there and reports it, while the trunk waits and then waits again for the
@@ -965,7 +976,9 @@ struct ResolvedCheck {
 
 Report PlayHere(const Playthrough& p, const RunOptions& options) {
   Report report;
-  auto fail = [&](const std::string& what) { report.failures.push_back(p.name + ": " + what); };
+  // The name the failures are told under: a branch of a shared start takes its own run's.
+  std::string runName = p.name;
+  auto fail = [&](const std::string& what) { report.failures.push_back(runName + ": " + what); };
   auto failAt = [&](long step, const std::string& check, const std::string& what) {
     fail("step " + std::to_string(step) + ": " + check + ": " + what);
   };
@@ -1174,6 +1187,11 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
           const SharedBranch& b = g_shared.branches[g_shared.next++];
           if (!BranchHere(work.Path(), b)) continue;
           steered.lines = b.plan.lines;
+          // A run of another kind from the same start tells everything under its own name, what
+          // the trunk told before the branch among it, as it would have told it alone.
+          for (std::string& f : report.failures) f = RenamedFailure(f, steered.name, b.plan.name);
+          steered.name = b.plan.name;
+          runName = b.plan.setUp.name;
           pictureFolder = b.pictureFolder;
           if (!pictureFolder.empty()) fs::create_directories(pictureFolder);
           return;
@@ -1638,6 +1656,10 @@ struct SharedStart {
 };
 
 SharedStart g_start;
+// By their start and picture folder: the reports of runs the trunk reached before they were asked
+// (with the plan each was played from), and the runs answered already.
+std::map<std::pair<std::string, std::string>, std::pair<const Plan*, Report>> g_waiting;
+std::set<std::pair<std::string, std::string>> g_answered;
 
 bool ReadExactly(int fd, size_t n, std::string* out) {
   out->assign(n, '\0');
@@ -1647,6 +1669,20 @@ bool ReadExactly(int fd, size_t n, std::string* out) {
     at += static_cast<size_t>(got);
   }
   return true;
+}
+
+// Whether two runs' set-up lines start the same game: the same window, limit and sound, and the
+// same save area, store and user (a relative path is read from each plan's own folder).
+bool SameSetUp(const Playthrough& a, const Playthrough& b) {
+  auto samePlace = [](const std::string& x, const std::string& y) {
+    if (x.empty() || y.empty()) return x == y;
+    std::error_code ex, ey;
+    const fs::path px = fs::weakly_canonical(x, ex), py = fs::weakly_canonical(y, ey);
+    return !ex && !ey && px == py;
+  };
+  return a.displayWidth == b.displayWidth && a.displayHeight == b.displayHeight && a.limitSeconds == b.limitSeconds &&
+         a.loopbackSound == b.loopbackSound && a.user == b.user && a.milestones.empty() && b.milestones.empty() &&
+         samePlace(a.save, b.save) && samePlace(a.store, b.store);
 }
 
 // Starts the trunk for `runs`: the last one's plan is the one it steers, and it forks for each run
@@ -1671,8 +1707,9 @@ bool StartShared(const std::string& start, const std::vector<SharedRun>& runs, c
     // very start, or before an earlier run's, shares nothing.
     bool setUpAfter = false;
     for (size_t l = line; l < own.lines.size(); ++l) setUpAfter = setUpAfter || own.lines[l].kind == PlanKind::kSetUp;
-    if (line == 0 || line <= after || line >= own.lines.size() || line >= trunk.lines.size() || setUpAfter ||
-        ReadsLayout(own) != layout || own.name != trunk.name)
+    // Runs parting at one line are forked there one after another, in their order.
+    if (line == 0 || line < after || line >= own.lines.size() || line >= trunk.lines.size() || setUpAfter ||
+        ReadsLayout(own) != layout || !SameSetUp(own.setUp, trunk.setUp))
       continue;
     shared.branches.push_back({line, i, own, runs[i].pictureFolder});
     g_start.branches[i] = true;
@@ -1744,19 +1781,35 @@ Report PlayShared(const std::string& start, const std::vector<SharedRun>& runs, 
   if (options.trace || !options.keepSaveArea.empty() || !options.keepStore.empty() || options.afterStep || !options.prints.empty() ||
       options.stopAt >= 0 || GameContainer().empty())
     return playAlone();
-  // The runs this trunk plays, by their index among those asked: the asked one's from the first
-  // run that was started for.
+  // Where run i is among those the trunk under way was started for (a part of `runs` in their
+  // order, from the first one asked that it was started for); -1 when it is not one of them.
   auto indexOf = [&](size_t i) -> long {
-    const size_t first = runs.size() - g_start.runs.size();
-    if (g_start.start != start || g_start.runs.size() > runs.size() || i < first) return -1;
-    for (size_t k = 0; k < g_start.runs.size(); ++k)
-      if (g_start.runs[k].plan != runs[first + k].plan || g_start.runs[k].pictureFolder != runs[first + k].pictureFolder) return -1;
-    return static_cast<long>(i - first);
+    if (g_start.start != start) return -1;
+    long found = -1;
+    size_t k = 0;
+    for (size_t j = 0; j < runs.size() && k < g_start.runs.size(); ++j)
+      if (g_start.runs[k].plan == runs[j].plan && g_start.runs[k].pictureFolder == runs[j].pictureFolder) {
+        if (j == i) found = static_cast<long>(k);
+        ++k;
+      }
+    return k == g_start.runs.size() ? found : -1;
   };
+  const std::pair<std::string, std::string> key{start, asked.pictureFolder};
+  // A run the trunk reached while it went on to another one asked before it.
+  if (const auto waiting = g_waiting.find(key); waiting != g_waiting.end() && waiting->second.first == asked.plan) {
+    Report r = std::move(waiting->second.second);
+    g_waiting.erase(waiting);
+    g_answered.insert(key);
+    RehomeFrames(&r, asked.pictureFolder);
+    return r;
+  }
   for (int attempt = 0; attempt < 2; ++attempt) {
     long mine = indexOf(which);
     if (mine < 0 || static_cast<size_t>(mine) < g_start.next || (!g_start.Running() && !g_start.trunkReport)) {
-      const std::vector<SharedRun> rest(runs.begin() + static_cast<long>(which), runs.end());
+      // The asked run and those after it not answered yet: a run answered already is not played again.
+      std::vector<SharedRun> rest;
+      for (size_t i = which; i < runs.size(); ++i)
+        if (i == which || !g_answered.count({start, runs[i].pictureFolder})) rest.push_back(runs[i]);
       if (!StartShared(start, rest, options)) return playAlone();
       mine = 0;
     }
@@ -1800,9 +1853,12 @@ Report PlayShared(const std::string& start, const std::vector<SharedRun>& runs, 
           g_start.awaitingGo = true;
         }
         if (run == want) {
+          g_answered.insert(key);
           RehomeFrames(&r, asked.pictureFolder);
           return r;
         }
+        // Another run's, asked later (the runs of another kind at the same screen): kept till then.
+        if (run < g_start.runs.size()) g_waiting[{start, g_start.runs[run].pictureFolder}] = {g_start.runs[run].plan, std::move(r)};
       } else if (kind == "unshared") {
         if (run == want) std::fprintf(stderr, "%s: played alone, not from the shared start: %s\n", asked.plan->setUp.name.c_str(), bytes.c_str());
         g_start.awaitingGo = true;
@@ -1812,7 +1868,9 @@ Report PlayShared(const std::string& start, const std::vector<SharedRun>& runs, 
         const int status = std::atoi(bytes.c_str());
         g_start.End();
         g_start.trunkReport.reset();
-        if (run == want) return Abnormal(asked.plan->setUp, status);
+        if (run == want) return g_answered.insert(key), Abnormal(asked.plan->setUp, status);
+        if (run < g_start.runs.size())
+          g_waiting[{start, g_start.runs[run].pictureFolder}] = {g_start.runs[run].plan, Abnormal(g_start.runs[run].plan->setUp, status)};
       } else {
         // "broken", or a word not known: the trunk cannot go on.
         g_start.End();
@@ -1824,6 +1882,10 @@ Report PlayShared(const std::string& start, const std::vector<SharedRun>& runs, 
     if (g_start.trunkReport && indexOf(which) >= 0) {
       g_start.next = want + 1;
       Report r = *g_start.trunkReport;
+      // Told under the asked run's name, which may be of another kind than the trunk's.
+      const std::string& trunkName = g_start.runs.back().plan->setUp.name;
+      for (std::string& f : r.failures) f = RenamedFailure(f, trunkName, asked.plan->setUp.name);
+      g_answered.insert(key);
       RehomeFrames(&r, asked.pictureFolder);
       return r;
     }

@@ -103,8 +103,9 @@ const std::vector<uint8_t>& GameContainer();
 Report Play(const Playthrough& p, const RunOptions& options);
 
 // Runs whose plans begin with the same lines (the screens of one group of the screen table, each
-// steered there from the group's start and then played its own way), in the order a trunk plays
-// them: each run's plan shares its first lines with the last one's.
+// steered there from the group's start and then played its own way, the checks of one kind or of
+// several at each), in the order a trunk plays them: each run's plan shares its first lines with
+// the last one's.
 struct SharedRun {
   const Plan* plan = nullptr;   // kept by the caller while the runs go on
   std::string pictureFolder;    // its frames' folder
@@ -112,11 +113,15 @@ struct SharedRun {
 // Plays runs[which] as Play would play its plan alone, with the same report, but from one game
 // that plays the lines the runs share once: the game steers the last run's plan and, where each
 // earlier run's own lines begin, forks (a process with a copy of its work folder and recording)
-// to play that run on from there, then waits for the run after it to be asked for. A trunk that
-// `start` names, under way in this process with the same runs, goes on from where the run before
-// left it; anything else starts one anew from `which`. A run whose lines do not part from the
-// trunk's cleanly, a game that cannot be forked soundly (more than one thread), a trunk that died,
-// and options beyond a plan's frames play alone as Play plays them.
+// to play that run on from there, then waits for the run after it to be asked for; several runs
+// parting at one line are forked there one after another. A run of another plan's name tells its
+// failures under its own name, those of the lines it shared among them. A trunk that `start`
+// names, under way in this process with the same runs, goes on from where the run before left it,
+// keeping the reports of the runs it reaches before they are asked (another kind's, whose tests
+// come later) until they are; anything else starts one anew from `which`, leaving out the runs
+// answered already. A run whose lines do not part from the trunk's cleanly or whose set-up is not
+// the trunk's, a game that cannot be forked soundly (more than one thread), a trunk that died, and
+// options beyond a plan's frames play alone as Play plays them.
 Report PlayShared(const std::string& start, const std::vector<SharedRun>& runs, size_t which, const RunOptions& options);
 
 // For the tests of a shared start's failures: the branch of the run whose frames go to

@@ -43,6 +43,13 @@ void ExpectSameReport(const Report& shared, const Report& alone, const std::stri
   }
 }
 
+// The runs' plans, all of the name "shared_start".
+std::vector<SharedPlanText> Plans(const std::vector<std::string>& texts, const std::vector<std::string>& pictures) {
+  std::vector<SharedPlanText> plans;
+  for (size_t i = 0; i < texts.size(); ++i) plans.push_back({texts[i], "shared_start", "shared_start", pictures[i]});
+  return plans;
+}
+
 TEST(SharedStart, EachRunReportsWhatItsPlanReportsAloneAndFailsAlone) {
   ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
   const std::string start = "limit 120\ndisplay 800x600\nwait 40\nnow: exists oControls\n";
@@ -50,7 +57,7 @@ TEST(SharedStart, EachRunReportsWhatItsPlanReportsAloneAndFailsAlone) {
   const std::string later = start + "wait 20\nnow: exists oControls\n";
   const std::vector<std::string> texts = {
       start + "tap escape\nwait 30\nnow: menu == \"Menu\"\n",
-      // Parting where the one before parts: no branch of the trunk, played alone meanwhile.
+      // Parting where the one before parts: a second branch forked at the same line.
       start + "wait 5\nmove 10 10\nwait 5\nnow: exists oControls\n",
       // A milestone of its own lines that is not met: this run fails, the others do not.
       later + "tap escape\nwait 20\nnow: menu == \"Nowhere\"\n",
@@ -60,7 +67,7 @@ TEST(SharedStart, EachRunReportsWhatItsPlanReportsAloneAndFailsAlone) {
   for (size_t i = 0; i < texts.size(); ++i) pictures.push_back("shared_start/shared/" + std::to_string(i));
   for (size_t i = 0; i < texts.size(); ++i) {
     PlannedRun shared, alone;
-    ASSERT_NO_FATAL_FAILURE(PlaySharedPlanText("shared_start_test", texts, pictures, i, "shared_start", "shared_start", false, &shared));
+    ASSERT_NO_FATAL_FAILURE(PlaySharedPlanText("shared_start_test", Plans(texts, pictures), i, false, &shared));
     if (shared.NoContext()) GTEST_SKIP() << kNoContext;
     // Alone between the shared runs, the trunk waiting meanwhile for the next to be asked.
     ASSERT_NO_FATAL_FAILURE(PlayPlanText(texts[i], "shared_start", "shared_start", "shared_start/alone/" + std::to_string(i), false, &alone));
@@ -103,17 +110,56 @@ TEST(SharedStart, ABranchThatDiesOrHangsOrEndsWithoutAReportFailsItsOwnRunAlone)
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].said);
     PlannedRun faulted;
-    ASSERT_NO_FATAL_FAILURE(PlaySharedPlanText("shared_start_faults", texts, pictures, i, "shared_start", "shared_start", false, &faulted));
+    ASSERT_NO_FATAL_FAILURE(PlaySharedPlanText("shared_start_faults", Plans(texts, pictures), i, false, &faulted));
     if (faulted.NoContext()) GTEST_SKIP() << kNoContext;
     EXPECT_EQ(faulted.report.failures, std::vector<std::string>{cases[i].said}) << faulted.failures;
     EXPECT_TRUE(faulted.report.milestones.empty());
   }
   PlannedRun after;
-  ASSERT_NO_FATAL_FAILURE(PlaySharedPlanText("shared_start_faults", texts, pictures, texts.size() - 1, "shared_start", "shared_start", false, &after));
+  ASSERT_NO_FATAL_FAILURE(PlaySharedPlanText("shared_start_faults", Plans(texts, pictures), texts.size() - 1, false, &after));
   EXPECT_TRUE(after.report.failures.empty()) << after.failures;
   ASSERT_EQ(after.report.milestones.size(), 2u) << after.failures;
   EXPECT_TRUE(after.report.milestones.back().met);
   EXPECT_GT(after.report.milestones.back().step, after.report.milestones.front().step);
+}
+
+// A run of another kind (a plan of another name) sharing the start, asked after the trunk's run as
+// a test program runs its suites one after another: the trunk reaches it first and keeps its
+// report till it is asked. Each reports what its plan reports alone, every failure under its own
+// name: a milestone of the shared way not met, told by both, and one of the other run's own lines;
+// then a way the steering cannot go on, the other run asked first (the trunk ends before its
+// branch, and the trunk's report is each run's).
+TEST(SharedStart, ARunOfAnotherNameSharesTheStartAndReportsUnderItsOwnName) {
+  ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
+  struct Way {
+    const char* name;
+    std::string lines;
+    std::vector<size_t> asked;  // the runs in the order they are asked
+  };
+  const std::string start = "limit 120\ndisplay 800x600\nwait 40\nnow: exists oControls\n";
+  const Way ways[] = {
+      {"unmet", start + "now: menu == \"Nowhere\"\n", {1, 0}},
+      {"stuck", start + "until menu == \"Nowhere\" within 10\n", {0, 1}},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const std::vector<SharedPlanText> plans = {
+        {way.lines + "tap escape\nwait 20\nnow: menu == \"Nowhere\"\n", "shared_other", "shared_start",
+         std::string("shared_start/kinds/") + way.name + "/0"},
+        {way.lines + "wait 20\nmove 400 300\nclick left\nwait 30\nnow: exists oControls\n", "shared_start", "shared_start",
+         std::string("shared_start/kinds/") + way.name + "/1"},
+    };
+    for (size_t i : way.asked) {
+      PlannedRun shared, alone;
+      ASSERT_NO_FATAL_FAILURE(PlaySharedPlanText(std::string("shared_start_kinds/") + way.name, plans, i, false, &shared));
+      if (shared.NoContext()) GTEST_SKIP() << kNoContext;
+      ASSERT_NO_FATAL_FAILURE(PlayPlanText(plans[i].text, plans[i].name, plans[i].folder,
+                                           std::string("shared_start/kinds_alone/") + way.name + "/" + std::to_string(i), false, &alone));
+      ExpectSameReport(shared.report, alone.report, TestPictureFolder() + "/playthroughs/" + plans[i].pictures, i);
+      ASSERT_FALSE(shared.report.failures.empty()) << i;
+      for (const std::string& f : shared.report.failures) EXPECT_EQ(f.rfind(plans[i].name + ": ", 0), 0u) << i << ": " << f;
+    }
+  }
 }
 
 }  // namespace
