@@ -316,6 +316,35 @@ TEST(GLDevice, AClearOwedToTheBackBufferIsMadeWhenItsPixelsAreNeeded) {
          d->StretchRect(o, r, nullptr, r, false);
        },
        kRed, kWhite, true},
+      // The clear is made where the draw goes: of the back buffer whole and alone, whatever the
+      // draw's own targets, colour writes and rectangles.
+      {"a quad drawn with another target bound beside it",
+       [](VideoDevice* d, VideoTexture* o, VideoTexture*) {
+         d->SetRenderTarget(0, nullptr);
+         d->SetRenderTarget(1, o);
+         ColouredVertex v[6] = {{0, 0, 0, kBlue}, {8, 0, 0, kBlue}, {8, 8, 0, kBlue},
+                                {8, 8, 0, kBlue}, {0, 8, 0, kBlue}, {0, 0, 0, kBlue}};
+         d->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x42));
+         d->SetRenderTarget(1, nullptr);
+         EXPECT_EQ(GLTest_Read(d, o, 40, 40, 1, 1)[0], kWhite);  // the other target is not cleared
+       },
+       kBlue, kRed, true},
+      {"a quad drawn with colour writes off",
+       [](VideoDevice* d, VideoTexture*, VideoTexture*) {
+         d->SetRenderState(VRS_COLORWRITEENABLE, 0);
+         DrawBlueSquare(d, nullptr);
+         d->SetRenderState(VRS_COLORWRITEENABLE, 15);
+       },
+       kRed, kRed, true},
+      {"a quad drawn within a rectangle",
+       [](VideoDevice* d, VideoTexture*, VideoTexture*) {
+         d->SetRenderTarget(0, nullptr);
+         ColouredVertex v[6] = {{0, 0, 0, kBlue}, {8, 0, 0, kBlue}, {8, 8, 0, kBlue},
+                                {8, 8, 0, kBlue}, {0, 8, 0, kBlue}, {0, 0, 0, kBlue}};
+         const int within[1][4] = {{0, 0, 4, 4}};
+         d->DrawUserWithin(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x42), within, 1);
+       },
+       kBlue, kRed, true},
   };
   GLTest_SetPixelProjection(dev, 64, 64);
   dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);

@@ -683,23 +683,33 @@ bool GLDevice::ViewportCovers(const VideoTexture* texture) const {
          viewport_[1] + viewport_[3] >= texture->height;
 }
 
-void GLDevice::MakeOwedBackClear() {
+void GLDevice::MakeOwedBackClear(bool inDrawTargets) {
   if (!backClearOwed_) return;
   backClearOwed_ = false;
   const uint32_t c = backClearColour_;
-  glBindFramebuffer(GL_FRAMEBUFFER, writeFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_.texture, 0);
-  glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  const GLfloat colour[4] = {((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f,
+                             ((c >> 24) & 0xFF) / 255.0f};
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, ((c >> 24) & 0xFF) / 255.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
+  if (inDrawTargets) {
+    // The draw's own framebuffer, the back buffer its first colour target: a software renderer
+    // takes the clear as part of the draws after it, where a framebuffer of its own would end the
+    // renderer's batch of work at the clear and again at the draw, and make the clear a pass of its
+    // own over the buffer.
+    glClearBufferfv(GL_COLOR, 0, colour);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, writeFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_.texture, 0);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glClearColor(colour[0], colour[1], colour[2], colour[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  }
   ++colourClears_;
   colourPixelsCleared_ += int64_t(backBuffer_.width) * backBuffer_.height;
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
   const uint32_t cw = rs_[VRS_COLORWRITEENABLE];
   glColorMask(cw & 1, (cw >> 1) & 1, (cw >> 2) & 1, (cw >> 3) & 1);
-  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+  if (!inDrawTargets) glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
 }
 
 void GLDevice::ResolveBackBuffer() {

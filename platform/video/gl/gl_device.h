@@ -309,7 +309,9 @@ class GLDevice : public VideoDevice {
   void ResolveBackBuffer();
   // A whole colour clear of the back buffer alone is owed until something draws into the back
   // buffer, reads it or copies part of it; a whole copy into it drops the clear unmade.
-  void MakeOwedBackClear();
+  // `inDrawTargets`: the draw framebuffer is bound with the back buffer as its first colour target,
+  // and the clear is made there.
+  void MakeOwedBackClear(bool inDrawTargets = false);
   bool TakesWholeCopy(const VideoTexture* source, const int sourceRect[4], const int destRect[4]) const;
   bool BoundAsTarget(const VideoTexture* texture) const;
   bool ViewportCovers(const VideoTexture* texture) const;

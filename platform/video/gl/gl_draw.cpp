@@ -495,7 +495,6 @@ bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base,
   const bool depthUsed = rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE];
   if (depthUsed) ResolveDepthClear(BoundDepth());
   if (backSource_ && (!targets_[0] || BoundAsTarget(backSource_))) ResolveBackBuffer();
-  if (!targets_[0]) MakeOwedBackClear();
   // A triangle the renderer clips is interpolated with the divide by w, and the renderer's
   // rectangle path (no depth-stencil buffer) rounds such triangles differently from its triangle
   // path: a draw with anything clipped keeps the buffer bound, so its pixels are those of the
@@ -506,6 +505,9 @@ bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base,
   // destroys the old, which detaches the draw framebuffer's colour targets until they are bound.
   CopySampledTargets();
   BindTargets(depthUsed || !RectanglesDrawAlike() || !wholeUnclipped, !depthUsed);
+  // A clear the back buffer is owed is made where the draw goes, in its framebuffer (see
+  // MakeOwedBackClear); nothing before it here reads or writes the back buffer.
+  if (!targets_[0]) MakeOwedBackClear(true);
   glBindVertexArray(vao_);
   bool enabled[8] = {};
   bool preTransformed = false;
