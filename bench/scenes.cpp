@@ -315,9 +315,12 @@ int Replay(int argc, char** argv) {
     std::fprintf(stderr, "no OpenGL 3.3 device\n");
     return 1;
   }
-  // The recording is what reached the renderer: it is drawn as it is, nothing of it reused.
-  VideoDevice* window = device;
-  if (VideoDevice* lazy = VideoStack_Find(device, VideoStackLayer::kLazy)) device = lazy;
+  // The recording is what reached the renderer: it is drawn as it is, nothing of it reused. A
+  // window's stack reuses still pictures, and a replay plays one frame again and again, so it would
+  // time the cache, not the drawing: the replay draws through the stack without the reuse (the
+  // headless one, which is the window's lazy device but for that), built on the window's device.
+  VideoDevice* window = VideoStack_Build(VideoStackPurpose::kHeadless, VideoStack_TakeApart(device));
+  device = window;
   int code = 0;
   {
     SceneReplay replay(device, scene);
