@@ -1169,6 +1169,55 @@ TEST(LazyRules, WhatASurfaceForgetsIsForgottenInTheOrderOfItsMarks) {
     for (int x = 0; x < kW; x += 8) ASSERT_EQ(mask.AllOpaque(x, y, x + 8, y + 8), pixels.All({x, y, x + 8, y + 8}));
 }
 
+TEST(LazyRules, AWorldSurfaceKeepsAFrameOfSpritesAsideUntilItsNextClear) {
+  // A window's world surface cleared opaque, then one draw of tens of thousands of sprites on whole
+  // pixels as the batcher lays them, some over the surface's edges: what Rule_NoteDrawn forgets of
+  // them is kept aside whole (no rectangle worked into the rows), every answer after it as the
+  // pixels one by one give it, and the next clear drops them all.
+  constexpr int kW = 1440, kH = 900, kSprites = 50000, kSide = 32;
+  uint32_t seed = 161;
+  const auto next = [&seed](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+  };
+  Draw d;
+  PixelOpacity pixels(kW, kH);
+  pixels.Mark({0, 0, kW, kH}, true);
+  // Those past the edges by half their side or more reach nothing of it.
+  size_t reaching = 0;
+  for (int k = 0; k < kSprites; ++k) {
+    const int x = next(kW + kSide) - kSide / 2, y = next(kH + kSide) - kSide / 2;
+    d.Quad(float(x), float(y), float(x + kSide), float(y + kSide), 0x80FFFFFFu);
+    pixels.Mark({x, y, x + kSide, y + kSide}, false);
+    if (x < kW && y < kH) ++reaching;
+  }
+  ASSERT_GT(reaching, size_t(kSprites) * 9 / 10);
+  DrawFacts f = FactsOf(d, kW, kH);
+  AlphaOver(f);
+  DrawnOpacity mask(kW, kH);
+  ASSERT_GE(mask.MostForgotten(), size_t(kSprites)) << "the bound grows with the surface";
+  EXPECT_LE(mask.MostForgotten() * sizeof(PixelRect), size_t(kW) * kH) << "at most a byte a pixel kept aside";
+  mask.Fill(true);
+  Rule_NoteDrawn(f, &mask);
+  EXPECT_EQ(mask.Forgotten(), reaching) << "each sprite's rectangle kept aside, none in the rows";
+  // Over all of them: not all opaque, answered without the rows.
+  EXPECT_FALSE(mask.AllOpaque(0, 0, kW, kH));
+  EXPECT_EQ(mask.Forgotten(), reaching);
+  // Single pixels and blocks across the surface, each as the pixels give it.
+  for (int y = 0; y < kH; y += 7)
+    for (int x = 0; x < kW; x += 13) {
+      ASSERT_EQ(mask.AllOpaque(x, y, x + 1, y + 1), pixels.All({x, y, x + 1, y + 1})) << x << "," << y;
+      ASSERT_EQ(mask.AllOpaque(x, y, x + 8, y + 8), pixels.All({x, y, x + 8, y + 8})) << x << "," << y;
+    }
+  for (const PixelRect& part : mask.LargestOpaque({0, 0, kW, kH}, 3)) EXPECT_TRUE(pixels.All(part));
+  // The next frame's clear.
+  mask.Fill(true);
+  EXPECT_EQ(mask.Forgotten(), 0u);
+  EXPECT_TRUE(mask.AllOpaque(0, 0, kW, kH));
+  // A small surface keeps no fewer aside than before it grew with its size.
+  EXPECT_EQ(DrawnOpacity(64, 64).MostForgotten(), DrawnOpacity::kLeastForgotten);
+}
+
 TEST(LazyRules, AMarkOverTheWholeSurfaceReplacesWhatPartsWereKnown) {
   // Each starting mask, then a mark over the whole surface (or past it, cut to it), then what a
   // part mark after it leaves: the whole mark must leave no bit of the parts marked before it.

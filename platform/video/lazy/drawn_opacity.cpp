@@ -4,6 +4,7 @@
 
 DrawnOpacity::DrawnOpacity(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), words_((width_ + 63) / 64),
+      mostForgotten_(std::max(kLeastForgotten, static_cast<size_t>(width_) * static_cast<size_t>(height_) / 16)),
       rows_(static_cast<size_t>(height_), 0) {}
 
 void DrawnOpacity::Fill(bool opaque) {
@@ -22,7 +23,7 @@ void DrawnOpacity::Unset(const PixelRect& r) {
   ++changes_;
   filled_ = -1;
   // Kept as it is, up to a bound past which the rows take them all at once.
-  if (forgotten_.size() >= kMostForgotten) Forget();
+  if (forgotten_.size() >= mostForgotten_) Forget();
   const PixelRect cut = {x0, y0, x1, y1};
   forgottenBox_ = forgotten_.empty() ? cut : Rect_Bound(forgottenBox_, cut);
   forgotten_.push_back(cut);

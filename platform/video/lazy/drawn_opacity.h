@@ -8,8 +8,12 @@
 // A target the world is drawn into takes a mark a sprite, each forgetting a rectangle, and is most
 // often cleared whole again before anything asks what it holds: what is forgotten is kept as its
 // rectangles (they commute with each other) and worked into the rows only when a pixel is made
-// opaque after them or a question needs the rows; a fill drops them. A question over pixels one
-// of them touches is answered without them.
+// opaque after them, a question needs the rows or the list grows past its bound; a fill drops
+// them. A question over pixels one of them touches is answered without them. The bound grows with
+// the target, so that a frame of tens of thousands of sprites into the world's surface is dropped
+// whole by the next clear rather than worked in thousands at a time: at most a byte a pixel of
+// the target (a quarter of what its own texels take), and no more row work than working each in
+// as it came, since each rectangle is worked in once at most.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -26,8 +30,10 @@ class DrawnOpacity {
   // The rectangle's pixels (cut to the target) known opaque, or no longer known.
   void Set(const PixelRect& r) { Mark(r, true); }
   void Unset(const PixelRect& r);
-  // The rectangles forgotten and not yet worked into the rows: at most kMostForgotten.
-  static constexpr size_t kMostForgotten = 4096;
+  // The rectangles forgotten and not yet worked into the rows: at most MostForgotten(), a sixteenth
+  // of the target's pixels (each kept takes 16 bytes), and never fewer than kLeastForgotten.
+  static constexpr size_t kLeastForgotten = 4096;
+  size_t MostForgotten() const { return mostForgotten_; }
   size_t Forgotten() const { return forgotten_.size(); }
   // Every pixel of [x0, x1) x [y0, y1) is known opaque (the rectangle cut to the target; an empty one
   // is).
@@ -45,6 +51,7 @@ class DrawnOpacity {
   // The rectangles forgotten since, worked into the rows.
   void Forget() const;
   int width_, height_, words_;
+  size_t mostForgotten_;
   uint64_t changes_ = 0;
   // Of each row: every pixel known opaque (1) or none (0), its bits then not kept; -1: as its bits
   // say. A clear, or a copy or a draw across whole rows, then costs a byte a row. What the rows
