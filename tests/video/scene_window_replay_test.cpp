@@ -13,12 +13,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "gl_device_fixture.h"
 #include "gl_fixture.h"
 #include "graphics/png_pixels.h"
 #include "platform/video/device_stack.h"
@@ -33,19 +33,12 @@
 
 namespace {
 
+using gl_device_test::ColouredVertex;
+using gl_device_test::TexturedVertex;
+
 constexpr int kSceneWidth = 96, kSceneHeight = 64;
 // A replay of a warm-up and of timed frames, as the tool's, only shorter.
 constexpr int kWarmupFrames = 2, kTimedFrames = 4;
-
-struct TexturedVertex {
-  float x, y, z;
-  uint32_t colour;
-  float u, v;
-};
-struct ColouredVertex {
-  float x, y, z;
-  uint32_t colour;
-};
 
 // The corners of a rectangle as two triangles.
 template <typename Vertex, typename Make>
@@ -217,6 +210,7 @@ TEST_P(SceneWindowReplay, DrawsEveryFrameAsTheOpenGLDeviceAloneDrewTheRecordedOn
     else ReplayFrame(text.substr(space + 1), inWindow);
     return;
   }
+  if (inWindow && !ProgramOnPath("Xvfb")) GTEST_SKIP() << "no X server to run here (make deps installs Xvfb)";
   TempFolder folder("scene_window_replay");
   const int recorded = RunTestInFreshProcess("record " + folder.Path());
   if (recorded == kFreshProcessCannotRunHere) GTEST_SKIP() << "no OpenGL 3.3 device off-screen";
@@ -225,7 +219,6 @@ TEST_P(SceneWindowReplay, DrawsEveryFrameAsTheOpenGLDeviceAloneDrewTheRecordedOn
 
   int code = -1;
   if (inWindow) {
-    if (!ProgramOnPath("Xvfb")) GTEST_SKIP() << "no X server to run here (make deps installs Xvfb)";
     VirtualDisplay display(320, 240);
     ASSERT_FALSE(display.Name().empty()) << "the X server did not start";
     const char* before = std::getenv("DISPLAY");
