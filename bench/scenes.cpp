@@ -16,7 +16,6 @@
 #include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,14 +27,13 @@
 
 #include "code/code_piece.h"
 #include "code/frame_profiler.h"
-#include "graphics/png_pixels.h"
 #include "main/runner_hooks.h"
-#include "platform/video/device_stack.h"
 #include "platform/video/video.h"
 #include "playthrough_file.h"
 #include "playthrough_run.h"
 #include "scene_capture.h"
 #include "scene_file.h"
+#include "scene_window_replay.h"
 
 namespace fs = std::filesystem;
 
@@ -264,24 +262,14 @@ int Record(int argc, char** argv) {
   return failed ? 1 : 0;
 }
 
-// The process's resident memory now, in kilobytes (VmRSS); 0 when it cannot be read.
-long ResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return 0;
-}
-
 int Replay(int argc, char** argv) {
   if (argc < 1) return Usage();
   const std::string folder = argv[0];
-  int warmup = 120, frames = 600;
-  std::string png;
+  SceneWindowReplayOptions options;
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--warmup") == 0) warmup = std::atoi(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--frames") == 0) frames = std::atoi(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--png") == 0) png = argv[i + 1];
+    if (std::strcmp(argv[i], "--warmup") == 0) options.warmup = std::atoi(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--frames") == 0) options.frames = std::atoi(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--png") == 0) options.png = argv[i + 1];
     else return Usage();
   }
   SceneRecording scene;
@@ -290,84 +278,7 @@ int Replay(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", why.c_str());
     return 1;
   }
-  long residentKb = 0;
-  const VideoBackend* backend = Video_Backend();
-  if (!backend || !backend->init(false)) {
-    std::fprintf(stderr, "no window system\n");
-    return 1;
-  }
-  VideoWindowDesc desc;
-  desc.clientWidth = scene.width;
-  desc.clientHeight = scene.height;
-  desc.hidden = false;
-  desc.caption = "scene";
-  if (!backend->createWindow(desc)) {
-    std::fprintf(stderr, "no window\n");
-    return 1;
-  }
-  backend->showWindow();
-  VideoPresentParams params;
-  params.width = scene.width;
-  params.height = scene.height;
-  params.vsync = false;
-  VideoDevice* device = backend->createDevice(params, nullptr);
-  if (!device) {
-    std::fprintf(stderr, "no OpenGL 3.3 device\n");
-    return 1;
-  }
-  // The recording is what reached the renderer: it is drawn as it is, nothing of it reused. A
-  // window's stack reuses still pictures, and a replay plays one frame again and again, so it would
-  // time the cache, not the drawing: the replay draws through the stack without the reuse (the
-  // headless one, which is the window's lazy device but for that), built on the window's device.
-  VideoDevice* window = VideoStack_Build(VideoStackPurpose::kHeadless, VideoStack_TakeApart(device));
-  device = window;
-  int code = 0;
-  {
-    SceneReplay replay(device, scene);
-    if (!replay.Prepare(&why)) {
-      std::fprintf(stderr, "%s\n", why.c_str());
-      code = 1;
-    } else {
-      // The device has its own copies: the recording's are let go, as a game lets go of the
-      // decoded pages it has uploaded, so the memory at the first frame is what drawing keeps.
-      for (auto& [id, t] : scene.textures) std::vector<uint8_t>().swap(t.pixels);
-      std::vector<double> intervals;
-      intervals.reserve(static_cast<size_t>(frames));
-      auto last = std::chrono::steady_clock::now();
-      const auto pump = [](const VideoEvent&, void*) {};
-      for (int f = 0; f < warmup + frames; ++f) {
-        replay.PlayFrame();
-        if (f == 0) residentKb = ResidentKb();
-        if (f == 0 && !png.empty()) {
-          // The frame as drawn, read back before the next replaces it.
-          std::vector<uint8_t> pixels(static_cast<size_t>(scene.width) * scene.height * 4);
-          device->ReadPixels(nullptr, 0, 0, scene.width, scene.height, pixels.data(), scene.width * 4);
-          for (size_t i = 0; i < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
-          if (!write_png_file(png.c_str(), pixels.data(), scene.width, scene.height)) code = 1;
-        }
-        backend->pumpEvents(pump, nullptr);
-        if (f + 1 == warmup + frames) {
-          // The last interval waits until every frame handed over is drawn, as the peer's does.
-          uint32_t pixel = 0;
-          device->ReadPixels(nullptr, 0, 0, 1, 1, &pixel, 4);
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (f >= warmup) intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-        last = now;
-      }
-      double total = 0;
-      for (double d : intervals) total += d;
-      std::sort(intervals.begin(), intervals.end());
-      const double mean = intervals.empty() ? 0 : total / static_cast<double>(intervals.size());
-      const double median = intervals.empty() ? 0 : intervals[intervals.size() / 2];
-      std::printf("ours scene=%s mean_ms=%.3f median_ms=%.3f frames=%d rss_kb=%ld\n",
-                  fs::path(folder).filename().c_str(), mean, median, frames, residentKb);
-    }
-  }
-  backend->destroyDevice(window);
-  backend->destroyWindow();
-  backend->shutdown();
-  return code;
+  return Scene_ReplayInWindow(scene, options);
 }
 
 }  // namespace

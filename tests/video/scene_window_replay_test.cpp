@@ -1,0 +1,262 @@
+// The scenes tool's replay (bench/scene_window_replay.h), whose figures set our drawing of a
+// recorded frame against a peer's: a small frame written by the capturing device (bench/
+// scene_capture.h), as the tool's recordings are, is replayed as the tool replays it, off-screen and
+// in a window of a virtual display. A reader of its figures takes them for the drawing of that frame:
+// every frame after the first must reach the OpenGL device with the draws the first made (a frame
+// served from the cache of a still picture times the cache, and the replay of one frame again and
+// again is the stillest picture there is), the first frame's picture must be the frame the OpenGL
+// device alone drew as it was recorded, and nothing may go wrong on the way (a use of a device
+// already deleted, an OpenGL error, a failure told as a figure). The recording and each replay run
+// in a process of their own, as the tool does: a replay starts and ends the window system.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gl_device_fixture.h"
+#include "gl_fixture.h"
+#include "graphics/png_pixels.h"
+#include "platform/video/device_stack.h"
+#include "platform/video/gl/gl_device.h"
+#include "platform/video/video.h"
+#include "scene_capture.h"
+#include "scene_file.h"
+#include "scene_window_replay.h"
+#include "support/fresh_process.h"
+#include "support/temp_folder.h"
+#include "support/virtual_display.h"
+
+namespace {
+
+using gl_device_test::ColouredVertex;
+using gl_device_test::TexturedVertex;
+
+constexpr int kSceneWidth = 96, kSceneHeight = 64;
+// A replay of a warm-up and of timed frames, as the tool's, only shorter.
+constexpr int kWarmupFrames = 2, kTimedFrames = 4;
+
+// The corners of a rectangle as two triangles.
+template <typename Vertex, typename Make>
+std::vector<Vertex> Rectangle(float x0, float y0, float x1, float y1, Make make) {
+  std::vector<Vertex> v;
+  for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x1, y1}, {x0, y1}, {x0, y0}}) v.push_back(make(x, y));
+  return v;
+}
+
+[[noreturn]] void ChildFails(int code, const std::string& why) {
+  std::fprintf(stderr, "%s\n", why.c_str());
+  std::fflush(stderr);
+  std::_Exit(code);
+}
+
+// The child that records: a frame drawn through the capturing device on the OpenGL device alone, as
+// a game's is, into a surface of the window's size (a tiled texture over the whole of it, a
+// see-through wash of colours over that) copied whole into the back buffer, with an opaque triangle
+// over it; written to <folder>/scene, and the picture the device drew to <folder>/drawn.png.
+void RecordFrame(const std::string& folder) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const VideoBackend* backend = Video_Backend();
+  VideoWindowDesc desc;
+  desc.clientWidth = kSceneWidth;
+  desc.clientHeight = kSceneHeight;
+  if (!backend || !backend->init(true) || !backend->createWindow(desc)) std::_Exit(kFreshProcessCannotRunHere);
+  VideoPresentParams params;
+  params.width = kSceneWidth;
+  params.height = kSceneHeight;
+  VideoDevice* gl = VideoStack_TakeApart(backend->createDevice(params, nullptr));
+  if (!gl) std::_Exit(kFreshProcessCannotRunHere);
+  std::vector<uint8_t> drawn(static_cast<size_t>(kSceneWidth) * kSceneHeight * 4);
+  {
+    SceneCaptureDevice capture(gl);
+    // The page is uploaded and the surface made before the recorded frame, as a game's are: the
+    // recording holds the pixels each had when the frame first touched it.
+    VideoTexture* page = capture.CreateTexture(16, 16, VFMT_A8R8G8B8, false);
+    VideoTexture* surface = capture.CreateTexture(kSceneWidth, kSceneHeight, VFMT_A8R8G8B8, true);
+    if (!page || !surface) ChildFails(4, "no texture");
+    std::vector<uint32_t> texels(16 * 16);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        texels[static_cast<size_t>(y) * 16 + x] =
+            0xFF000000u | ((((x / 4 + y / 4) % 2) ? 0xE0C040u : 0x2050A0u) + static_cast<uint32_t>(x * 3 + y * 5));
+    capture.UpdateTexture(page, 0, 0, 0, 16, 16, texels.data(), 16 * 4);
+    capture.Arm(folder + "/scene");
+    capture.BeginScene();
+    capture.SetRenderTarget(0, surface);
+    GLTest_SetPixelProjection(&capture, kSceneWidth, kSceneHeight);
+    capture.SetRenderState(VRS_CULLMODE, VCULL_NONE);
+    capture.SetRenderState(VRS_ZENABLE, 0);
+    capture.SetRenderState(VRS_STENCILENABLE, 0);
+    capture.SetRenderState(VRS_LIGHTING, 0);
+    capture.SetRenderState(VRS_ALPHABLENDENABLE, 0);
+    capture.Clear(VCLEAR_TARGET, 0xFF203040u, 1, 0);
+    capture.SetTexture(0, page);
+    for (uint32_t type : {VSS_ADDRESSU, VSS_ADDRESSV}) capture.SetSamplerState(0, type, VTADDRESS_WRAP);
+    for (uint32_t type : {VSS_MAGFILTER, VSS_MINFILTER}) capture.SetSamplerState(0, type, VTEXF_POINT);
+    const auto tiled = Rectangle<TexturedVertex>(0, 0, kSceneWidth, kSceneHeight, [](float x, float y) {
+      return TexturedVertex{x, y, 0, 0xFFFFFFFFu, x / 16, y / 16};
+    });
+    if (!capture.DrawUser(VPT_TRIANGLELIST, 2, tiled.data(), *Video_LayoutForCode(0x142))) ChildFails(4, "no draw");
+    capture.SetTexture(0, nullptr);
+    capture.SetRenderState(VRS_ALPHABLENDENABLE, 1);
+    capture.SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+    capture.SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+    auto wash = Rectangle<ColouredVertex>(0, 0, kSceneWidth, kSceneHeight, [](float x, float y) {
+      return ColouredVertex{x, y, 0, (x > 0 ? 0x80FF0000u : 0x4000FF00u) | (y > 0 ? 0xFFu : 0)};
+    });
+    if (!capture.DrawUser(VPT_TRIANGLELIST, 2, wash.data(), *Video_LayoutForCode(0x42))) ChildFails(4, "no draw");
+    capture.SetRenderState(VRS_ALPHABLENDENABLE, 0);
+    capture.SetRenderTarget(0, nullptr);
+    const int whole[4] = {0, 0, kSceneWidth, kSceneHeight};
+    if (!capture.StretchRect(surface, whole, nullptr, whole, false)) ChildFails(4, "no copy");
+    GLTest_SetPixelProjection(&capture, kSceneWidth, kSceneHeight);
+    const ColouredVertex triangle[3] = {{20, 10, 0, 0xFFFFFFFFu}, {70, 30, 0, 0xFF8000FFu}, {35, 55, 0, 0xFF00FFFFu}};
+    if (!capture.DrawUser(VPT_TRIANGLELIST, 1, triangle, *Video_LayoutForCode(0x42))) ChildFails(4, "no draw");
+    capture.EndScene();
+    capture.Present();
+    if (!capture.Written()) ChildFails(5, "the recording was not written: " + capture.Failure());
+    if (!gl->ReadPixels(nullptr, 0, 0, kSceneWidth, kSceneHeight, drawn.data(), kSceneWidth * 4))
+      ChildFails(6, "the frame could not be read back");
+    if (static_cast<GLDevice*>(gl)->ErrorCount() != 0) ChildFails(7, "the OpenGL device saw errors drawing the frame");
+    capture.DestroyTexture(surface);
+    capture.DestroyTexture(page);
+  }
+  for (size_t i = 0; i < drawn.size(); i += 4) std::swap(drawn[i], drawn[i + 2]);
+  if (!write_png_file((folder + "/drawn.png").c_str(), drawn.data(), kSceneWidth, kSceneHeight))
+    ChildFails(6, "the drawn frame could not be written");
+  backend->destroyDevice(gl);
+  backend->destroyWindow();
+  backend->shutdown();
+}
+
+// The child that replays <folder>/scene as the tool does, off-screen or in a window (the display
+// its parent set), and writes what it saw to <folder>/replay.txt: the replay's answer, the line it
+// printed, whether it drew off-screen, and after each frame the OpenGL device's draw calls and
+// errors so far; the first frame's picture is <folder>/replayed.png.
+void ReplayFrame(const std::string& folder, bool inWindow) {
+  if (inWindow) setenv("SDL_VIDEODRIVER", "x11", 1);
+  else setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  SceneRecording scene;
+  std::string why;
+  if (!Scene_Load(folder + "/scene", &scene, &why)) ChildFails(4, "the recording does not load: " + why);
+  std::ostringstream report;
+  SceneWindowReplayOptions options;
+  options.warmup = kWarmupFrames;
+  options.frames = kTimedFrames;
+  options.png = folder + "/replayed.png";
+  options.afterFrame = [&](int frame, VideoDevice* drawnThrough) {
+    auto* gl = dynamic_cast<GLDevice*>(VideoStack_Find(drawnThrough, VideoStackLayer::kDrawing));
+    if (frame == 0) report << "offscreen " << (Video_Backend()->isHeadless() ? 1 : 0) << "\n";
+    report << "frame " << frame << " " << (gl ? gl->DrawCalls() : -1) << " " << (gl ? gl->ErrorCount() : -1) << "\n";
+  };
+  testing::internal::CaptureStdout();
+  const int code = Scene_ReplayInWindow(scene, options);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  report << "code " << code << "\n" << "printed " << printed;
+  if (!WriteTestFile(folder + "/replay.txt", report.str())) ChildFails(6, "the report could not be written");
+  // The libraries a real X11 window loads keep blocks of their own to the end: a window's replay
+  // ends without the leak checker's pass at exit, an off-screen one with it.
+  if (inWindow) std::_Exit(0);
+}
+
+struct Replayed {
+  int code = -1;
+  int offscreen = -1;
+  std::string printed;
+  std::vector<int> drawCalls, errors;  // the OpenGL device's, so far, after each frame
+};
+
+Replayed ReadReport(const std::string& path) {
+  Replayed r;
+  std::istringstream lines(ReadTestFile(path));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string key;
+    fields >> key;
+    if (key == "code") fields >> r.code;
+    else if (key == "offscreen") fields >> r.offscreen;
+    else if (key == "printed") std::getline(fields >> std::ws, r.printed);
+    else if (key == "frame") {
+      int frame = -1, draws = -1, errors = -1;
+      fields >> frame >> draws >> errors;
+      if (frame == static_cast<int>(r.drawCalls.size())) r.drawCalls.push_back(draws), r.errors.push_back(errors);
+    }
+  }
+  return r;
+}
+
+std::vector<uint32_t> ReadPicture(const std::string& path, int* width, int* height) {
+  const std::string bytes = ReadTestFile(path);
+  std::vector<uint32_t> pixels;
+  *width = *height = 0;
+  if (!Png_DecodeBGRA(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &pixels,
+                      width, height))
+    pixels.clear();
+  return pixels;
+}
+
+class SceneWindowReplay : public testing::TestWithParam<const char*> {};
+
+TEST_P(SceneWindowReplay, DrawsEveryFrameAsTheOpenGLDeviceAloneDrewTheRecordedOne) {
+  const bool inWindow = std::string(GetParam()) == "window";
+  if (const char* argument = FreshProcessArgument()) {
+    const std::string text = argument;
+    const size_t space = text.find(' ');
+    if (text.substr(0, space) == "record") RecordFrame(text.substr(space + 1));
+    else ReplayFrame(text.substr(space + 1), inWindow);
+    return;
+  }
+  if (inWindow && !ProgramOnPath("Xvfb")) GTEST_SKIP() << "no X server to run here (make deps installs Xvfb)";
+  TempFolder folder("scene_window_replay");
+  const int recorded = RunTestInFreshProcess("record " + folder.Path());
+  if (recorded == kFreshProcessCannotRunHere) GTEST_SKIP() << "no OpenGL 3.3 device off-screen";
+  ASSERT_EQ(recorded, 0) << "the frame was not recorded: 4 a call refused, 5 not written, 6 not read back, "
+                            "7 OpenGL errors";
+
+  int code = -1;
+  if (inWindow) {
+    VirtualDisplay display(320, 240);
+    ASSERT_FALSE(display.Name().empty()) << "the X server did not start";
+    const char* before = std::getenv("DISPLAY");
+    const std::string saved = before ? before : "";
+    setenv("DISPLAY", display.Name().c_str(), 1);
+    code = RunTestInFreshProcess("replay " + folder.Path());
+    if (before) setenv("DISPLAY", saved.c_str(), 1);
+    else unsetenv("DISPLAY");
+  } else {
+    code = RunTestInFreshProcess("replay " + folder.Path());
+  }
+  ASSERT_EQ(code, 0) << "the replay's process failed (its errors are above): 4 the recording did not load, "
+                        "6 its report could not be written";
+
+  const Replayed r = ReadReport(folder / "replay.txt");
+  EXPECT_EQ(r.code, 0) << "the replay failed";
+  EXPECT_EQ(r.offscreen, inWindow ? 0 : 1) << "the replay drew in the other mode";
+  ASSERT_EQ(r.drawCalls.size(), static_cast<size_t>(kWarmupFrames + kTimedFrames)) << "frames replayed";
+  ASSERT_GT(r.drawCalls[0], 0) << "the first frame drew nothing";
+  for (size_t f = 1; f < r.drawCalls.size(); ++f)
+    EXPECT_EQ(r.drawCalls[f] - r.drawCalls[f - 1], r.drawCalls[0])
+        << "frame " << f << " did not reach the OpenGL device with the first frame's draws";
+  for (size_t f = 0; f < r.errors.size(); ++f) EXPECT_EQ(r.errors[f], 0) << "OpenGL errors by frame " << f;
+  // The figures' line names the scene by its folder and counts the timed frames alone.
+  EXPECT_EQ(r.printed.rfind("ours scene=scene mean_ms=", 0), 0u) << r.printed;
+  EXPECT_NE(r.printed.find(" frames=" + std::to_string(kTimedFrames) + " rss_kb="), std::string::npos) << r.printed;
+
+  int drawnWidth = 0, drawnHeight = 0, width = 0, height = 0;
+  const std::vector<uint32_t> drawn = ReadPicture(folder / "drawn.png", &drawnWidth, &drawnHeight);
+  const std::vector<uint32_t> replayed = ReadPicture(folder / "replayed.png", &width, &height);
+  ASSERT_EQ(drawnWidth, kSceneWidth);
+  ASSERT_EQ(drawnHeight, kSceneHeight);
+  ASSERT_EQ(width, kSceneWidth) << "the first frame's picture";
+  ASSERT_EQ(height, kSceneHeight);
+  EXPECT_EQ(GLTest_FirstDifference(drawn, replayed, "drawn as recorded", "replayed"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SceneWindowReplay, testing::Values("offscreen", "window"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+}  // namespace
