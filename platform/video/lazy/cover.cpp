@@ -27,16 +27,7 @@ bool Same(const CoverPoint& a, const CoverPoint& b) { return a.x == b.x && a.y =
 
 namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
-
-// The box widened once to double: a float's least is the least of the same values widened, and a
-// point that is not a number is passed by either way. What no point reaches stays as it always
-// read: past any box a target has. A point's own place is kept however far out it lies: corners at
-// one spot far off make a box as narrow as they are.
-std::array<double, 4> Widened(float x0, float y0, float x1, float y1) {
-  const auto low = [](float v) { return v == kInf ? 1e30 : double(v); };
-  const auto high = [](float v) { return v == -kInf ? -1e30 : double(v); };
-  return {low(x0), low(y0), high(x1), high(y1)};
-}
+using cover_detail::Widened;
 }  // namespace
 
 std::array<double, 4> Cover_PointsBox(std::span<const CoverPoint> points) {
@@ -61,6 +52,16 @@ void Cover_TriangleBoxes(const std::vector<CoverPoint>& points, int primitiveTyp
   boxes->resize(static_cast<size_t>(n));
   CoverBox* out = boxes->data();
   const CoverPoint* p = points.data();
+  if (primitiveType == VPT_TRIANGLELIST) {
+    // A list's triangles are its points three by three, in their order.
+    for (int k = 0; k < n; ++k, p += 3) {
+      float x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
+      for (int i = 0; i < 3; ++i)
+        x0 = std::min(x0, p[i].x), y0 = std::min(y0, p[i].y), x1 = std::max(x1, p[i].x), y1 = std::max(y1, p[i].y);
+      out[k] = {x0, y0, x1, y1};
+    }
+    return;
+  }
   for (int k = 0; k < n; ++k) {
     const std::array<int, 3> t = Cover_Triangle(primitiveType, k);
     float x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
@@ -72,13 +73,6 @@ void Cover_TriangleBoxes(const std::vector<CoverPoint>& points, int primitiveTyp
   }
 }
 
-std::array<double, 4> Cover_BoxesBox(std::span<const CoverBox> boxes) {
-  float x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
-  for (const CoverBox& b : boxes)
-    x0 = std::min(x0, b[0]), y0 = std::min(y0, b[1]), x1 = std::max(x1, b[2]), y1 = std::max(y1, b[3]);
-  return Widened(x0, y0, x1, y1);
-}
-
 bool Cover_Project(const float m[16], const int viewport[4], const uint8_t* vertices, int count,
                    const VideoVertexLayout& layout, const VideoVertexElement& position, std::vector<CoverPoint>* points,
                    std::vector<double>* ws, const DrawQuads* quads) {
@@ -87,35 +81,44 @@ bool Cover_Project(const float m[16], const int viewport[4], const uint8_t* vert
   ws->resize(points->size());
   CoverPoint* at = points->data();
   double* w = ws->data();
+  // The product and the viewport read once: the points written as they land are floats, which the
+  // compiler would otherwise read the product again after, as if they might be its own.
+  float product[16];
+  std::memcpy(product, m, sizeof product);
+  const int view[4] = {viewport[0], viewport[1], viewport[2], viewport[3]};
   // Where one position lands; false behind the eye or past the depth range, where no clip plane
   // may cut it.
   const auto land = [&](const std::array<float, 3>& p, CoverPoint* to, double* toW) {
-    const ClipPosition<float> c = Video_Clip<float>(m, p);
+    const ClipPosition<float> c = Video_Clip<float>(product, p);
     const double cw = c.w;
     if (!(cw > 0) || c.z < 0 || c.z > c.w) return false;
     double px, py;
-    Video_Pixel(viewport, double(c.x) / cw, double(c.y) / cw, &px, &py);
+    Video_Pixel(view, double(c.x) / cw, double(c.y) / cw, &px, &py);
     *to = CoverPoint{static_cast<float>(px), static_cast<float>(py)};
     *toW = cw;
     return true;
   };
   if (quads) {
-    // A declared quad's six vertices are its four corners: each corner it names lands once.
+    // A declared quad's six vertices are its four corners: each corner it names lands once, and
+    // each vertex takes its corner's.
     std::array<CoverPoint, 4> corners{};
     std::array<double, 4> cornerWs{};
-    for (int i = 0; i < count; i += 6) {
+    int i = 0;
+    for (; i + 6 <= count; i += 6) {
       const QuadFacts& q = quads->Of(i);
-      unsigned landed = 0;
-      for (int k = 0; k < 6 && i + k < count; ++k) {
+      unsigned named = 0;
+      for (int k = 0; k < 6; ++k) named |= 1u << q.order[k];
+      for (int c = 0; c < 4; ++c)
+        if ((named >> c & 1u) && !land({q.corner[c][0], q.corner[c][1], q.z}, &corners[c], &cornerWs[c])) return false;
+      for (int k = 0; k < 6; ++k) {
         const int c = q.order[k];
-        if (!(landed >> c & 1u)) {
-          if (!land(q.Position(k), &corners[c], &cornerWs[c])) return false;
-          landed |= 1u << c;
-        }
         at[i + k] = corners[c];
         w[i + k] = cornerWs[c];
       }
     }
+    // (A list of whole quads leaves no vertex over; one that did lands each alone.)
+    for (; i < count; ++i)
+      if (!land(quads->Of(i).Position(i % 6), &at[i], &w[i])) return false;
     return true;
   }
   for (int i = 0; i < count; ++i) {

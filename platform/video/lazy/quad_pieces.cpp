@@ -122,7 +122,7 @@ QuadPieces::QuadPieces(const CellWeighing& weighing, const PageTexels& page, con
 
 QuadPieces::~QuadPieces() { delete work_; }
 
-bool QuadPieces::Weigh(int t) {
+bool QuadPieces::WeighLarge(int t) {
   Work& w = *work_;
   if (!Shape(t)) return false;
   if (!(w.lu1 > w.lu0 && w.lv1 > w.lv0)) return true;  // nothing of it on the target
@@ -225,13 +225,9 @@ bool QuadPieces::Shape(int t) {
   Work& w = *work_;
   const bool colour = weighing_.hasColour;
   const DrawQuads* declared = fromDeclared_ ? declared_ : nullptr;
+  // (A small one was turned away before: Small.)
   // Halves of two declared quads make one only where they share a point, the diagonal's.
   if (declared && t % 6 != 0 && !SharePoint(declared->Of(t), declared->Of(t + 3))) return false;
-  // A small quad, a glyph or a sprite, saves too few pixels for the rectangles it would go within
-  // (the test of its corners below); its points' box, which bounds the area that test takes, tells
-  // most sprites at once (a rounding to spare).
-  const std::array<double, 4> b = Cover_BoxesBox(boxes_.subspan(static_cast<size_t>(t / 3), 2));
-  if ((b[2] - b[0]) * (b[3] - b[1]) * (1 + 1e-9) < kCell * kCell) return false;
   for (int k = 1; k < 6; ++k)
     if (ws_[t + k] != ws_[t]) return false;
   if (colour) {
