@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 #include "platform/video/lazy/cover.h"
@@ -156,7 +157,7 @@ class QuadPieces {
   // coordinates, of one colour: weighed in a grid of that rectangle, the pixels of the pieces that
   // may sample a texel that is not clear put into `within`. False: not such a quad, too many
   // pieces, or one whose every piece is kept (weighed as triangles instead).
-  bool Weigh(int t) { return !Small(t) && WeighLarge(t); }
+  bool Weigh(int t) { return !Small(t) && !Apart(t) && WeighLarge(t); }
 
  private:
   struct Work;
@@ -166,6 +167,17 @@ class QuadPieces {
   bool Small(int t) const {
     const std::array<double, 4> b = Cover_BoxesBox(boxes_.subspan(static_cast<size_t>(t / 3), 2));
     return (b[2] - b[0]) * (b[3] - b[1]) * (1 + 1e-9) < kCell * kCell;
+  }
+  // Halves of two declared quads make one only where they share a point, the diagonal's (a list of
+  // sprites asks it between each sprite and the next).
+  bool Apart(int t) const {
+    if (!fromDeclared_ || t % 6 == 0) return false;
+    const QuadFacts &a = declared_->Of(t), &b = declared_->Of(t + 3);
+    if (std::memcmp(&a.z, &b.z, sizeof a.z) != 0) return true;
+    for (int i = 3; i < 6; ++i)
+      for (int j = 0; j < 3; ++j)
+        if (std::memcmp(&a.corner[a.order[i]], &b.corner[b.order[j]], sizeof a.corner[0]) == 0) return false;
+    return true;
   }
   bool WeighLarge(int t);
   const uint8_t* At(int i) const { return vertices_ + stride_ * static_cast<size_t>(i); }

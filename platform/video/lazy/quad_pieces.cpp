@@ -74,15 +74,6 @@ bool DeclaredEveryByte(const CellWeighing& weighing, size_t stride) {
   return true;
 }
 
-// Whether the last three vertices of `a` and the first three of `b` have a position in common.
-bool SharePoint(const QuadFacts& a, const QuadFacts& b) {
-  if (std::memcmp(&a.z, &b.z, sizeof a.z) != 0) return false;
-  for (int i = 3; i < 6; ++i)
-    for (int j = 0; j < 3; ++j)
-      if (std::memcmp(&a.corner[a.order[i]], &b.corner[b.order[j]], sizeof a.corner[0]) == 0) return true;
-  return false;
-}
-
 }  // namespace
 
 // One quad's shape on the page and the target, and the grid it is weighed in.
@@ -225,9 +216,7 @@ bool QuadPieces::Shape(int t) {
   Work& w = *work_;
   const bool colour = weighing_.hasColour;
   const DrawQuads* declared = fromDeclared_ ? declared_ : nullptr;
-  // (A small one was turned away before: Small.)
-  // Halves of two declared quads make one only where they share a point, the diagonal's.
-  if (declared && t % 6 != 0 && !SharePoint(declared->Of(t), declared->Of(t + 3))) return false;
+  // (A small one, or halves of two declared quads apart, were turned away before: Small, Apart.)
   for (int k = 1; k < 6; ++k)
     if (ws_[t + k] != ws_[t]) return false;
   if (colour) {
