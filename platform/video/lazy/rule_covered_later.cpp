@@ -197,6 +197,7 @@ void Rule_NoteDrawn(const DrawFacts& f, DrawnOpacity* mask) {
   const PixelRect reach = Rect_Common({v[0], v[1], v[0] + v[2], v[1] + v[3]}, {0, 0, f.targetWidth, f.targetHeight});
   // Quad by quad in their order (a later one may blend over an earlier one): what each may touch
   // is forgotten, then what it fills whole with an opaque source is known opaque.
+  const std::span<const CoverBox> boxes = f.TriangleBoxes();
   for (int i = 0; i + 3 <= f.count;) {
     const int n = i + 6 <= f.count ? 6 : 3;
     const std::span<const CoverPoint> own(points.data() + i, static_cast<size_t>(n));
@@ -213,7 +214,7 @@ void Rule_NoteDrawn(const DrawFacts& f, DrawnOpacity* mask) {
       i += n;
       continue;
     }
-    const std::array<double, 4> box = Cover_BoxesBox(f.TriangleBoxes().subspan(static_cast<size_t>(i / 3), n / 3));
+    const std::array<double, 4> box = Cover_BoxesBox(boxes.subspan(static_cast<size_t>(i / 3), n / 3));
     mask->Unset(TouchBox(f, box));
     // The inner box lies a pixel in from each side of the points' box, so where that leaves less
     // than the least weighed (a sprite) there is none to weigh.
