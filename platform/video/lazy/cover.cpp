@@ -81,44 +81,35 @@ bool Cover_Project(const float m[16], const int viewport[4], const uint8_t* vert
   ws->resize(points->size());
   CoverPoint* at = points->data();
   double* w = ws->data();
-  // The product and the viewport read once: the points written as they land are floats, which the
-  // compiler would otherwise read the product again after, as if they might be its own.
-  float product[16];
-  std::memcpy(product, m, sizeof product);
-  const int view[4] = {viewport[0], viewport[1], viewport[2], viewport[3]};
   // Where one position lands; false behind the eye or past the depth range, where no clip plane
   // may cut it.
   const auto land = [&](const std::array<float, 3>& p, CoverPoint* to, double* toW) {
-    const ClipPosition<float> c = Video_Clip<float>(product, p);
+    const ClipPosition<float> c = Video_Clip<float>(m, p);
     const double cw = c.w;
     if (!(cw > 0) || c.z < 0 || c.z > c.w) return false;
     double px, py;
-    Video_Pixel(view, double(c.x) / cw, double(c.y) / cw, &px, &py);
+    Video_Pixel(viewport, double(c.x) / cw, double(c.y) / cw, &px, &py);
     *to = CoverPoint{static_cast<float>(px), static_cast<float>(py)};
     *toW = cw;
     return true;
   };
   if (quads) {
-    // A declared quad's six vertices are its four corners: each corner it names lands once, and
-    // each vertex takes its corner's.
+    // A declared quad's six vertices are its four corners: each corner it names lands once.
     std::array<CoverPoint, 4> corners{};
     std::array<double, 4> cornerWs{};
-    int i = 0;
-    for (; i + 6 <= count; i += 6) {
+    for (int i = 0; i < count; i += 6) {
       const QuadFacts& q = quads->Of(i);
-      unsigned named = 0;
-      for (int k = 0; k < 6; ++k) named |= 1u << q.order[k];
-      for (int c = 0; c < 4; ++c)
-        if ((named >> c & 1u) && !land({q.corner[c][0], q.corner[c][1], q.z}, &corners[c], &cornerWs[c])) return false;
-      for (int k = 0; k < 6; ++k) {
+      unsigned landed = 0;
+      for (int k = 0; k < 6 && i + k < count; ++k) {
         const int c = q.order[k];
+        if (!(landed >> c & 1u)) {
+          if (!land(q.Position(k), &corners[c], &cornerWs[c])) return false;
+          landed |= 1u << c;
+        }
         at[i + k] = corners[c];
         w[i + k] = cornerWs[c];
       }
     }
-    // (A list of whole quads leaves no vertex over; one that did lands each alone.)
-    for (; i < count; ++i)
-      if (!land(quads->Of(i).Position(i % 6), &at[i], &w[i])) return false;
     return true;
   }
   for (int i = 0; i < count; ++i) {
