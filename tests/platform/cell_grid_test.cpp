@@ -14,7 +14,7 @@ using cell_coverage::CellGrid;
 // runs a row, and every row's runs apart from the others'.
 Cells Staircase(int rows, std::vector<PixelRect>* rects) {
   CellGrid grid({0, 0, (rows + 2) * kCell, rows * kCell});
-  for (int j = 0; j < rows; ++j) grid.At(j, j) = 2, grid.At(j + 1, j) = 1, grid.At(j + 2, j) = 2;
+  for (int j = 0; j < rows; ++j) grid.Set(j, j, 2), grid.Set(j + 1, j, 1), grid.Set(j + 2, j, 2);
   rects->clear();
   return grid.Result(rects);
 }
@@ -46,7 +46,7 @@ TEST(CellGrid, PastTheBoundEachRowGoesAsOneRunFromItsFirstKeptCellToItsLast) {
   constexpr int kRows = 6;  // 18 runs, past the bound of 16; six rows within it
   CellGrid grid({0, 0, (kRows + 4) * kCell, kRows * kCell});
   for (int j = 0; j < kRows; ++j)
-    for (int k = 0; k < 5; ++k) grid.At(j + k, j) = k % 2 == 0 ? 2 : 1;
+    for (int k = 0; k < 5; ++k) grid.Set(j + k, j, k % 2 == 0 ? 2 : 1);
   std::vector<PixelRect> rects;
   ASSERT_EQ(grid.Result(&rects), Cells::kWithin);
   ASSERT_EQ(rects.size(), size_t{kRows});

@@ -381,6 +381,66 @@ TEST(LazyRules, CellCoverageKeepsTheCellsWhosePixelsMaySampleATexelNotClear) {
   EXPECT_EQ(rects, (std::vector<PixelRect>{{128, 0, 256, 64}}));
 }
 
+// A list over a target `width` x `height` from a 64 x 16 page clear left of column `clearTo`,
+// weighed in cells through `viewport`, blended over.
+Cells WeighList(const Draw& d, int width, int height, const std::array<int, 4>& viewport, int clearTo,
+                std::vector<PixelRect>* rects) {
+  DrawFacts f = FactsOf(d, width, height);
+  f.viewport = viewport;
+  LazyTextureFacts page;
+  page.width = 64, page.height = 16;
+  page.opacity = Page(64, 16, clearTo);
+  f.texture = kPage, f.textureFacts = &page;
+  f.addressU = f.addressV = Known(VTADDRESS_CLAMP);
+  AlphaOver(f);
+  CellWeighing w;
+  EXPECT_TRUE(Rule_CellsWeighing(f, &w));
+  EXPECT_TRUE(f.Project());
+  return CellCoverage_Weigh(w, true, f.Points(), f.Ws(), f.TriangleBoxes(), d.bytes.data(), d.Count(), d.layout, rects);
+}
+
+TEST(LazyRules, CellCoverageWeighsTheCellsOfAViewportWhereverItBegins) {
+  // A quad over the whole viewport sampling the whole page, clear left of column 48: the cells
+  // over its clear three quarters are left out, counted from the target's origin however far in
+  // the viewport begins.
+  struct Case {
+    std::array<int, 4> viewport;
+    PixelRect kept;
+  } cases[] = {
+      {{0, 0, 256, 128}, {128, 0, 256, 128}},
+      {{128, 0, 128, 128}, {192, 0, 256, 128}},
+      {{0, 64, 256, 64}, {128, 64, 256, 128}},
+      {{128, 64, 128, 64}, {192, 64, 256, 128}},
+  };
+  for (const Case& c : cases) {
+    Draw d(true);
+    d.Quad(0, 0, 256, 128, 0xFFFFFFFFu);
+    std::vector<PixelRect> rects;
+    ASSERT_EQ(WeighList(d, 256, 128, c.viewport, 48, &rects), Cells::kWithin) << c.viewport[0] << "," << c.viewport[1];
+    EXPECT_EQ(rects, (std::vector<PixelRect>{c.kept})) << c.viewport[0] << "," << c.viewport[1];
+  }
+}
+
+TEST(LazyRules, ATriangleOfNoAreaKeepsTheCellsOfItsBoxAndAPixelOrTwoRoundIt) {
+  // Over a quad of clear texels (every cell it touches changes nothing), a triangle of no area keeps
+  // every cell its box touches, a pixel to spare for any rule on an edge: ending a pixel or more
+  // short of a cell's edge keeps the cell before it alone; less than a pixel short, the next too.
+  struct Case {
+    float right;  // the triangle's box's right edge
+    PixelRect kept;
+  } cases[] = {{62, {0, 0, 64, 64}}, {63, {0, 0, 64, 64}}, {63.25f, {0, 0, 128, 64}}, {64, {0, 0, 128, 64}}};
+  for (const Case& c : cases) {
+    Draw d(true);
+    d.Quad(0, 0, 256, 64, 0xFFFFFFFFu);
+    // Three points on one line: (10, 10), its middle and (right, 30).
+    d.Vertex(10, 10, 0xFFFFFFFFu, 0, 0), d.Vertex((10 + c.right) / 2, 20, 0xFFFFFFFFu, 0.5f, 0.5f);
+    d.Vertex(c.right, 30, 0xFFFFFFFFu, 1, 1);
+    std::vector<PixelRect> rects;
+    ASSERT_EQ(WeighList(d, 256, 64, {0, 0, 256, 64}, 64, &rects), Cells::kWithin) << c.right;
+    EXPECT_EQ(rects, (std::vector<PixelRect>{c.kept})) << c.right;
+  }
+}
+
 TEST(LazyRules, AQuadGoesUncutWithinThePixelsOfThePiecesOfItsPageThatAreNotClear) {
   std::vector<PixelRect> rects;
   // The pieces from the grid line before the opaque columns (texel 40, pixel 160: a filter's
@@ -1216,6 +1276,43 @@ TEST(LazyRules, AWorldSurfaceKeepsAFrameOfSpritesAsideUntilItsNextClear) {
   EXPECT_TRUE(mask.AllOpaque(0, 0, kW, kH));
   // A small surface keeps no fewer aside than before it grew with its size.
   EXPECT_EQ(DrawnOpacity(64, 64).MostForgotten(), DrawnOpacity::kLeastForgotten);
+}
+
+TEST(LazyRules, SpritesOffWholePixelsEachForgetWhatTheyMayTouchAndNothingFartherOff) {
+  // One draw of sprites at places between pixels (as a moving sprite lands) over a surface known
+  // opaque: quad by quad through the whole list, every pixel a sprite may touch is no longer known
+  // opaque, and every pixel three or more from all of them still is.
+  constexpr int kW = 320, kH = 200, kSprites = 60, kSide = 20;
+  uint32_t seed = 161;
+  const auto next = [&seed](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+  };
+  Draw d;
+  PixelOpacity untouched(kW, kH), far(kW, kH);
+  untouched.Mark({0, 0, kW, kH}, true), far.Mark({0, 0, kW, kH}, true);
+  for (int k = 0; k < kSprites; ++k) {
+    const float x = float(next(kW - kSide)) + 0.25f * float(1 + next(3)), y = float(next(kH - kSide)) + 0.5f;
+    d.Quad(x, y, x + kSide, y + kSide, 0x80FFFFFFu);
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    untouched.Mark({x0, y0, x0 + kSide + 1, y0 + kSide + 1}, false);
+    far.Mark({x0 - 3, y0 - 3, x0 + kSide + 4, y0 + kSide + 4}, false);
+  }
+  DrawFacts f = FactsOf(d, kW, kH);
+  AlphaOver(f);
+  DrawnOpacity mask(kW, kH);
+  mask.Fill(true);
+  Rule_NoteDrawn(f, &mask);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const bool opaque = mask.AllOpaque(x, y, x + 1, y + 1);
+      if (opaque) {
+        ASSERT_TRUE(untouched.All({x, y, x + 1, y + 1})) << x << "," << y << " is touched";
+      }
+      if (far.All({x, y, x + 1, y + 1})) {
+        ASSERT_TRUE(opaque) << x << "," << y << " is far from every sprite";
+      }
+    }
 }
 
 TEST(LazyRules, AMarkOverTheWholeSurfaceReplacesWhatPartsWereKnown) {

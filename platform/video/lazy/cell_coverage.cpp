@@ -56,35 +56,11 @@ CellGrid::CellGrid(const std::array<int, 4>& area)
       cy1_((area[3] + kCell - 1) / kCell), across_(cx1_ - cx0_),
       cells_(static_cast<size_t>(across_) * (cy1_ - cy0_), 0) {}
 
-bool CellGrid::CellsOf(double x0, double y0, double x1, double y1, int range[4]) const {
-  x0 = std::max(x0, double(area_[0])), y0 = std::max(y0, double(area_[1]));
-  x1 = std::min(x1, double(area_[2])), y1 = std::min(y1, double(area_[3]));
-  if (!(x1 > x0 && y1 > y0)) return false;
-  // Within the area every bound is at least 0 and within an int: a cut towards zero is the floor,
-  // and one up where it cut something the ceiling (each sprite's two triangles ask this).
-  const auto down = [](double v) { return static_cast<int>(v); };
-  const auto up = [](double v) {
-    const int i = static_cast<int>(v);
-    return i < v ? i + 1 : i;
-  };
-  range[0] = down(x0) / kCell, range[1] = down(y0) / kCell;
-  range[2] = (up(x1) + kCell - 1) / kCell, range[3] = (up(y1) + kCell - 1) / kCell;
-  range[2] = std::min(range[2], cx1_), range[3] = std::min(range[3], cy1_);
-  return range[2] > range[0] && range[3] > range[1];
-}
-
-bool CellGrid::AllKept(const int r[4]) const {
-  for (int j = r[1]; j < r[3]; ++j)
-    for (int i = r[0]; i < r[2]; ++i)
-      if (cells_[static_cast<size_t>(j - cy0_) * across_ + (i - cx0_)] != 2) return false;
-  return true;
-}
-
 void CellGrid::KeepRect(double x0, double y0, double x1, double y1) {
   int r[4];
   if (!CellsOf(x0 - 1, y0 - 1, x1 + 1, y1 + 1, r)) return;
   for (int j = r[1]; j < r[3]; ++j)
-    for (int i = r[0]; i < r[2]; ++i) At(i, j) = 2;
+    for (int i = r[0]; i < r[2]; ++i) Set(i, j, 2);
 }
 
 // Runs of cells along each row from a kept cell to the last kept one before a cell that need not
@@ -142,20 +118,23 @@ namespace {
 
 // Weighs the cells triangle `t` of one w touches by the texels its pixels there may sample; every
 // cell its box touches is kept for a triangle of more than one w, or of no area. A triangle whose
-// cells are all kept already changes nothing (in a list of a thousand sprites, most of them).
-void WeighTriangle(int t, const std::vector<CoverPoint>& points, const std::vector<double>& ws, const CoverBox& box,
+// cells are all kept already changes nothing (in a list of a thousand sprites, most of them): true
+// for such a triangle, one that changes nothing whatever is weighed after it (a cell once kept stays
+// kept).
+bool WeighTriangle(int t, const std::vector<CoverPoint>& points, const std::vector<double>& ws, const CoverBox& box,
                    const uint8_t* vertices, size_t stride, size_t uvOffset, const PageTexels& page,
                    const QuadFacts* declared, CellGrid* grid) {
+  if (grid->EveryCellKept()) return true;
   const CoverPoint &a = points[t], &b = points[t + 1], &c = points[t + 2];
   const double qx0 = box[0], qx1 = box[2], qy0 = box[1], qy1 = box[3];
   int r[4];
-  if (!grid->CellsOf(qx0 - 1, qy0 - 1, qx1 + 1, qy1 + 1, r) || grid->AllKept(r)) return;
+  if (!grid->CellsOf(qx0 - 1, qy0 - 1, qx1 + 1, qy1 + 1, r) || grid->AllKept(r)) return true;
   // Under one w the coordinates are an affine function of the pixel across the triangle: over a
   // rectangle of pixel centres they lie between those at its corners.
   const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
   if (ws[t] != ws[t + 1] || ws[t + 1] != ws[t + 2] || !(std::abs(area) > 1e-6)) {
     grid->KeepRect(qx0, qy0, qx1, qy1);
-    return;
+    return false;
   }
   float tc[3][2];
   for (int k = 0; k < 3; ++k) std::memcpy(tc[k], vertices + stride * static_cast<size_t>(t + k) + uvOffset, 2 * sizeof(float));
@@ -166,8 +145,7 @@ void WeighTriangle(int t, const std::vector<CoverPoint>& points, const std::vect
   };
   for (int j = r[1]; j < r[3]; ++j)
     for (int i = r[0]; i < r[2]; ++i) {
-      uint8_t& cellState = grid->At(i, j);
-      if (cellState == 2) continue;
+      if (grid->At(i, j) == 2) continue;
       // The pixel centres of the cell that may lie in the triangle's box.
       const double x0 = std::max(i * kCell + 0.5, qx0 - kPixelSlack), x1 = std::min((i + 1) * kCell - 0.5, qx1 + kPixelSlack);
       const double y0 = std::max(j * kCell + 0.5, qy0 - kPixelSlack), y1 = std::min((j + 1) * kCell - 0.5, qy1 + kPixelSlack);
@@ -178,8 +156,9 @@ void WeighTriangle(int t, const std::vector<CoverPoint>& points, const std::vect
           const double u = at3(x, y, 0), v = at3(x, y, 1);
           u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
         }
-      cellState = page.ClearBetween(u0, v0, u1, v1, declared) ? 1 : 2;
+      grid->Set(i, j, page.ClearBetween(u0, v0, u1, v1, declared) ? 1 : 2);
     }
+  return false;
 }
 
 }  // namespace
@@ -201,13 +180,20 @@ Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std
   std::vector<PixelRect> pieceRects;
   const DrawQuads* declared = quads && quads->count * 6 == count ? quads : nullptr;
   QuadPieces pieces(weighing, page, vertices, stride, points, ws, boxes, &pieceRects, declared);
+  const CoverBox* unchanging = nullptr;  // the box of the last triangle weighed, where it changed nothing
   for (int t = 0; t + 3 <= count; t += 3) {
     if (piecesLayout && t + 6 <= count && pieces.Weigh(t)) {
       t += 3;
       continue;
     }
-    WeighTriangle(t, points, ws, boxes[static_cast<size_t>(t / 3)], vertices, stride, weighing.uv.offset, page,
-                  declared ? &declared->Of(t) : nullptr, &grid);
+    // A triangle of the same box as one before it that changed nothing changes nothing either: the
+    // cells that box touches were all kept, and still are (a sprite's halves share their box).
+    const CoverBox& box = boxes[static_cast<size_t>(t / 3)];
+    if (unchanging && box == *unchanging) continue;
+    unchanging = WeighTriangle(t, points, ws, box, vertices, stride, weighing.uv.offset, page,
+                               declared ? &declared->Of(t) : nullptr, &grid)
+                     ? &box
+                     : nullptr;
   }
   if (!pieceRects.empty()) {
     grid.KeptRects(&pieceRects);

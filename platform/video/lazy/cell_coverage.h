@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 #include "platform/video/lazy/cover.h"
@@ -78,7 +79,15 @@ struct PageTexels {
 class CellGrid {
  public:
   explicit CellGrid(const std::array<int, 4>& area);
-  uint8_t& At(int i, int j) { return cells_[static_cast<size_t>(j - cy0_) * across_ + (i - cx0_)]; }
+  uint8_t At(int i, int j) const { return cells_[Index(i, j)]; }
+  void Set(int i, int j, uint8_t state) {
+    uint8_t& cell = cells_[Index(i, j)];
+    kept_ += (state == 2) - (cell == 2);
+    cell = state;
+  }
+  // Every cell of the area is kept: no triangle weighed after can change what the cells come to (in
+  // a list of a thousand sprites over the target, most of them come after that).
+  bool EveryCellKept() const { return kept_ == cells_.size(); }
   // The cells [i0, i1) x [j0, j1) that pixels from x0 to x1 and y0 to y1 lie in, within the area.
   bool CellsOf(double x0, double y0, double x1, double y1, int range[4]) const;
   // Every cell of a range CellsOf gave is kept.
@@ -98,11 +107,38 @@ class CellGrid {
     return {std::max(area_[0], i0 * kCell), std::max(area_[1], j0 * kCell), std::min(area_[2], i1 * kCell),
             std::min(area_[3], j1 * kCell)};
   }
+  size_t Index(int i, int j) const { return static_cast<size_t>(j - cy0_) * across_ + (i - cx0_); }
   void RowRuns(bool oneRunARow, std::vector<PixelRect>* out);
   std::array<int, 4> area_;
   int cx0_, cy0_, cx1_, cy1_, across_;
   std::vector<uint8_t> cells_;
+  size_t kept_ = 0;  // cells of state 2
 };
+
+// In the header: each triangle of a list asks them.
+inline bool CellGrid::CellsOf(double x0, double y0, double x1, double y1, int range[4]) const {
+  x0 = std::max(x0, double(area_[0])), y0 = std::max(y0, double(area_[1]));
+  x1 = std::min(x1, double(area_[2])), y1 = std::min(y1, double(area_[3]));
+  if (!(x1 > x0 && y1 > y0)) return false;
+  // Within the area every bound is at least 0 and within an int: a cut towards zero is the floor,
+  // and one up where it cut something the ceiling (each sprite's two triangles ask this).
+  const auto down = [](double v) { return static_cast<int>(v); };
+  const auto up = [](double v) {
+    const int i = static_cast<int>(v);
+    return i < v ? i + 1 : i;
+  };
+  range[0] = down(x0) / kCell, range[1] = down(y0) / kCell;
+  range[2] = (up(x1) + kCell - 1) / kCell, range[3] = (up(y1) + kCell - 1) / kCell;
+  range[2] = std::min(range[2], cx1_), range[3] = std::min(range[3], cy1_);
+  return range[2] > range[0] && range[3] > range[1];
+}
+
+inline bool CellGrid::AllKept(const int r[4]) const {
+  for (int j = r[1]; j < r[3]; ++j)
+    for (int i = r[0]; i < r[2]; ++i)
+      if (cells_[Index(i, j)] != 2) return false;
+  return true;
+}
 
 // Weighs the quads of one draw in pieces (quad_pieces.cpp); what it works in is kept from one quad of
 // the draw to the next so that weighing one allocates nothing new.
@@ -121,10 +157,29 @@ class QuadPieces {
   // coordinates, of one colour: weighed in a grid of that rectangle, the pixels of the pieces that
   // may sample a texel that is not clear put into `within`. False: not such a quad, too many
   // pieces, or one whose every piece is kept (weighed as triangles instead).
-  bool Weigh(int t);
+  bool Weigh(int t) { return !Small(t) && !Apart(t) && WeighLarge(t); }
 
  private:
   struct Work;
+  // A small quad, a glyph or a sprite, saves too few pixels for the rectangles it would go within
+  // (the test of its corners in Shape); its points' box, which bounds the area that test takes,
+  // tells most sprites at once (a rounding to spare), before anything else of them is read.
+  bool Small(int t) const {
+    const std::array<double, 4> b = Cover_BoxesBox(boxes_.subspan(static_cast<size_t>(t / 3), 2));
+    return (b[2] - b[0]) * (b[3] - b[1]) * (1 + 1e-9) < kCell * kCell;
+  }
+  // Halves of two declared quads make one only where they share a point, the diagonal's (a list of
+  // sprites asks it between each sprite and the next).
+  bool Apart(int t) const {
+    if (!fromDeclared_ || t % 6 == 0) return false;
+    const QuadFacts &a = declared_->Of(t), &b = declared_->Of(t + 3);
+    if (std::memcmp(&a.z, &b.z, sizeof a.z) != 0) return true;
+    for (int i = 3; i < 6; ++i)
+      for (int j = 0; j < 3; ++j)
+        if (std::memcmp(&a.corner[a.order[i]], &b.corner[b.order[j]], sizeof a.corner[0]) == 0) return false;
+    return true;
+  }
+  bool WeighLarge(int t);
   const uint8_t* At(int i) const { return vertices_ + stride_ * static_cast<size_t>(i); }
   bool Shape(int t);
   void Texcoord(int i, float out[2]) const;

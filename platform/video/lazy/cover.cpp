@@ -27,16 +27,7 @@ bool Same(const CoverPoint& a, const CoverPoint& b) { return a.x == b.x && a.y =
 
 namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
-
-// The box widened once to double: a float's least is the least of the same values widened, and a
-// point that is not a number is passed by either way. What no point reaches stays as it always
-// read: past any box a target has. A point's own place is kept however far out it lies: corners at
-// one spot far off make a box as narrow as they are.
-std::array<double, 4> Widened(float x0, float y0, float x1, float y1) {
-  const auto low = [](float v) { return v == kInf ? 1e30 : double(v); };
-  const auto high = [](float v) { return v == -kInf ? -1e30 : double(v); };
-  return {low(x0), low(y0), high(x1), high(y1)};
-}
+using cover_detail::Widened;
 }  // namespace
 
 std::array<double, 4> Cover_PointsBox(std::span<const CoverPoint> points) {
@@ -61,6 +52,16 @@ void Cover_TriangleBoxes(const std::vector<CoverPoint>& points, int primitiveTyp
   boxes->resize(static_cast<size_t>(n));
   CoverBox* out = boxes->data();
   const CoverPoint* p = points.data();
+  if (primitiveType == VPT_TRIANGLELIST) {
+    // A list's triangles are its points three by three, in their order.
+    for (int k = 0; k < n; ++k, p += 3) {
+      float x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
+      for (int i = 0; i < 3; ++i)
+        x0 = std::min(x0, p[i].x), y0 = std::min(y0, p[i].y), x1 = std::max(x1, p[i].x), y1 = std::max(y1, p[i].y);
+      out[k] = {x0, y0, x1, y1};
+    }
+    return;
+  }
   for (int k = 0; k < n; ++k) {
     const std::array<int, 3> t = Cover_Triangle(primitiveType, k);
     float x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
@@ -70,13 +71,6 @@ void Cover_TriangleBoxes(const std::vector<CoverPoint>& points, int primitiveTyp
     }
     out[k] = {x0, y0, x1, y1};
   }
-}
-
-std::array<double, 4> Cover_BoxesBox(std::span<const CoverBox> boxes) {
-  float x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
-  for (const CoverBox& b : boxes)
-    x0 = std::min(x0, b[0]), y0 = std::min(y0, b[1]), x1 = std::max(x1, b[2]), y1 = std::max(y1, b[3]);
-  return Widened(x0, y0, x1, y1);
 }
 
 bool Cover_Project(const float m[16], const int viewport[4], const uint8_t* vertices, int count,

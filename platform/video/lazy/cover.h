@@ -2,8 +2,10 @@
 // through the transforms, and whether a draw's triangles cover a rectangle whole (what tells that
 // a draw hides everything under it). Rectangles of pixels and sets of them are region.h's.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 #include "platform/video/quad_facts.h"
@@ -29,9 +31,27 @@ inline std::array<int, 3> Cover_Triangle(int primitiveType, int k) {
 using CoverBox = std::array<float, 4>;
 // Each triangle's box, in the order of Cover_Triangle, into `boxes`.
 void Cover_TriangleBoxes(const std::vector<CoverPoint>& points, int primitiveType, std::vector<CoverBox>* boxes);
+namespace cover_detail {
+// The box widened once to double: a float's least is the least of the same values widened, and a
+// point that is not a number is passed by either way. What no point reaches stays as it always
+// read: past any box a target has. A point's own place is kept however far out it lies: corners at
+// one spot far off make a box as narrow as they are.
+inline std::array<double, 4> Widened(float x0, float y0, float x1, float y1) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const auto low = [](float v) { return v == kInf ? 1e30 : double(v); };
+  const auto high = [](float v) { return v == -kInf ? -1e30 : double(v); };
+  return {low(x0), low(y0), high(x1), high(y1)};
+}
+}  // namespace cover_detail
 // The union of the boxes, widened as Cover_PointsBox widens: the box of every point they were
-// taken of.
-std::array<double, 4> Cover_BoxesBox(std::span<const CoverBox> boxes);
+// taken of (in the header: a sprite's two triangles ask it of every quad of a list).
+inline std::array<double, 4> Cover_BoxesBox(std::span<const CoverBox> boxes) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  float x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
+  for (const CoverBox& b : boxes)
+    x0 = std::min(x0, b[0]), y0 = std::min(y0, b[1]), x1 = std::max(x1, b[2]), y1 = std::max(y1, b[3]);
+  return cover_detail::Widened(x0, y0, x1, y1);
+}
 // Where the vertices land through the product of the transforms `m` and the viewport, in pixels,
 // and their clip w; false when one lies behind the eye or past the depth range. Their positions are
 // the declared quads' when given (quad_facts.h), else read at `position`. After false, what

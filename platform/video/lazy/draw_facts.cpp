@@ -73,7 +73,13 @@ std::span<const CoverBox> DrawFacts::TriangleBoxes() const {
 }
 
 const std::array<double, 4>& DrawFacts::PointsBox() const {
-  if (!boxed_) box_ = Cover_PointsBox(space_.points), boxed_ = true;
+  // A list's triangles, once boxed, hold every point once and in their order: the box of their
+  // boxes is that of the points to the bit, from a third of the values.
+  if (boxed_) return box_;
+  const bool ofBoxes = triangleBoxed_ && primitiveType == VPT_TRIANGLELIST &&
+                       space_.boxes.size() * 3 == space_.points.size();
+  box_ = ofBoxes ? Cover_BoxesBox(space_.boxes) : Cover_PointsBox(space_.points);
+  boxed_ = true;
   return box_;
 }
 

@@ -74,15 +74,6 @@ bool DeclaredEveryByte(const CellWeighing& weighing, size_t stride) {
   return true;
 }
 
-// Whether the last three vertices of `a` and the first three of `b` have a position in common.
-bool SharePoint(const QuadFacts& a, const QuadFacts& b) {
-  if (std::memcmp(&a.z, &b.z, sizeof a.z) != 0) return false;
-  for (int i = 3; i < 6; ++i)
-    for (int j = 0; j < 3; ++j)
-      if (std::memcmp(&a.corner[a.order[i]], &b.corner[b.order[j]], sizeof a.corner[0]) == 0) return true;
-  return false;
-}
-
 }  // namespace
 
 // One quad's shape on the page and the target, and the grid it is weighed in.
@@ -122,7 +113,7 @@ QuadPieces::QuadPieces(const CellWeighing& weighing, const PageTexels& page, con
 
 QuadPieces::~QuadPieces() { delete work_; }
 
-bool QuadPieces::Weigh(int t) {
+bool QuadPieces::WeighLarge(int t) {
   Work& w = *work_;
   if (!Shape(t)) return false;
   if (!(w.lu1 > w.lu0 && w.lv1 > w.lv0)) return true;  // nothing of it on the target
@@ -225,13 +216,7 @@ bool QuadPieces::Shape(int t) {
   Work& w = *work_;
   const bool colour = weighing_.hasColour;
   const DrawQuads* declared = fromDeclared_ ? declared_ : nullptr;
-  // Halves of two declared quads make one only where they share a point, the diagonal's.
-  if (declared && t % 6 != 0 && !SharePoint(declared->Of(t), declared->Of(t + 3))) return false;
-  // A small quad, a glyph or a sprite, saves too few pixels for the rectangles it would go within
-  // (the test of its corners below); its points' box, which bounds the area that test takes, tells
-  // most sprites at once (a rounding to spare).
-  const std::array<double, 4> b = Cover_BoxesBox(boxes_.subspan(static_cast<size_t>(t / 3), 2));
-  if ((b[2] - b[0]) * (b[3] - b[1]) * (1 + 1e-9) < kCell * kCell) return false;
+  // (A small one, or halves of two declared quads apart, were turned away before: Small, Apart.)
   for (int k = 1; k < 6; ++k)
     if (ws_[t + k] != ws_[t]) return false;
   if (colour) {

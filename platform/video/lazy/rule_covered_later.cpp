@@ -89,12 +89,27 @@ bool HidesRect(const DrawFacts& f, bool opaqueAlpha, const double rect[4]) {
 // The pixels the draw may touch of points whose box is `b` (Cover_PointsBox; a pixel or two to
 // spare, for a line's or a point's width and any rule for pixels on an edge), within the viewport
 // and the target.
+// The floor and the ceiling of `d` held to within a billion, as ints (not a number: a billion);
+// taken apart from std::floor and std::ceil, which this machine's build works out in many steps,
+// since every sprite of a long list asks for four.
+int FloorWithin(double d) {
+  if (d != d || d >= 1e9) return 1000000000;
+  if (d <= -1e9) return -1000000000;
+  const int i = static_cast<int>(d);
+  return i > d ? i - 1 : i;
+}
+int CeilWithin(double d) {
+  if (d != d || d >= 1e9) return 1000000000;
+  if (d <= -1e9) return -1000000000;
+  const int i = static_cast<int>(d);
+  return i < d ? i + 1 : i;
+}
+
 PixelRect TouchBox(const DrawFacts& f, const std::array<double, 4>& b) {
   const std::array<int, 4>& v = f.viewport;
-  const auto at = [](double d) { return static_cast<int>(std::max(-1e9, std::min(1e9, d))); };
-  return {std::max({at(std::floor(b[0])) - 2, v[0], 0}), std::max({at(std::floor(b[1])) - 2, v[1], 0}),
-          std::min({at(std::ceil(b[2])) + 2, v[0] + v[2], f.targetWidth}),
-          std::min({at(std::ceil(b[3])) + 2, v[1] + v[3], f.targetHeight})};
+  return {std::max({FloorWithin(b[0]) - 2, v[0], 0}), std::max({FloorWithin(b[1]) - 2, v[1], 0}),
+          std::min({CeilWithin(b[2]) + 2, v[0] + v[2], f.targetWidth}),
+          std::min({CeilWithin(b[3]) + 2, v[1] + v[3], f.targetHeight})};
 }
 
 // The pixels within a pixel of the inside of the points' box `b`: the most a quad of them may fill
@@ -182,6 +197,7 @@ void Rule_NoteDrawn(const DrawFacts& f, DrawnOpacity* mask) {
   const PixelRect reach = Rect_Common({v[0], v[1], v[0] + v[2], v[1] + v[3]}, {0, 0, f.targetWidth, f.targetHeight});
   // Quad by quad in their order (a later one may blend over an earlier one): what each may touch
   // is forgotten, then what it fills whole with an opaque source is known opaque.
+  const std::span<const CoverBox> boxes = f.TriangleBoxes();
   for (int i = 0; i + 3 <= f.count;) {
     const int n = i + 6 <= f.count ? 6 : 3;
     const std::span<const CoverPoint> own(points.data() + i, static_cast<size_t>(n));
@@ -198,7 +214,7 @@ void Rule_NoteDrawn(const DrawFacts& f, DrawnOpacity* mask) {
       i += n;
       continue;
     }
-    const std::array<double, 4> box = Cover_BoxesBox(f.TriangleBoxes().subspan(static_cast<size_t>(i / 3), n / 3));
+    const std::array<double, 4> box = Cover_BoxesBox(boxes.subspan(static_cast<size_t>(i / 3), n / 3));
     mask->Unset(TouchBox(f, box));
     // The inner box lies a pixel in from each side of the points' box, so where that leaves less
     // than the least weighed (a sprite) there is none to weigh.
