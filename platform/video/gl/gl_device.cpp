@@ -693,10 +693,19 @@ void GLDevice::MakeOwedBackClear(bool inDrawTargets) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   if (inDrawTargets) {
     // The draw's own framebuffer, the back buffer its first colour target: a software renderer
-    // takes the clear as part of the draws after it, where a framebuffer of its own would end the
-    // renderer's batch of work at the clear and again at the draw, and make the clear a pass of its
-    // own over the buffer.
+    // takes the clear without the framebuffers changed twice about it, where a framebuffer of its
+    // own would end the renderer's batch of work at the clear and again at the draw.
     glClearBufferfv(GL_COLOR, 0, colour);
+    // The clear is sent on at once, a batch of its own: the renderer's threads clear while the
+    // draws after it are put in order. Held in the batch with them, it was made only when that
+    // batch ended, and a frame that copies a part of the back buffer out before its last draws
+    // waits at that copy for the whole batch (the renderer copies on the processor once everything
+    // in flight is drawn): walking through the station, one frame in three then took 9 ms where
+    // the others took 5.4.
+    if (software_) {
+      glFlush();
+      ++clearsSentAlone_;
+    }
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, writeFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_.texture, 0);

@@ -179,6 +179,9 @@ class GLDevice : public VideoDevice {
   // they covered.
   int ColourClears() const { return colourClears_; }
   int64_t ColourPixelsCleared() const { return colourPixelsCleared_; }
+  // Owed back-buffer clears made in a draw's framebuffer and sent to a software renderer at once,
+  // ahead of the draw (see MakeOwedBackClear).
+  int ClearsSentAlone() const { return clearsSentAlone_; }
   // Draws made within rectangles (DrawUserWithin), and the pixels of the scissors they were made
   // through.
   int DrawsWithin() const { return drawsWithin_; }
@@ -408,6 +411,7 @@ class GLDevice : public VideoDevice {
   bool software_ = false;
   int errorCount_ = 0;
   int colourClears_ = 0;
+  int clearsSentAlone_ = 0;
   int64_t colourPixelsCleared_ = 0;
   int drawsWithin_ = 0;
   int64_t pixelsWithin_ = 0;
