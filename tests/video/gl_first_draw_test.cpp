@@ -42,8 +42,9 @@ GLDevice* SecondDevice() {
   const ColouredVertex v[6] = {{-1, -1, 0.5f, kRed}, {1, -1, 0.5f, kRed}, {1, 1, 0.5f, kRed},
                                {1, 1, 0.5f, kRed},   {-1, 1, 0.5f, kRed}, {-1, -1, 0.5f, kRed}};
   dev->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x42));
-  // The clear owed the back buffer was made for the draw, and a software renderer was sent it first.
-  if (dev->ClearsSentAlone() != (GLDevice_IsSoftwareRenderer(dev->Caps().description) ? 1 : 0)) std::_Exit(5);
+  // The clear owed the back buffer was made for the draw, with it: no frame before copied a part
+  // of the back buffer out.
+  if (dev->ClearsSentAlone() != 0) std::_Exit(5);
   std::vector<uint32_t> px(static_cast<size_t>(kWidth) * kHeight, 0);
   if (!dev->ReadPixels(nullptr, 0, 0, kWidth, kHeight, px.data(), kWidth * 4)) std::_Exit(3);
   for (int y = 0; y < kHeight; ++y)
