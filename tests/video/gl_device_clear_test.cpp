@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -376,6 +377,130 @@ TEST(GLDevice, AClearOwedToTheBackBufferIsMadeWhenItsPixelsAreNeeded) {
   }
   dev->SetRenderTarget(0, nullptr);
   ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// Where the owed clear of the back buffer is made, and what the frame before did, decide whether a
+// software renderer gets it as a batch of its own, sent at once ahead of the draws: after a frame
+// that copied a part of the back buffer out, made in a draw's framebuffer it is (once, for the
+// first draw only); made for a read or a copy, in a framebuffer of its own, or not made at all,
+// nothing more is sent; after a frame that copied nothing out of it (read it, copied into it, or
+// copied out of it only the frame before that), it stays with the draws. The back buffer at (2, 2)
+// after.
+struct FrameBefore {
+  const char* name;
+  void (*did)(VideoDevice* dev, VideoTexture* other);
+  bool copiedOut;
+};
+
+struct ClearSentCase {
+  const char* name;
+  void (*then)(VideoDevice* dev, VideoTexture* other);
+  int sent;  // on a software renderer
+  uint32_t at2;
+};
+
+TEST(GLDevice, AnOwedClearMadeForADrawAfterACopyOutIsSentToASoftwareRendererAheadOfIt) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  auto* gl = static_cast<GLDevice*>(dev);
+  const bool software = GLDevice_IsSoftwareRenderer(dev->Caps().description);
+  int backWidth = 0, backHeight = 0;
+  dev->GetBackBufferSize(&backWidth, &backHeight);
+  const ClearSentCase cases[] = {
+      {"nothing", [](VideoDevice*, VideoTexture*) {}, 0, kRed},
+      {"a quad drawn into it", [](VideoDevice* d, VideoTexture*) { DrawBlueSquare(d, nullptr); }, 1, kBlue},
+      {"two quads drawn into it",
+       [](VideoDevice* d, VideoTexture*) {
+         DrawBlueSquare(d, nullptr);
+         DrawBlueSquare(d, nullptr);
+       },
+       1, kBlue},
+      {"a quad drawn with another target bound beside it",
+       [](VideoDevice* d, VideoTexture* o) {
+         d->SetRenderTarget(1, o);
+         DrawBlueSquare(d, nullptr);
+         d->SetRenderTarget(1, nullptr);
+       },
+       1, kBlue},
+      {"a quad drawn into another target", [](VideoDevice* d, VideoTexture* o) { DrawBlueSquare(d, o); }, 0, kRed},
+      {"the back buffer read",
+       [](VideoDevice* d, VideoTexture*) {
+         uint32_t px[4] = {};
+         d->ReadPixels(nullptr, 0, 0, 2, 2, px, 8);
+       },
+       0, kRed},
+      {"a part cleared to another colour",
+       [](VideoDevice* d, VideoTexture*) { ClearRect(d, nullptr, kGreen, 0, 0, 8, 8); }, 0, kGreen},
+      {"a part copied out, then a quad drawn",
+       [](VideoDevice* d, VideoTexture* o) {
+         const int r[4] = {0, 0, 8, 8};
+         d->StretchRect(nullptr, r, o, r, false);
+         DrawBlueSquare(d, nullptr);
+         EXPECT_EQ(GLTest_Read(d, o, 2, 2, 1, 1)[0], kRed);  // the copy holds the clear, made for it
+       },
+       0, kBlue},
+  };
+  GLTest_SetPixelProjection(dev, 64, 64);
+  dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+  dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+  dev->SetTexture(0, nullptr);
+  const FrameBefore before[] = {
+      {"nothing copied out", [](VideoDevice*, VideoTexture*) {}, false},
+      {"a part of the back buffer copied out",
+       [](VideoDevice* d, VideoTexture* o) {
+         const int r[4] = {0, 0, 8, 8};
+         d->StretchRect(nullptr, r, o, r, false);
+       },
+       true},
+      {"the back buffer read",
+       [](VideoDevice* d, VideoTexture*) {
+         uint32_t px[4] = {};
+         d->ReadPixels(nullptr, 0, 0, 2, 2, px, 8);
+       },
+       false},
+      {"a part copied into the back buffer",
+       [](VideoDevice* d, VideoTexture* o) {
+         const int r[4] = {0, 0, 8, 8};
+         d->StretchRect(o, r, nullptr, r, false);
+       },
+       false},
+      {"a part copied out the frame before that",
+       [](VideoDevice* d, VideoTexture* o) {
+         const int r[4] = {0, 0, 8, 8};
+         d->StretchRect(nullptr, r, o, r, false);
+         d->Present();
+         d->Clear(VCLEAR_TARGET, kRed, 1.0f, 0);
+       },
+       false},
+  };
+  for (const FrameBefore& b : before) {
+    for (const ClearSentCase& c : cases) {
+      SCOPED_TRACE(std::string(b.name) + ", then " + c.name);
+      VideoTexture* other = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+      ASSERT_NE(other, nullptr);
+      ClearRect(dev, other, kWhite, 0, 0, 64, 64);
+      dev->SetRenderTarget(0, nullptr);
+      dev->SetViewport(0, 0, backWidth, backHeight, 0, 1);
+      // The frame before, ended as every frame is.
+      dev->Present();
+      dev->Clear(VCLEAR_TARGET, kRed, 1.0f, 0);
+      b.did(dev, other);
+      dev->Present();
+      dev->Clear(VCLEAR_TARGET, kRed, 1.0f, 0);
+      dev->SetViewport(0, 0, 64, 64, 0, 1);
+      const int sent = gl->ClearsSentAlone();
+      c.then(dev, other);
+      dev->SetRenderTarget(0, nullptr);
+      EXPECT_EQ(gl->ClearsSentAlone() - sent, software && b.copiedOut ? c.sent : 0);
+      // A part copied out after holds what the renderer was sent, in order: the clear, then the quad.
+      const int r[4] = {0, 0, 8, 8};
+      dev->StretchRect(nullptr, r, other, r, false);
+      EXPECT_EQ(GLTest_Read(dev, other, 2, 2, 1, 1)[0], c.at2);
+      EXPECT_EQ(GLTest_Read(dev, nullptr, 2, 2, 1, 1)[0], c.at2);
+      EXPECT_EQ(GLTest_Read(dev, nullptr, 40, 40, 1, 1)[0], kRed);
+      dev->DestroyTexture(other);
+    }
+  }
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 

@@ -33,14 +33,18 @@ GLDevice* SecondDevice() {
 
 [[noreturn]] void DrawWholeTargetFirstThing() {
   GLDevice* dev = SecondDevice();
-  // A new device has sent its programs no matrix yet (the count of what it sends starts here).
-  if (dev->PlainMatrixUploads() != 0) std::_Exit(4);
+  // A new device has sent its programs no matrix yet, nor any clear on its own (the counts of what
+  // it sends start here).
+  if (dev->PlainMatrixUploads() != 0 || dev->ClearsSentAlone() != 0) std::_Exit(4);
   dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
   dev->Clear(VCLEAR_TARGET, kBlack, 1.0f, 0);
   // Clip space corners: with the starting identity transforms the quad is the whole viewport.
   const ColouredVertex v[6] = {{-1, -1, 0.5f, kRed}, {1, -1, 0.5f, kRed}, {1, 1, 0.5f, kRed},
                                {1, 1, 0.5f, kRed},   {-1, 1, 0.5f, kRed}, {-1, -1, 0.5f, kRed}};
   dev->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x42));
+  // The clear owed the back buffer was made for the draw, with it: no frame before copied a part
+  // of the back buffer out.
+  if (dev->ClearsSentAlone() != 0) std::_Exit(5);
   std::vector<uint32_t> px(static_cast<size_t>(kWidth) * kHeight, 0);
   if (!dev->ReadPixels(nullptr, 0, 0, kWidth, kHeight, px.data(), kWidth * 4)) std::_Exit(3);
   for (int y = 0; y < kHeight; ++y)

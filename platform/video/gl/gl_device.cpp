@@ -242,6 +242,8 @@ bool GLDevice_IsSoftwareRenderer(const std::string& renderer) {
 }
 
 bool GLDevice::Present() {
+  sendBackClearAlone_ = backCopiedOut_;
+  backCopiedOut_ = false;
   int w = 0, h = 0;
   if (host_.drawableSize) host_.drawableSize(&w, &h);
   GLPresentFacts facts;
@@ -693,10 +695,20 @@ void GLDevice::MakeOwedBackClear(bool inDrawTargets) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   if (inDrawTargets) {
     // The draw's own framebuffer, the back buffer its first colour target: a software renderer
-    // takes the clear as part of the draws after it, where a framebuffer of its own would end the
-    // renderer's batch of work at the clear and again at the draw, and make the clear a pass of its
-    // own over the buffer.
+    // takes the clear without the framebuffers changed twice about it, where a framebuffer of its
+    // own would end the renderer's batch of work at the clear and again at the draw.
     glClearBufferfv(GL_COLOR, 0, colour);
+    // Held in the batch with the draws after it, the clear is made only when that batch ends, and
+    // a frame that copies a part of the back buffer out before its last draws waits at that copy
+    // for the whole batch (the renderer copies on the processor once everything in flight is
+    // drawn): walking through the station, one frame in three then took 9 ms where the others took
+    // 5.4. Where the frame before made such a copy, the clear is sent on at once, a batch of its
+    // own, so the renderer's threads clear while the draws after it are put in order; a frame that
+    // makes none keeps it with its draws, one batch and one wake of the renderer's threads fewer.
+    if (software_ && sendBackClearAlone_) {
+      glFlush();
+      ++clearsSentAlone_;
+    }
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, writeFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_.texture, 0);
@@ -737,6 +749,7 @@ void GLDevice::ExchangeColour(VideoTexture* a, VideoTexture* b) {
 
 bool GLDevice::Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear) {
   if (s == &backBuffer_ || d == &backBuffer_) MakeOwedBackClear();
+  if (s == &backBuffer_) backCopiedOut_ = true;
   MakeStorage(s);
   MakeStorage(d);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);

@@ -179,6 +179,10 @@ class GLDevice : public VideoDevice {
   // they covered.
   int ColourClears() const { return colourClears_; }
   int64_t ColourPixelsCleared() const { return colourPixelsCleared_; }
+  // Owed back-buffer clears made in a draw's framebuffer and sent to a software renderer at once,
+  // ahead of the draw, in a frame after one that copied a part of the back buffer out (see
+  // MakeOwedBackClear).
+  int ClearsSentAlone() const { return clearsSentAlone_; }
   // Draws made within rectangles (DrawUserWithin), and the pixels of the scissors they were made
   // through.
   int DrawsWithin() const { return drawsWithin_; }
@@ -408,6 +412,11 @@ class GLDevice : public VideoDevice {
   bool software_ = false;
   int errorCount_ = 0;
   int colourClears_ = 0;
+  int clearsSentAlone_ = 0;
+  // A part of the back buffer copied out in this frame; one copied out in the frame before, so the
+  // clear owed to it is sent on alone when a draw makes it (MakeOwedBackClear).
+  bool backCopiedOut_ = false;
+  bool sendBackClearAlone_ = false;
   int64_t colourPixelsCleared_ = 0;
   int drawsWithin_ = 0;
   int64_t pixelsWithin_ = 0;
