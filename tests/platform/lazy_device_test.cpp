@@ -2128,6 +2128,42 @@ TEST(LazyDevice, ALongListIsLeftOutOrGoesWithinOneRectangleWhateverItsLength) {
       }
 }
 
+// A quad of one colour reaching past the target's left edge is as large as its whole width,
+// whatever part of it lies left of the origin: it is weighed in pieces of the page, not passed
+// over as a sprite too small to pay for them, and goes within what its middle texels keep (the
+// page's middle lands about the target's left edge).
+TEST(LazyDevice, AQuadReachingPastTheTargetsLeftEdgeIsWeighedByItsWholeWidth) {
+  constexpr int kW = 512, kH = 256, kPage = 32;
+  using V = CellFixture::Vertex;
+  std::vector<std::pair<int, int>> middle;
+  for (int y = 0; y < kPage; ++y)
+    for (int x = 12; x < 20; ++x) middle.push_back({x, y});
+  const float fw = static_cast<float>(kW), fh = static_cast<float>(kH);
+  for (bool wholeFrames : {false, true})
+    for (int64_t quads : {int64_t(1), int64_t(171)}) {
+      const std::string what = std::to_string(quads) + (wholeFrames ? " whole frames" : " a frame late");
+      CellFixture f(kW, kH, kPage, kPage, wholeFrames);
+      f.Texels(middle);
+      f.lazy.SetTexture(0, f.page);
+      // From x = -512 to 512: the box's sum of edges is nothing, its width twice the target's.
+      const V a{-fw, 0, 0, 0xFFFFFFFFu, 0, 0}, b{fw, 0, 0, 0xFFFFFFFFu, 1, 0};
+      const V c{fw, fh, 0, 0xFFFFFFFFu, 1, 1}, e{-fw, fh, 0, 0xFFFFFFFFu, 0, 1};
+      std::vector<V> list;
+      for (int64_t q = 0; q < quads; ++q) list.insert(list.end(), {a, b, c, a, c, e});
+      f.lazy.DrawUser(VPT_TRIANGLELIST, static_cast<int>(2 * quads), list.data(), f.layout);
+      f.lazy.Flush();
+      const auto draws = f.inner.Find("DrawUser");
+      ASSERT_EQ(1u, draws.size()) << what;
+      const Rects& rects = draws.back()->rects;
+      ASSERT_EQ(1u, rects.size()) << what;
+      // The middle texels land on x from -128 to 128: the cells there are kept, the right side left out.
+      EXPECT_GE(rects[0][2], kW / 4) << what;
+      EXPECT_LT(rects[0][2], kW) << what;
+      EXPECT_EQ(1, f.lazy.DrawsWithinCells()) << what;
+      EXPECT_EQ(1, f.lazy.PiecesWithin()) << what;
+    }
+}
+
 // Under a blend, state or texturing where a clear texel may still change the target, the layer is
 // handed on whole.
 TEST(LazyDevice, ALayerIsCutOnlyWhereAClearTexelChangesNothing) {

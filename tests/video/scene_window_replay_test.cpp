@@ -259,4 +259,47 @@ TEST_P(SceneWindowReplay, DrawsEveryFrameAsTheOpenGLDeviceAloneDrewTheRecordedOn
 INSTANTIATE_TEST_SUITE_P(Modes, SceneWindowReplay, testing::Values("offscreen", "window"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// The child that replays <folder>/scene with a shader added that the device cannot compile, and
+// writes the replay's answer and what it printed on standard output to <folder>/refused.txt.
+void ReplayRefused(const std::string& folder) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  SceneRecording scene;
+  std::string why;
+  if (!Scene_Load(folder + "/scene", &scene, &why)) ChildFails(4, "the recording does not load: " + why);
+  SceneShader& broken = scene.shaders[scene.shaders.empty() ? 1 : scene.shaders.rbegin()->first + 1];
+  broken.vertex = broken.fragment = "not a program";
+  SceneWindowReplayOptions options;
+  options.warmup = kWarmupFrames;
+  options.frames = kTimedFrames;
+  int frames = 0;
+  options.afterFrame = [&](int, VideoDevice*) { ++frames; };
+  testing::internal::CaptureStdout();
+  const int code = Scene_ReplayInWindow(scene, options);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  std::ostringstream report;
+  report << "code " << code << "\nframes " << frames << "\nprinted " << printed << "\n";
+  if (!WriteTestFile(folder + "/refused.txt", report.str())) ChildFails(6, "the report could not be written");
+}
+
+// A recording the device refuses a part of is a failed replay: its answer is not 0, it draws no
+// frame and prints no figures, which a reader would take for the scene's.
+TEST(SceneWindowReplayRefusal, ARecordingTheDeviceRefusesIsAFailedReplayWithNoFigures) {
+  if (const char* argument = FreshProcessArgument()) {
+    const std::string text = argument;
+    const size_t space = text.find(' ');
+    if (text.substr(0, space) == "record") RecordFrame(text.substr(space + 1));
+    else ReplayRefused(text.substr(space + 1));
+    return;
+  }
+  TempFolder folder("scene_replay_refused");
+  const int recorded = RunTestInFreshProcess("record " + folder.Path());
+  if (recorded == kFreshProcessCannotRunHere) GTEST_SKIP() << "no OpenGL 3.3 device off-screen";
+  ASSERT_EQ(recorded, 0) << "the frame was not recorded";
+  ASSERT_EQ(RunTestInFreshProcess("refused " + folder.Path()), 0) << "the replay's process failed (its errors are above)";
+  const std::string report = ReadTestFile(folder / "refused.txt");
+  EXPECT_NE(report.find("code 1\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("frames 0\n"), std::string::npos) << report;
+  EXPECT_EQ(report.find("mean_ms="), std::string::npos) << report;
+}
+
 }  // namespace
