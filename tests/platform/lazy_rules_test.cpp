@@ -1169,16 +1169,22 @@ struct PixelOpacity {
   }
 };
 
+// Whole numbers from 0 up to n, the same sequence every run (a linear congruential generator
+// seeded 161), for the tests that scatter sprites and rectangles over a surface.
+struct SeededPicks {
+  uint32_t seed = 161;
+  int operator()(int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+  }
+};
+
 TEST(LazyRules, WhatASurfaceForgetsIsForgottenInTheOrderOfItsMarks) {
   // Sprites forgetting rectangles of a surface (many more than the mask keeps aside before its rows
   // take them), floors made opaque over some of them, whole fills, and questions over the pixels
   // they touch, next to them and over all of them; every answer as the pixels one by one give it.
   constexpr int kW = 150, kH = 90;
-  uint32_t seed = 161;
-  const auto next = [&seed](int n) {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
-  };
+  SeededPicks next;
   const auto rect = [&](int most) {
     const int x = next(kW + 8) - 4, y = next(kH + 8) - 4;
     return PixelRect{x, y, x + 1 + next(most), y + 1 + next(most)};
@@ -1235,11 +1241,7 @@ TEST(LazyRules, AWorldSurfaceKeepsAFrameOfSpritesAsideUntilItsNextClear) {
   // them is kept aside whole (no rectangle worked into the rows), every answer after it as the
   // pixels one by one give it, and the next clear drops them all.
   constexpr int kW = 1440, kH = 900, kSprites = 50000, kSide = 32;
-  uint32_t seed = 161;
-  const auto next = [&seed](int n) {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
-  };
+  SeededPicks next;
   Draw d;
   PixelOpacity pixels(kW, kH);
   pixels.Mark({0, 0, kW, kH}, true);
@@ -1283,11 +1285,7 @@ TEST(LazyRules, SpritesOffWholePixelsEachForgetWhatTheyMayTouchAndNothingFarther
   // opaque: quad by quad through the whole list, every pixel a sprite may touch is no longer known
   // opaque, and every pixel three or more from all of them still is.
   constexpr int kW = 320, kH = 200, kSprites = 60, kSide = 20;
-  uint32_t seed = 161;
-  const auto next = [&seed](int n) {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
-  };
+  SeededPicks next;
   Draw d;
   PixelOpacity untouched(kW, kH), far(kW, kH);
   untouched.Mark({0, 0, kW, kH}, true), far.Mark({0, 0, kW, kH}, true);
