@@ -1380,6 +1380,12 @@ TEST(LazyRules, ADrawIntoASurfaceLeavesKnownOpaqueOnlyWhatItFillsWithAnOpaqueSou
       {"a sprite on whole pixels", {8, 8, 24, 24}, 0xFF808080u, AlphaOver, {}, {8, 8, 24, 24}},
       // Off whole pixels: a pixel in from its box is known opaque, two out of it forgotten.
       {"a quarter pixel off", {8.25f, 8.25f, 40.25f, 48.25f}, 0xFF808080u, AlphaOver, {10, 10, 39, 47}, {6, 6, 43, 51}},
+      // Off whole pixels in states that leave no opaque source: only forgotten, as on whole pixels.
+      {"a quarter pixel off, added", {8.25f, 8.25f, 40.25f, 48.25f}, 0xFF808080u, Added, {}, {6, 6, 43, 51}},
+      {"a quarter pixel off, lit", {8.25f, 8.25f, 40.25f, 48.25f}, 0xFF808080u,
+       [](DrawFacts& f) { AlphaOver(f), f.lighting = Known(1); }, {}, {6, 6, 43, 51}},
+      {"a quarter pixel off, alpha taken from the target", {8.25f, 8.25f, 40.25f, 48.25f}, 0xFF808080u,
+       [](DrawFacts& f) { AlphaOver(f), f.srcBlend = Known(VBLEND_INVSRCALPHA); }, {}, {6, 6, 43, 51}},
       // Just off whole pixels, its box a little over two pixels wider than what it fills: weighed from
       // 32 x 32 pixels filled, the least, and a sprite a pixel narrower not.
       {"just off whole pixels, filling the least weighed", {8.998f, 8.998f, 43.002f, 43.002f}, 0xFF808080u, AlphaOver,
