@@ -57,7 +57,9 @@ std::vector<Vertex> Rectangle(float x0, float y0, float x1, float y1, Make make)
 // The child that records: a frame drawn through the capturing device on the OpenGL device alone, as
 // a game's is, into a surface of the window's size (a tiled texture over the whole of it, a
 // see-through wash of colours over that) copied whole into the back buffer, with an opaque triangle
-// over it; written to <folder>/scene, and the picture the device drew to <folder>/drawn.png.
+// over it, and a trail it blends a wash into and never clears, as a game's trails, drawn over the
+// back buffer: each frame adds to the last, so only the first frame's picture is the recorded one.
+// Written to <folder>/scene, and the picture the device drew to <folder>/drawn.png.
 void RecordFrame(const std::string& folder) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   const VideoBackend* backend = Video_Backend();
@@ -77,7 +79,11 @@ void RecordFrame(const std::string& folder) {
     // recording holds the pixels each had when the frame first touched it.
     VideoTexture* page = capture.CreateTexture(16, 16, VFMT_A8R8G8B8, false);
     VideoTexture* surface = capture.CreateTexture(kSceneWidth, kSceneHeight, VFMT_A8R8G8B8, true);
-    if (!page || !surface) ChildFails(4, "no texture");
+    VideoTexture* trail = capture.CreateTexture(16, 16, VFMT_A8R8G8B8, true);
+    if (!page || !surface || !trail) ChildFails(4, "no texture");
+    capture.SetRenderTarget(0, trail);
+    capture.Clear(VCLEAR_TARGET, 0xFF102030u, 1, 0);
+    capture.SetRenderTarget(0, nullptr);
     std::vector<uint32_t> texels(16 * 16);
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x)
@@ -116,12 +122,29 @@ void RecordFrame(const std::string& folder) {
     GLTest_SetPixelProjection(&capture, kSceneWidth, kSceneHeight);
     const ColouredVertex triangle[3] = {{20, 10, 0, 0xFFFFFFFFu}, {70, 30, 0, 0xFF8000FFu}, {35, 55, 0, 0xFF00FFFFu}};
     if (!capture.DrawUser(VPT_TRIANGLELIST, 1, triangle, *Video_LayoutForCode(0x42))) ChildFails(4, "no draw");
+    capture.SetRenderTarget(0, trail);
+    GLTest_SetPixelProjection(&capture, 16, 16);
+    capture.SetRenderState(VRS_ALPHABLENDENABLE, 1);
+    const auto fade = Rectangle<ColouredVertex>(0, 0, 16, 16, [](float x, float y) {
+      return ColouredVertex{x, y, 0, 0x40FFFFFFu};
+    });
+    if (!capture.DrawUser(VPT_TRIANGLELIST, 2, fade.data(), *Video_LayoutForCode(0x42))) ChildFails(4, "no draw");
+    capture.SetRenderState(VRS_ALPHABLENDENABLE, 0);
+    capture.SetRenderTarget(0, nullptr);
+    GLTest_SetPixelProjection(&capture, kSceneWidth, kSceneHeight);
+    capture.SetTexture(0, trail);
+    const auto shown = Rectangle<TexturedVertex>(72, 40, 88, 56, [](float x, float y) {
+      return TexturedVertex{x, y, 0, 0xFFFFFFFFu, (x - 72) / 16, (y - 40) / 16};
+    });
+    if (!capture.DrawUser(VPT_TRIANGLELIST, 2, shown.data(), *Video_LayoutForCode(0x142))) ChildFails(4, "no draw");
+    capture.SetTexture(0, nullptr);
     capture.EndScene();
     capture.Present();
     if (!capture.Written()) ChildFails(5, "the recording was not written: " + capture.Failure());
     if (!gl->ReadPixels(nullptr, 0, 0, kSceneWidth, kSceneHeight, drawn.data(), kSceneWidth * 4))
       ChildFails(6, "the frame could not be read back");
     if (static_cast<GLDevice*>(gl)->ErrorCount() != 0) ChildFails(7, "the OpenGL device saw errors drawing the frame");
+    capture.DestroyTexture(trail);
     capture.DestroyTexture(surface);
     capture.DestroyTexture(page);
   }
@@ -259,18 +282,21 @@ TEST_P(SceneWindowReplay, DrawsEveryFrameAsTheOpenGLDeviceAloneDrewTheRecordedOn
 INSTANTIATE_TEST_SUITE_P(Modes, SceneWindowReplay, testing::Values("offscreen", "window"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-// The child that replays <folder>/scene with a shader added that the device cannot compile, and
-// writes the replay's answer and what it printed on standard output to <folder>/refused.txt.
-void ReplayRefused(const std::string& folder) {
+// The child that replays <folder>/scene with a shader added that the device cannot compile (or,
+// `untimed`, as it is with no timed frames), and writes the replay's answer and what it printed on
+// standard output to <folder>/refused.txt.
+void ReplayRefused(const std::string& folder, bool untimed) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   SceneRecording scene;
   std::string why;
   if (!Scene_Load(folder + "/scene", &scene, &why)) ChildFails(4, "the recording does not load: " + why);
-  SceneShader& broken = scene.shaders[scene.shaders.empty() ? 1 : scene.shaders.rbegin()->first + 1];
-  broken.vertex = broken.fragment = "not a program";
+  if (!untimed) {
+    SceneShader& broken = scene.shaders[scene.shaders.empty() ? 1 : scene.shaders.rbegin()->first + 1];
+    broken.vertex = broken.fragment = "not a program";
+  }
   SceneWindowReplayOptions options;
   options.warmup = kWarmupFrames;
-  options.frames = kTimedFrames;
+  options.frames = untimed ? 0 : kTimedFrames;
   int frames = 0;
   options.afterFrame = [&](int, VideoDevice*) { ++frames; };
   testing::internal::CaptureStdout();
@@ -288,7 +314,7 @@ TEST(SceneWindowReplayRefusal, ARecordingTheDeviceRefusesIsAFailedReplayWithNoFi
     const std::string text = argument;
     const size_t space = text.find(' ');
     if (text.substr(0, space) == "record") RecordFrame(text.substr(space + 1));
-    else ReplayRefused(text.substr(space + 1));
+    else ReplayRefused(text.substr(space + 1), false);
     return;
   }
   TempFolder folder("scene_replay_refused");
@@ -300,6 +326,26 @@ TEST(SceneWindowReplayRefusal, ARecordingTheDeviceRefusesIsAFailedReplayWithNoFi
   EXPECT_NE(report.find("code 1\n"), std::string::npos) << report;
   EXPECT_NE(report.find("frames 0\n"), std::string::npos) << report;
   EXPECT_EQ(report.find("mean_ms="), std::string::npos) << report;
+}
+
+// A replay with no timed frames draws its warm-up and gives no time it did not measure.
+TEST(SceneWindowReplayRefusal, AReplayWithNoTimedFramesGivesTimesOfNothing) {
+  if (const char* argument = FreshProcessArgument()) {
+    const std::string text = argument;
+    const size_t space = text.find(' ');
+    if (text.substr(0, space) == "record") RecordFrame(text.substr(space + 1));
+    else ReplayRefused(text.substr(space + 1), true);
+    return;
+  }
+  TempFolder folder("scene_replay_untimed");
+  const int recorded = RunTestInFreshProcess("record " + folder.Path());
+  if (recorded == kFreshProcessCannotRunHere) GTEST_SKIP() << "no OpenGL 3.3 device off-screen";
+  ASSERT_EQ(recorded, 0) << "the frame was not recorded";
+  ASSERT_EQ(RunTestInFreshProcess("untimed " + folder.Path()), 0) << "the replay's process failed (its errors are above)";
+  const std::string report = ReadTestFile(folder / "refused.txt");
+  EXPECT_NE(report.find("code 0\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("frames " + std::to_string(kWarmupFrames) + "\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("mean_ms=0.000 median_ms=0.000 frames=0 "), std::string::npos) << report;
 }
 
 }  // namespace
