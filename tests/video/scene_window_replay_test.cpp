@@ -282,15 +282,19 @@ TEST_P(SceneWindowReplay, DrawsEveryFrameAsTheOpenGLDeviceAloneDrewTheRecordedOn
 INSTANTIATE_TEST_SUITE_P(Modes, SceneWindowReplay, testing::Values("offscreen", "window"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-// The child that replays <folder>/scene with a shader added that the device cannot compile (or,
-// `untimed`, as it is with no timed frames), and writes the replay's answer and what it printed on
-// standard output to <folder>/refused.txt.
-void ReplayRefused(const std::string& folder, bool untimed) {
+// What the child that replays a recording makes of it before the replay.
+enum class ReplayedAs { kShaderBroken, kNoTimedFrames, kAsLoaded };
+
+// The child that replays <folder>/scene with a shader added that the device cannot compile (or as
+// it is with no timed frames, or as it loaded), and writes the replay's answer, what it printed on
+// standard output and what it told on standard error to <folder>/refused.txt.
+void ReplayRefused(const std::string& folder, ReplayedAs as) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   SceneRecording scene;
   std::string why;
   if (!Scene_Load(folder + "/scene", &scene, &why)) ChildFails(4, "the recording does not load: " + why);
-  if (!untimed) {
+  const bool untimed = as == ReplayedAs::kNoTimedFrames;
+  if (as == ReplayedAs::kShaderBroken) {
     SceneShader& broken = scene.shaders[scene.shaders.empty() ? 1 : scene.shaders.rbegin()->first + 1];
     broken.vertex = broken.fragment = "not a program";
   }
@@ -300,10 +304,13 @@ void ReplayRefused(const std::string& folder, bool untimed) {
   int frames = 0;
   options.afterFrame = [&](int, VideoDevice*) { ++frames; };
   testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   const int code = Scene_ReplayInWindow(scene, options);
+  const std::string told = testing::internal::GetCapturedStderr();
   const std::string printed = testing::internal::GetCapturedStdout();
+  std::fputs(told.c_str(), stderr);  // still the test's to show
   std::ostringstream report;
-  report << "code " << code << "\nframes " << frames << "\nprinted " << printed << "\n";
+  report << "code " << code << "\nframes " << frames << "\nprinted " << printed << "\ntold " << told << "\n";
   if (!WriteTestFile(folder + "/refused.txt", report.str())) ChildFails(6, "the report could not be written");
 }
 
@@ -314,7 +321,7 @@ TEST(SceneWindowReplayRefusal, ARecordingTheDeviceRefusesIsAFailedReplayWithNoFi
     const std::string text = argument;
     const size_t space = text.find(' ');
     if (text.substr(0, space) == "record") RecordFrame(text.substr(space + 1));
-    else ReplayRefused(text.substr(space + 1), false);
+    else ReplayRefused(text.substr(space + 1), ReplayedAs::kShaderBroken);
     return;
   }
   TempFolder folder("scene_replay_refused");
@@ -334,7 +341,7 @@ TEST(SceneWindowReplayRefusal, AReplayWithNoTimedFramesGivesTimesOfNothing) {
     const std::string text = argument;
     const size_t space = text.find(' ');
     if (text.substr(0, space) == "record") RecordFrame(text.substr(space + 1));
-    else ReplayRefused(text.substr(space + 1), true);
+    else ReplayRefused(text.substr(space + 1), ReplayedAs::kNoTimedFrames);
     return;
   }
   TempFolder folder("scene_replay_untimed");
@@ -346,6 +353,38 @@ TEST(SceneWindowReplayRefusal, AReplayWithNoTimedFramesGivesTimesOfNothing) {
   EXPECT_NE(report.find("code 0\n"), std::string::npos) << report;
   EXPECT_NE(report.find("frames " + std::to_string(kWarmupFrames) + "\n"), std::string::npos) << report;
   EXPECT_NE(report.find("mean_ms=0.000 median_ms=0.000 frames=0 "), std::string::npos) << report;
+}
+
+// A recording whose back buffer has no size gets a window (the window system makes one of a
+// pixel) but no device to draw it in: a failed replay that says why on standard error, with no
+// frame and no figures.
+TEST(SceneWindowReplayRefusal, ARecordingOfNoSizeIsAFailedReplayThatSaysWhy) {
+  if (const char* argument = FreshProcessArgument()) {
+    const std::string text = argument;
+    const size_t space = text.find(' ');
+    if (text.substr(0, space) == "record") RecordFrame(text.substr(space + 1));
+    else ReplayRefused(text.substr(space + 1), ReplayedAs::kAsLoaded);
+    return;
+  }
+  TempFolder folder("scene_replay_unsized");
+  const int recorded = RunTestInFreshProcess("record " + folder.Path());
+  if (recorded == kFreshProcessCannotRunHere) GTEST_SKIP() << "no OpenGL 3.3 device off-screen";
+  ASSERT_EQ(recorded, 0) << "the frame was not recorded";
+  // The recording as the capturing device wrote it, its back buffer's size made none.
+  const std::string frame = folder / "scene/frame.txt";
+  std::string text = ReadTestFile(frame);
+  const size_t at = text.find("backbuffer ");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, text.find('\n', at) - at, "backbuffer 0 0");
+  ASSERT_TRUE(WriteTestFile(frame, text));
+  ASSERT_EQ(RunTestInFreshProcess("unsized " + folder.Path()), 0) << "the replay's process failed (its errors are above)";
+  const std::string report = ReadTestFile(folder / "refused.txt");
+  EXPECT_NE(report.find("code 1\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("frames 0\n"), std::string::npos) << report;
+  EXPECT_EQ(report.find("mean_ms="), std::string::npos) << report;
+  const size_t told = report.find("\ntold ");
+  ASSERT_NE(told, std::string::npos) << report;
+  EXPECT_NE(report.find("no OpenGL 3.3 device\n", told), std::string::npos) << report;
 }
 
 }  // namespace
