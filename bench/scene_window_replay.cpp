@@ -54,7 +54,8 @@ int Scene_ReplayInWindow(SceneRecording& scene, const SceneWindowReplayOptions& 
   params.vsync = false;
   VideoDevice* device = backend->createDevice(params, nullptr);
   if (!device) {
-    std::fprintf(stderr, "no OpenGL 3.3 device\n");
+    // Either the machine has none or it cannot make a back buffer of the recording's size.
+    std::fprintf(stderr, "no OpenGL 3.3 device for a %d x %d back buffer\n", scene.width, scene.height);
     return 1;
   }
   // The recording is what reached the renderer: it is drawn as it is, nothing of it reused. A

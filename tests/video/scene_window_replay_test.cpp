@@ -384,7 +384,7 @@ TEST(SceneWindowReplayRefusal, ARecordingOfNoSizeIsAFailedReplayThatSaysWhy) {
   EXPECT_EQ(report.find("mean_ms="), std::string::npos) << report;
   const size_t told = report.find("\ntold ");
   ASSERT_NE(told, std::string::npos) << report;
-  EXPECT_NE(report.find("no OpenGL 3.3 device\n", told), std::string::npos) << report;
+  EXPECT_NE(report.find("no OpenGL 3.3 device for a 0 x 0 back buffer\n", told), std::string::npos) << report;
 }
 
 }  // namespace
