@@ -314,16 +314,22 @@ void ReplayRefused(const std::string& folder, ReplayedAs as) {
   if (!WriteTestFile(folder + "/refused.txt", report.str())) ChildFails(6, "the report could not be written");
 }
 
+// In the fresh process a test below runs itself in, the child's part: the recording, or the replay
+// made `as` the test says; true there.
+bool PlayedTheChild(ReplayedAs as) {
+  const char* argument = FreshProcessArgument();
+  if (!argument) return false;
+  const std::string text = argument;
+  const size_t space = text.find(' ');
+  if (text.substr(0, space) == "record") RecordFrame(text.substr(space + 1));
+  else ReplayRefused(text.substr(space + 1), as);
+  return true;
+}
+
 // A recording the device refuses a part of is a failed replay: its answer is not 0, it draws no
 // frame and prints no figures, which a reader would take for the scene's.
 TEST(SceneWindowReplayRefusal, ARecordingTheDeviceRefusesIsAFailedReplayWithNoFigures) {
-  if (const char* argument = FreshProcessArgument()) {
-    const std::string text = argument;
-    const size_t space = text.find(' ');
-    if (text.substr(0, space) == "record") RecordFrame(text.substr(space + 1));
-    else ReplayRefused(text.substr(space + 1), ReplayedAs::kShaderBroken);
-    return;
-  }
+  if (PlayedTheChild(ReplayedAs::kShaderBroken)) return;
   TempFolder folder("scene_replay_refused");
   const int recorded = RunTestInFreshProcess("record " + folder.Path());
   if (recorded == kFreshProcessCannotRunHere) GTEST_SKIP() << "no OpenGL 3.3 device off-screen";
@@ -337,13 +343,7 @@ TEST(SceneWindowReplayRefusal, ARecordingTheDeviceRefusesIsAFailedReplayWithNoFi
 
 // A replay with no timed frames draws its warm-up and gives no time it did not measure.
 TEST(SceneWindowReplayRefusal, AReplayWithNoTimedFramesGivesTimesOfNothing) {
-  if (const char* argument = FreshProcessArgument()) {
-    const std::string text = argument;
-    const size_t space = text.find(' ');
-    if (text.substr(0, space) == "record") RecordFrame(text.substr(space + 1));
-    else ReplayRefused(text.substr(space + 1), ReplayedAs::kNoTimedFrames);
-    return;
-  }
+  if (PlayedTheChild(ReplayedAs::kNoTimedFrames)) return;
   TempFolder folder("scene_replay_untimed");
   const int recorded = RunTestInFreshProcess("record " + folder.Path());
   if (recorded == kFreshProcessCannotRunHere) GTEST_SKIP() << "no OpenGL 3.3 device off-screen";
@@ -359,13 +359,7 @@ TEST(SceneWindowReplayRefusal, AReplayWithNoTimedFramesGivesTimesOfNothing) {
 // pixel) but no device to draw it in: a failed replay that says why on standard error, with no
 // frame and no figures.
 TEST(SceneWindowReplayRefusal, ARecordingOfNoSizeIsAFailedReplayThatSaysWhy) {
-  if (const char* argument = FreshProcessArgument()) {
-    const std::string text = argument;
-    const size_t space = text.find(' ');
-    if (text.substr(0, space) == "record") RecordFrame(text.substr(space + 1));
-    else ReplayRefused(text.substr(space + 1), ReplayedAs::kAsLoaded);
-    return;
-  }
+  if (PlayedTheChild(ReplayedAs::kAsLoaded)) return;
   TempFolder folder("scene_replay_unsized");
   const int recorded = RunTestInFreshProcess("record " + folder.Path());
   if (recorded == kFreshProcessCannotRunHere) GTEST_SKIP() << "no OpenGL 3.3 device off-screen";
