@@ -47,6 +47,18 @@ void DrawBlueSquare(VideoDevice* d, VideoTexture* target) {
   d->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x42));
 }
 
+// The 8 x 8 pixels at the corner copied from one target to the other (null: the back buffer).
+void CopyCorner(VideoDevice* d, VideoTexture* from, VideoTexture* to) {
+  const int r[4] = {0, 0, 8, 8};
+  d->StretchRect(from, r, to, r, false);
+}
+
+// A few of the back buffer's pixels read back.
+void ReadBackCorner(VideoDevice* d) {
+  uint32_t px[4] = {};
+  d->ReadPixels(nullptr, 0, 0, 2, 2, px, 8);
+}
+
 TEST(GLDevice, AWholeClearToWhatTheTargetAlreadyHoldsIsLeftOutThroughTheStack) {
   GLTEST_REQUIRE_DEVICE(gl_);
   GLDevice* gl = static_cast<GLDevice*>(gl_);
@@ -66,10 +78,7 @@ TEST(GLDevice, AWholeClearToWhatTheTargetAlreadyHoldsIsLeftOutThroughTheStack) {
        },
        1, kRed, kRed},
       {"another target copied in", kRed, kRed,
-       [](VideoDevice* d, VideoTexture* t, VideoTexture* o) {
-         const int r[4] = {0, 0, 8, 8};
-         d->StretchRect(o, r, t, r, false);
-       },
+       [](VideoDevice* d, VideoTexture* t, VideoTexture* o) { CopyCorner(d, o, t); },
        1, kRed, kRed},
       {"a clear of a part", kRed, kRed,
        [](VideoDevice* d, VideoTexture* t, VideoTexture*) { ClearRect(d, t, kBlue, 0, 0, 8, 8); }, 1, kRed, kRed},
@@ -424,17 +433,13 @@ TEST(GLDevice, AnOwedClearMadeForADrawAfterACopyOutIsSentToASoftwareRendererAhea
        1, kBlue},
       {"a quad drawn into another target", [](VideoDevice* d, VideoTexture* o) { DrawBlueSquare(d, o); }, 0, kRed},
       {"the back buffer read",
-       [](VideoDevice* d, VideoTexture*) {
-         uint32_t px[4] = {};
-         d->ReadPixels(nullptr, 0, 0, 2, 2, px, 8);
-       },
+       [](VideoDevice* d, VideoTexture*) { ReadBackCorner(d); },
        0, kRed},
       {"a part cleared to another colour",
        [](VideoDevice* d, VideoTexture*) { ClearRect(d, nullptr, kGreen, 0, 0, 8, 8); }, 0, kGreen},
       {"a part copied out, then a quad drawn",
        [](VideoDevice* d, VideoTexture* o) {
-         const int r[4] = {0, 0, 8, 8};
-         d->StretchRect(nullptr, r, o, r, false);
+         CopyCorner(d, nullptr, o);
          DrawBlueSquare(d, nullptr);
          EXPECT_EQ(GLTest_Read(d, o, 2, 2, 1, 1)[0], kRed);  // the copy holds the clear, made for it
        },
@@ -447,27 +452,17 @@ TEST(GLDevice, AnOwedClearMadeForADrawAfterACopyOutIsSentToASoftwareRendererAhea
   const FrameBefore before[] = {
       {"nothing copied out", [](VideoDevice*, VideoTexture*) {}, false},
       {"a part of the back buffer copied out",
-       [](VideoDevice* d, VideoTexture* o) {
-         const int r[4] = {0, 0, 8, 8};
-         d->StretchRect(nullptr, r, o, r, false);
-       },
+       [](VideoDevice* d, VideoTexture* o) { CopyCorner(d, nullptr, o); },
        true},
       {"the back buffer read",
-       [](VideoDevice* d, VideoTexture*) {
-         uint32_t px[4] = {};
-         d->ReadPixels(nullptr, 0, 0, 2, 2, px, 8);
-       },
+       [](VideoDevice* d, VideoTexture*) { ReadBackCorner(d); },
        false},
       {"a part copied into the back buffer",
-       [](VideoDevice* d, VideoTexture* o) {
-         const int r[4] = {0, 0, 8, 8};
-         d->StretchRect(o, r, nullptr, r, false);
-       },
+       [](VideoDevice* d, VideoTexture* o) { CopyCorner(d, o, nullptr); },
        false},
       {"a part copied out the frame before that",
        [](VideoDevice* d, VideoTexture* o) {
-         const int r[4] = {0, 0, 8, 8};
-         d->StretchRect(nullptr, r, o, r, false);
+         CopyCorner(d, nullptr, o);
          d->Present();
          d->Clear(VCLEAR_TARGET, kRed, 1.0f, 0);
        },
@@ -493,8 +488,7 @@ TEST(GLDevice, AnOwedClearMadeForADrawAfterACopyOutIsSentToASoftwareRendererAhea
       dev->SetRenderTarget(0, nullptr);
       EXPECT_EQ(gl->ClearsSentAlone() - sent, software && b.copiedOut ? c.sent : 0);
       // A part copied out after holds what the renderer was sent, in order: the clear, then the quad.
-      const int r[4] = {0, 0, 8, 8};
-      dev->StretchRect(nullptr, r, other, r, false);
+      CopyCorner(dev, nullptr, other);
       EXPECT_EQ(GLTest_Read(dev, other, 2, 2, 1, 1)[0], c.at2);
       EXPECT_EQ(GLTest_Read(dev, nullptr, 2, 2, 1, 1)[0], c.at2);
       EXPECT_EQ(GLTest_Read(dev, nullptr, 40, 40, 1, 1)[0], kRed);
@@ -525,8 +519,7 @@ TEST(GLDevice, AWholeClearSparesTheCopyOwedToTheBackBufferWhileEitherIsBound) {
       {"another target bound", [](VideoDevice* d, VideoTexture*, VideoTexture* o) { d->SetRenderTarget(0, o); }, false},
       {"the back buffer read, then bound",
        [](VideoDevice* d, VideoTexture*, VideoTexture*) {
-         uint32_t px[4] = {};
-         d->ReadPixels(nullptr, 0, 0, 2, 2, px, 8);
+         ReadBackCorner(d);
          d->SetRenderTarget(0, nullptr);
        },
        true},
@@ -555,8 +548,7 @@ TEST(GLDevice, AWholeClearSparesTheCopyOwedToTheBackBufferWhileEitherIsBound) {
        false},
       {"a part of the back buffer copied out",
        [](VideoDevice* d, VideoTexture*, VideoTexture* o) {
-         const int r[4] = {0, 0, 8, 8};
-         d->StretchRect(nullptr, r, o, r, false);
+         CopyCorner(d, nullptr, o);
          d->SetRenderTarget(0, nullptr);
        },
        false},

@@ -326,30 +326,42 @@ bool PlayedTheChild(ReplayedAs as) {
   return true;
 }
 
+// Each test below records the small frame in a fresh process first, and then replays it in another
+// made as the test says (in those processes, the child's part is all a test does).
+class SceneWindowReplayRefusal : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (FreshProcessArgument()) return;
+    const int recorded = RunTestInFreshProcess("record " + folder_.Path());
+    if (recorded == kFreshProcessCannotRunHere) GTEST_SKIP() << "no OpenGL 3.3 device off-screen";
+    ASSERT_EQ(recorded, 0) << "the frame was not recorded";
+  }
+  // The replay's report, `how` naming the child's replay; empty, and the test failed, where its
+  // process failed.
+  std::string ReplayReport(const std::string& how) {
+    if (RunTestInFreshProcess(how + " " + folder_.Path()) != 0) {
+      ADD_FAILURE() << "the replay's process failed (its errors are above)";
+      return "";
+    }
+    return ReadTestFile(folder_ / "refused.txt");
+  }
+  TempFolder folder_{"scene_replay_refusal"};
+};
+
 // A recording the device refuses a part of is a failed replay: its answer is not 0, it draws no
 // frame and prints no figures, which a reader would take for the scene's.
-TEST(SceneWindowReplayRefusal, ARecordingTheDeviceRefusesIsAFailedReplayWithNoFigures) {
+TEST_F(SceneWindowReplayRefusal, ARecordingTheDeviceRefusesIsAFailedReplayWithNoFigures) {
   if (PlayedTheChild(ReplayedAs::kShaderBroken)) return;
-  TempFolder folder("scene_replay_refused");
-  const int recorded = RunTestInFreshProcess("record " + folder.Path());
-  if (recorded == kFreshProcessCannotRunHere) GTEST_SKIP() << "no OpenGL 3.3 device off-screen";
-  ASSERT_EQ(recorded, 0) << "the frame was not recorded";
-  ASSERT_EQ(RunTestInFreshProcess("refused " + folder.Path()), 0) << "the replay's process failed (its errors are above)";
-  const std::string report = ReadTestFile(folder / "refused.txt");
+  const std::string report = ReplayReport("refused");
   EXPECT_NE(report.find("code 1\n"), std::string::npos) << report;
   EXPECT_NE(report.find("frames 0\n"), std::string::npos) << report;
   EXPECT_EQ(report.find("mean_ms="), std::string::npos) << report;
 }
 
 // A replay with no timed frames draws its warm-up and gives no time it did not measure.
-TEST(SceneWindowReplayRefusal, AReplayWithNoTimedFramesGivesTimesOfNothing) {
+TEST_F(SceneWindowReplayRefusal, AReplayWithNoTimedFramesGivesTimesOfNothing) {
   if (PlayedTheChild(ReplayedAs::kNoTimedFrames)) return;
-  TempFolder folder("scene_replay_untimed");
-  const int recorded = RunTestInFreshProcess("record " + folder.Path());
-  if (recorded == kFreshProcessCannotRunHere) GTEST_SKIP() << "no OpenGL 3.3 device off-screen";
-  ASSERT_EQ(recorded, 0) << "the frame was not recorded";
-  ASSERT_EQ(RunTestInFreshProcess("untimed " + folder.Path()), 0) << "the replay's process failed (its errors are above)";
-  const std::string report = ReadTestFile(folder / "refused.txt");
+  const std::string report = ReplayReport("untimed");
   EXPECT_NE(report.find("code 0\n"), std::string::npos) << report;
   EXPECT_NE(report.find("frames " + std::to_string(kWarmupFrames) + "\n"), std::string::npos) << report;
   EXPECT_NE(report.find("mean_ms=0.000 median_ms=0.000 frames=0 "), std::string::npos) << report;
@@ -358,21 +370,16 @@ TEST(SceneWindowReplayRefusal, AReplayWithNoTimedFramesGivesTimesOfNothing) {
 // A recording whose back buffer has no size gets a window (the window system makes one of a
 // pixel) but no device to draw it in: a failed replay that says why on standard error, with no
 // frame and no figures.
-TEST(SceneWindowReplayRefusal, ARecordingOfNoSizeIsAFailedReplayThatSaysWhy) {
+TEST_F(SceneWindowReplayRefusal, ARecordingOfNoSizeIsAFailedReplayThatSaysWhy) {
   if (PlayedTheChild(ReplayedAs::kAsLoaded)) return;
-  TempFolder folder("scene_replay_unsized");
-  const int recorded = RunTestInFreshProcess("record " + folder.Path());
-  if (recorded == kFreshProcessCannotRunHere) GTEST_SKIP() << "no OpenGL 3.3 device off-screen";
-  ASSERT_EQ(recorded, 0) << "the frame was not recorded";
   // The recording as the capturing device wrote it, its back buffer's size made none.
-  const std::string frame = folder / "scene/frame.txt";
+  const std::string frame = folder_ / "scene/frame.txt";
   std::string text = ReadTestFile(frame);
   const size_t at = text.find("backbuffer ");
   ASSERT_NE(at, std::string::npos) << text;
   text.replace(at, text.find('\n', at) - at, "backbuffer 0 0");
   ASSERT_TRUE(WriteTestFile(frame, text));
-  ASSERT_EQ(RunTestInFreshProcess("unsized " + folder.Path()), 0) << "the replay's process failed (its errors are above)";
-  const std::string report = ReadTestFile(folder / "refused.txt");
+  const std::string report = ReplayReport("unsized");
   EXPECT_NE(report.find("code 1\n"), std::string::npos) << report;
   EXPECT_NE(report.find("frames 0\n"), std::string::npos) << report;
   EXPECT_EQ(report.find("mean_ms="), std::string::npos) << report;
