@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -27,6 +28,24 @@ long ResidentKb() {
 }
 
 }  // namespace
+
+bool SceneWindowReplay_ReadOptions(int argc, char** argv, SceneWindowReplayOptions* options) {
+  for (int i = 0; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--warmup") == 0) options->warmup = std::atoi(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--frames") == 0) options->frames = std::atoi(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--png") == 0) options->png = argv[i + 1];
+    else return false;
+  }
+  return true;
+}
+
+SceneWindowReplayFigures SceneWindowReplay_Figures(std::vector<double> intervals) {
+  if (intervals.empty()) return {};
+  double total = 0;
+  for (double d : intervals) total += d;
+  std::sort(intervals.begin(), intervals.end());
+  return {.mean = total / static_cast<double>(intervals.size()), .median = intervals[intervals.size() / 2]};
+}
 
 int Scene_ReplayInWindow(SceneRecording& scene, const SceneWindowReplayOptions& options) {
   const int warmup = options.warmup, frames = options.frames;
@@ -99,13 +118,11 @@ int Scene_ReplayInWindow(SceneRecording& scene, const SceneWindowReplayOptions& 
         if (f >= warmup) intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
         last = now;
       }
-      double total = 0;
-      for (double d : intervals) total += d;
-      std::sort(intervals.begin(), intervals.end());
-      const double mean = intervals.empty() ? 0 : total / static_cast<double>(intervals.size());
-      const double median = intervals.empty() ? 0 : intervals[intervals.size() / 2];
+      // With no frame drawn, the memory is what preparing the recording kept.
+      if (warmup + frames <= 0) residentKb = ResidentKb();
+      const SceneWindowReplayFigures figures = SceneWindowReplay_Figures(std::move(intervals));
       std::printf("ours scene=%s mean_ms=%.3f median_ms=%.3f frames=%d rss_kb=%ld\n",
-                  fs::path(scene.folder).filename().c_str(), mean, median, frames, residentKb);
+                  fs::path(scene.folder).filename().c_str(), figures.mean, figures.median, frames, residentKb);
     }
   }
   backend->destroyDevice(window);

@@ -6,6 +6,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/video/video_device.h"
 #include "scene_file.h"
@@ -18,6 +19,18 @@ struct SceneWindowReplayOptions {
   // window's events are pumped; empty in the tool, a test watches the frames with it.
   std::function<void(int frame, VideoDevice* drawnThrough)> afterFrame;
 };
+
+// The options of `scenes replay` from the words after the scene's folder ("--warmup N", "--frames
+// N", "--png FILE", in any order; a last word without its value is left unread): false at any
+// other word.
+bool SceneWindowReplay_ReadOptions(int argc, char** argv, SceneWindowReplayOptions* options);
+
+// The figures of the intervals between frames: their mean and their median (the upper of the two
+// middle ones of an even count); 0 and 0 for none.
+struct SceneWindowReplayFigures {
+  double mean = 0, median = 0;
+};
+SceneWindowReplayFigures SceneWindowReplay_Figures(std::vector<double> intervals);
 
 // Replays `scene` (its textures' pixels let go once the device has its own copies) and prints
 // "ours scene=<the folder's name> mean_ms= median_ms= frames= rss_kb=" on standard output; 0, or 1

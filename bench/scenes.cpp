@@ -266,12 +266,7 @@ int Replay(int argc, char** argv) {
   if (argc < 1) return Usage();
   const std::string folder = argv[0];
   SceneWindowReplayOptions options;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--warmup") == 0) options.warmup = std::atoi(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--frames") == 0) options.frames = std::atoi(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--png") == 0) options.png = argv[i + 1];
-    else return Usage();
-  }
+  if (!SceneWindowReplay_ReadOptions(argc - 1, argv + 1, &options)) return Usage();
   SceneRecording scene;
   std::string why;
   if (!Scene_Load(folder, &scene, &why)) {

@@ -10,6 +10,7 @@
 // in a process of their own, as the tool does: a replay starts and ends the window system.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -173,13 +174,19 @@ void ReplayFrame(const std::string& folder, bool inWindow) {
   options.png = folder + "/replayed.png";
   options.afterFrame = [&](int frame, VideoDevice* drawnThrough) {
     auto* gl = dynamic_cast<GLDevice*>(VideoStack_Find(drawnThrough, VideoStackLayer::kDrawing));
-    if (frame == 0) report << "offscreen " << (Video_Backend()->isHeadless() ? 1 : 0) << "\n";
+    if (frame == 0) {
+      int width = 0, height = 0;
+      Video_Backend()->getClientSize(&width, &height);
+      report << "offscreen " << (Video_Backend()->isHeadless() ? 1 : 0) << "\nclient " << width << " " << height << "\n";
+    }
     report << "frame " << frame << " " << (gl ? gl->DrawCalls() : -1) << " " << (gl ? gl->ErrorCount() : -1) << "\n";
   };
   testing::internal::CaptureStdout();
+  const auto start = std::chrono::steady_clock::now();
   const int code = Scene_ReplayInWindow(scene, options);
+  const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   const std::string printed = testing::internal::GetCapturedStdout();
-  report << "code " << code << "\n" << "printed " << printed;
+  report << "code " << code << "\nelapsed " << elapsed << "\n" << "printed " << printed;
   if (!WriteTestFile(folder + "/replay.txt", report.str())) ChildFails(6, "the report could not be written");
   // The libraries a real X11 window loads keep blocks of their own to the end: a window's replay
   // ends without the leak checker's pass at exit, an off-screen one with it.
@@ -189,6 +196,8 @@ void ReplayFrame(const std::string& folder, bool inWindow) {
 struct Replayed {
   int code = -1;
   int offscreen = -1;
+  int clientWidth = -1, clientHeight = -1;
+  double elapsedMs = -1;  // the whole replay's, warm-up and set-up included
   std::string printed;
   std::vector<int> drawCalls, errors;  // the OpenGL device's, so far, after each frame
 };
@@ -202,6 +211,8 @@ Replayed ReadReport(const std::string& path) {
     fields >> key;
     if (key == "code") fields >> r.code;
     else if (key == "offscreen") fields >> r.offscreen;
+    else if (key == "client") fields >> r.clientWidth >> r.clientHeight;
+    else if (key == "elapsed") fields >> r.elapsedMs;
     else if (key == "printed") std::getline(fields >> std::ws, r.printed);
     else if (key == "frame") {
       int frame = -1, draws = -1, errors = -1;
@@ -259,6 +270,8 @@ TEST_P(SceneWindowReplay, DrawsEveryFrameAsTheOpenGLDeviceAloneDrewTheRecordedOn
   const Replayed r = ReadReport(folder / "replay.txt");
   EXPECT_EQ(r.code, 0) << "the replay failed";
   EXPECT_EQ(r.offscreen, inWindow ? 0 : 1) << "the replay drew in the other mode";
+  EXPECT_EQ(r.clientWidth, kSceneWidth) << "the window is the back buffer's size";
+  EXPECT_EQ(r.clientHeight, kSceneHeight);
   ASSERT_EQ(r.drawCalls.size(), static_cast<size_t>(kWarmupFrames + kTimedFrames)) << "frames replayed";
   ASSERT_GT(r.drawCalls[0], 0) << "the first frame drew nothing";
   for (size_t f = 1; f < r.drawCalls.size(); ++f)
@@ -268,6 +281,12 @@ TEST_P(SceneWindowReplay, DrawsEveryFrameAsTheOpenGLDeviceAloneDrewTheRecordedOn
   // The figures' line names the scene by its folder and counts the timed frames alone.
   EXPECT_EQ(r.printed.rfind("ours scene=scene mean_ms=", 0), 0u) << r.printed;
   EXPECT_NE(r.printed.find(" frames=" + std::to_string(kTimedFrames) + " rss_kb="), std::string::npos) << r.printed;
+  // The timed intervals lie one after another within the whole replay, so their sum does too.
+  const size_t mean = r.printed.find("mean_ms=");
+  ASSERT_NE(mean, std::string::npos) << r.printed;
+  const double meanMs = std::atof(r.printed.c_str() + mean + 8);
+  EXPECT_GT(meanMs, 0) << r.printed;
+  EXPECT_LE(meanMs * kTimedFrames, r.elapsedMs + 0.001 * kTimedFrames) << r.printed;
 
   int drawnWidth = 0, drawnHeight = 0, width = 0, height = 0;
   const std::vector<uint32_t> drawn = ReadPicture(folder / "drawn.png", &drawnWidth, &drawnHeight);
@@ -283,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, SceneWindowReplay, testing::Values("offscreen", 
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // What the child that replays a recording makes of it before the replay.
-enum class ReplayedAs { kShaderBroken, kNoTimedFrames, kAsLoaded };
+enum class ReplayedAs { kShaderBroken, kNoTimedFrames, kNothingDrawn, kAsLoaded };
 
 // The child that replays <folder>/scene with a shader added that the device cannot compile (or as
 // it is with no timed frames, or as it loaded), and writes the replay's answer, what it printed on
@@ -293,13 +312,13 @@ void ReplayRefused(const std::string& folder, ReplayedAs as) {
   SceneRecording scene;
   std::string why;
   if (!Scene_Load(folder + "/scene", &scene, &why)) ChildFails(4, "the recording does not load: " + why);
-  const bool untimed = as == ReplayedAs::kNoTimedFrames;
+  const bool untimed = as == ReplayedAs::kNoTimedFrames || as == ReplayedAs::kNothingDrawn;
   if (as == ReplayedAs::kShaderBroken) {
     SceneShader& broken = scene.shaders[scene.shaders.empty() ? 1 : scene.shaders.rbegin()->first + 1];
     broken.vertex = broken.fragment = "not a program";
   }
   SceneWindowReplayOptions options;
-  options.warmup = kWarmupFrames;
+  options.warmup = as == ReplayedAs::kNothingDrawn ? 0 : kWarmupFrames;
   options.frames = untimed ? 0 : kTimedFrames;
   int frames = 0;
   options.afterFrame = [&](int, VideoDevice*) { ++frames; };
@@ -367,25 +386,91 @@ TEST_F(SceneWindowReplayRefusal, AReplayWithNoTimedFramesGivesTimesOfNothing) {
   EXPECT_NE(report.find("mean_ms=0.000 median_ms=0.000 frames=0 "), std::string::npos) << report;
 }
 
+// With no frame at all the replay still tells the memory its prepared recording keeps.
+TEST_F(SceneWindowReplayRefusal, AReplayOfNoFrameTellsTheMemoryItsRecordingKeeps) {
+  if (PlayedTheChild(ReplayedAs::kNothingDrawn)) return;
+  const std::string report = ReplayReport("nothing");
+  EXPECT_NE(report.find("code 0\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("frames 0\n"), std::string::npos) << report;
+  const size_t rss = report.find(" rss_kb=");
+  ASSERT_NE(rss, std::string::npos) << report;
+  EXPECT_GT(std::atol(report.c_str() + rss + 8), 1000) << report;
+}
+
 // A recording whose back buffer has no size gets a window (the window system makes one of a
-// pixel) but no device to draw it in: a failed replay that says why on standard error, with no
-// frame and no figures.
+// pixel) but no device to draw it in, and one too large for a window gets none: each a failed
+// replay that says why on standard error, with no frame and no figures.
 TEST_F(SceneWindowReplayRefusal, ARecordingOfNoSizeIsAFailedReplayThatSaysWhy) {
   if (PlayedTheChild(ReplayedAs::kAsLoaded)) return;
-  // The recording as the capturing device wrote it, its back buffer's size made none.
+  const struct {
+    const char* size;
+    const char* why;
+  } sizes[] = {{"0 0", "no OpenGL 3.3 device for a 0 x 0 back buffer\n"}, {"40000 40000", "no window\n"}};
   const std::string frame = folder_ / "scene/frame.txt";
-  std::string text = ReadTestFile(frame);
-  const size_t at = text.find("backbuffer ");
-  ASSERT_NE(at, std::string::npos) << text;
-  text.replace(at, text.find('\n', at) - at, "backbuffer 0 0");
-  ASSERT_TRUE(WriteTestFile(frame, text));
-  const std::string report = ReplayReport("unsized");
-  EXPECT_NE(report.find("code 1\n"), std::string::npos) << report;
-  EXPECT_NE(report.find("frames 0\n"), std::string::npos) << report;
-  EXPECT_EQ(report.find("mean_ms="), std::string::npos) << report;
-  const size_t told = report.find("\ntold ");
-  ASSERT_NE(told, std::string::npos) << report;
-  EXPECT_NE(report.find("no OpenGL 3.3 device for a 0 x 0 back buffer\n", told), std::string::npos) << report;
+  const std::string recorded = ReadTestFile(frame);
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.size);
+    // The recording as the capturing device wrote it, its back buffer's size made this one.
+    std::string text = recorded;
+    const size_t at = text.find("backbuffer ");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, text.find('\n', at) - at, std::string("backbuffer ") + size.size);
+    ASSERT_TRUE(WriteTestFile(frame, text));
+    const std::string report = ReplayReport("unsized");
+    EXPECT_NE(report.find("code 1\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("frames 0\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("mean_ms="), std::string::npos) << report;
+    const size_t told = report.find("\ntold ");
+    ASSERT_NE(told, std::string::npos) << report;
+    EXPECT_NE(report.find(size.why, told), std::string::npos) << report;
+  }
+}
+
+// The tool's words for a replay, as bench/scenes.sh and a reader give them.
+TEST(SceneWindowReplayOptions, AreReadFromTheWordsAfterTheFolder) {
+  const struct {
+    std::vector<std::string> words;
+    bool read;
+    int warmup, frames;
+    const char* png;
+  } cases[] = {
+      {{}, true, 120, 600, ""},
+      {{"--warmup", "60", "--frames", "300"}, true, 60, 300, ""},
+      {{"--frames", "5", "--png", "first.png", "--warmup", "0"}, true, 0, 5, "first.png"},
+      {{"--frames", "5", "--warmup"}, true, 120, 5, ""},  // a last word without its value
+      {{"--frame", "5"}, false, 120, 600, ""},
+      {{"--warmup", "1", "first.png", "x"}, false, 1, 600, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<char*> argv;
+    std::vector<std::string> words = c.words;
+    for (std::string& w : words) argv.push_back(w.data());
+    SceneWindowReplayOptions options;
+    EXPECT_EQ(SceneWindowReplay_ReadOptions(static_cast<int>(argv.size()), argv.data(), &options), c.read)
+        << testing::PrintToString(c.words);
+    EXPECT_EQ(options.warmup, c.warmup) << testing::PrintToString(c.words);
+    EXPECT_EQ(options.frames, c.frames) << testing::PrintToString(c.words);
+    EXPECT_EQ(options.png, c.png) << testing::PrintToString(c.words);
+  }
+}
+
+// The figures a reader compares: the mean of the intervals and their median, whatever their order.
+TEST(SceneWindowReplayFigures, AreTheMeanAndTheMedianOfTheIntervals) {
+  const struct {
+    std::vector<double> intervals;
+    double mean, median;
+  } cases[] = {
+      {{}, 0, 0},
+      {{5}, 5, 5},
+      {{1, 9, 2}, 4, 2},
+      {{4, 1, 3, 2}, 2.5, 3},
+      {{7, 7, 1, 7}, 5.5, 7},
+  };
+  for (const auto& c : cases) {
+    const SceneWindowReplayFigures f = SceneWindowReplay_Figures(c.intervals);
+    EXPECT_DOUBLE_EQ(f.mean, c.mean) << testing::PrintToString(c.intervals);
+    EXPECT_DOUBLE_EQ(f.median, c.median) << testing::PrintToString(c.intervals);
+  }
 }
 
 }  // namespace
