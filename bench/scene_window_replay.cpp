@@ -120,9 +120,11 @@ int Scene_ReplayInWindow(SceneRecording& scene, const SceneWindowReplayOptions& 
       }
       // With no frame drawn, the memory is what preparing the recording kept.
       if (warmup + frames <= 0) residentKb = ResidentKb();
+      // The frames counted are the intervals timed, so a reader sees what the figures are of.
+      const int timed = static_cast<int>(intervals.size());
       const SceneWindowReplayFigures figures = SceneWindowReplay_Figures(std::move(intervals));
       std::printf("ours scene=%s mean_ms=%.3f median_ms=%.3f frames=%d rss_kb=%ld\n",
-                  fs::path(scene.folder).filename().c_str(), figures.mean, figures.median, frames, residentKb);
+                  fs::path(scene.folder).filename().c_str(), figures.mean, figures.median, timed, residentKb);
     }
   }
   backend->destroyDevice(window);

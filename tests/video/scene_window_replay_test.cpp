@@ -373,6 +373,9 @@ TEST_F(SceneWindowReplayRefusal, ARecordingTheDeviceRefusesIsAFailedReplayWithNo
   if (PlayedTheChild(ReplayedAs::kShaderBroken)) return;
   const std::string report = ReplayReport("refused");
   EXPECT_NE(report.find("code 1\n"), std::string::npos) << report;
+  const size_t told = report.find("\ntold ");
+  ASSERT_NE(told, std::string::npos) << report;
+  EXPECT_NE(report.find("does not compile", told), std::string::npos) << "why, on standard error: " << report;
   EXPECT_NE(report.find("frames 0\n"), std::string::npos) << report;
   EXPECT_EQ(report.find("mean_ms="), std::string::npos) << report;
 }
